@@ -1,0 +1,94 @@
+// kvhost: the stand-in host's shell. Loads libtessalor.so, registers its
+// object-model schemas and runs commands from a script, from -c or from
+// standard input.
+#include "shell.hxx"
+
+#include <kvhost/error.hxx>
+#include <kvhost/om.hxx>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+std::string ExeDir() {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    buf[n] = '\0';
+    return std::filesystem::path(buf).parent_path().string();
+}
+
+std::string LibraryPath() {
+    if (const char* p = std::getenv("KVHOST_TESSALOR")) return p;
+    return ExeDir() + "/../lib/libtessalor.so";
+}
+
+int Usage() {
+    std::cerr << "usage: kvhost [--script FILE] [-c 'cmd; cmd'] [--no-library]\n"
+                 "       with neither, commands are read from standard input\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string script, inline_cmds;
+    bool haveScript = false, haveInline = false, loadLibrary = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if ((a == "--script" || a == "-s") && i + 1 < argc) {
+            script = argv[++i];
+            haveScript = true;
+        } else if (a == "-c" && i + 1 < argc) {
+            inline_cmds = argv[++i];
+            haveInline = true;
+        } else if (a == "--no-library") {
+            loadLibrary = false;
+        } else if (a == "-h" || a == "--help") {
+            Usage();
+            return 0;
+        } else {
+            return Usage();
+        }
+    }
+
+    kvshell::Shell shell;
+    if (loadLibrary) {
+        std::string lib = LibraryPath();
+        void* handle = dlopen(lib.c_str(), RTLD_NOW | RTLD_GLOBAL);
+        if (!handle) {
+            std::cerr << "error: cannot load " << lib << ": " << dlerror() << "\n";
+            return 2;
+        }
+        shell.SetLibrary(handle);
+    }
+    try {
+        ZEV::OM::RegisterSchemas();
+    } catch (const std::exception& e) {
+        std::cerr << "error: registering the object-model schemas: " << e.what() << "\n";
+        return 2;
+    }
+    shell.Startup();
+
+    if (haveScript) {
+        std::ifstream in(script);
+        if (!in) {
+            std::cerr << "error: cannot read script " << script << "\n";
+            return 2;
+        }
+        shell.RunStream(in);
+    }
+    if (haveInline) shell.RunInline(inline_cmds);
+    if (!haveScript && !haveInline) shell.RunStream(std::cin);
+    std::cout.flush();
+    return shell.Failed() ? 2 : 0;
+}

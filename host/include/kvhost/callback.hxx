@@ -1,0 +1,28 @@
+// The host callback registry: functions registered for a reason are called, in
+// registration order, when the reason is fired.
+#pragma once
+
+// A registered function: (reason number, the data the firer passes, the registration's user data).
+// Its result is ignored by CALLBACK_call.
+typedef int (*CALLBACK_fn_t)(int reason, const void* callData, void* userData);
+
+struct CALLBACK_registered_fn_s;  // opaque registration record
+typedef CALLBACK_registered_fn_s* CALLBACK_registered_fn_p;
+
+// A stable number (1, 2, ...) per reason name, made on the first ask; -1 for a null or empty name.
+int CALLBACK_ask_reason_number(const char* reasonName);
+// The name of a reason number, or null when no such reason was made.
+const char* CALLBACK_ask_reason_name(int reason);
+// Registers fn for the reason; null for an unknown reason or a null fn.
+CALLBACK_registered_fn_p CALLBACK_add_function(int reason, CALLBACK_fn_t fn, void* userData);
+// Answers 0 when removed, 1 when the handle is not (or no longer) registered. Safe while firing:
+// a removed function is not called afterwards.
+int CALLBACK_remove_function(CALLBACK_registered_fn_p handle);
+// Calls every function registered for the reason when the firing starts (those added meanwhile
+// are not called, those removed meanwhile no more); answers how many were called.
+int CALLBACK_call(int reason, const void* callData);
+
+namespace kvhost::callback {
+int Registered(int reason);  // functions registered for the reason
+void RemoveAll();            // drops every registration; reason numbers stay
+}

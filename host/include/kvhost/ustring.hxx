@@ -1,0 +1,53 @@
+// The host's string: UTF-8 bytes held by value.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace ZEV {
+class UString {
+public:
+    UString() = default;
+    UString(const char* utf8) : m_s(utf8 ? utf8 : "") {}
+    UString(std::string utf8) : m_s(std::move(utf8)) {}
+    UString(std::string_view utf8) : m_s(utf8) {}
+
+    const char* GetUtf8Text() const { return m_s.c_str(); }
+    const char* c_str() const { return m_s.c_str(); }
+    const std::string& str() const { return m_s; }
+    bool IsEmpty() const { return m_s.empty(); }
+    bool empty() const { return m_s.empty(); }
+    std::size_t ByteLength() const { return m_s.size(); }
+    std::size_t Length() const;   // characters (code points); an invalid byte counts as one
+    std::string GetLocaleText() const;  // bytes in the process locale (UTF-8; invalid sequences replaced)
+    // At most maxChars characters and maxBytes bytes, never splitting a character.
+    UString Truncated(std::size_t maxChars, std::size_t maxBytes = std::string::npos) const;
+
+    static UString FromLocale(const char* text);  // null gives empty; invalid sequences replaced
+
+    bool operator==(const UString& o) const = default;
+    auto operator<=>(const UString& o) const = default;
+    UString operator+(const UString& o) const { return UString(m_s + o.m_s); }
+    UString& operator+=(const UString& o) { m_s += o.m_s; return *this; }
+
+private:
+    std::string m_s;
+};
+}  // namespace ZEV
+
+namespace kvhost::utf8 {
+// Whether the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
+bool IsValid(std::string_view s);
+// The bytes with every ill-formed byte replaced by U+FFFD.
+std::string Sanitize(std::string_view s);
+// Characters in s; each ill-formed byte counts as one.
+std::size_t Length(std::string_view s);
+// The longest prefix of Sanitize(s) with at most maxChars characters and at most
+// maxBytes bytes; a character never is split.
+std::string Truncate(std::string_view s, std::size_t maxChars, std::size_t maxBytes = std::string::npos);
+// Bounded copy into a fixed field of fieldSize bytes (terminator included): at most
+// maxChars characters, never a split character, always terminated when fieldSize > 0.
+// Answers the bytes written without the terminator.
+std::size_t CopyToField(char* field, std::size_t fieldSize, std::string_view s,
+                        std::size_t maxChars = std::string::npos);
+}  // namespace kvhost::utf8

@@ -1,0 +1,14 @@
+// Member item of one folder of 2D component definitions.
+#pragma once
+#include "Layout2dUI_DefinitionFolderItem_om.hxx"
+#include "memberview/ToolingUI_MemberViewFolderItem.hxx"
+#include <kvhost/hosttypes.hxx>
+#include <kvhost/om.hxx>
+
+namespace ZEV::Layout2dUI {
+class DefinitionFolderItem : public ZEV::ToolingUI::MemberViewFolderItem {
+#include "Layout2dUI_DefinitionFolderItem/DefinitionFolderItem.om.inc"
+public:
+};
+#include "Layout2dUI_DefinitionFolderItem/DefinitionFolderItem.om.factory.inc"
+}  // namespace ZEV::Layout2dUI

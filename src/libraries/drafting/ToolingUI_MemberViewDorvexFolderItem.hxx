@@ -1,0 +1,15 @@
+// Member folder of a custom symbol library on the product-data-management server.
+#pragma once
+#include "ToolingUI_MemberViewApp_om.hxx"
+#include "memberview/ToolingUI_MemberViewFolderItem.hxx"
+#include <kvhost/om.hxx>
+
+namespace ZEV::ToolingUI {
+
+class MemberViewDorvexFolderItem : public MemberViewFolderItem {
+#include "ToolingUI_MemberViewApp/MemberViewDorvexFolderItem.om.inc"
+public:
+};
+#include "ToolingUI_MemberViewApp/MemberViewDorvexFolderItem.om.factory.inc"
+
+}  // namespace ZEV::ToolingUI

@@ -1,0 +1,15 @@
+// Member folder of a custom symbol library on disk.
+#pragma once
+#include "ToolingUI_MemberViewApp_om.hxx"
+#include "memberview/ToolingUI_MemberViewFolderItem.hxx"
+#include <kvhost/om.hxx>
+
+namespace ZEV::ToolingUI {
+
+class MemberViewNativeFolderItem : public MemberViewFolderItem {
+#include "ToolingUI_MemberViewApp/MemberViewNativeFolderItem.om.inc"
+public:
+};
+#include "ToolingUI_MemberViewApp/MemberViewNativeFolderItem.om.factory.inc"
+
+}  // namespace ZEV::ToolingUI

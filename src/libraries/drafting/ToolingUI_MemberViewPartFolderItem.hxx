@@ -1,0 +1,15 @@
+// Member folder of the part symbols of the work part.
+#pragma once
+#include "ToolingUI_MemberViewApp_om.hxx"
+#include "memberview/ToolingUI_MemberViewFolderItem.hxx"
+#include <kvhost/om.hxx>
+
+namespace ZEV::ToolingUI {
+
+class MemberViewPartFolderItem : public MemberViewFolderItem {
+#include "ToolingUI_MemberViewApp/MemberViewPartFolderItem.om.inc"
+public:
+};
+#include "ToolingUI_MemberViewApp/MemberViewPartFolderItem.om.factory.inc"
+
+}  // namespace ZEV::ToolingUI

@@ -1,0 +1,14 @@
+// Node of a user-defined-feature library.
+#pragma once
+#include "ToolingUI_KRUNAV_om.hxx"
+#include "libraries/folder/ToolingUI_KRUNAVFolderNode.hxx"
+#include <kvhost/om.hxx>
+
+namespace ZEV::ToolingUI {
+
+class KRUNAVUdfNode : public KRUNAVFolderNode {
+#include "ToolingUI_KRUNAV/KRUNAVUdfNode.om.inc"
+};
+#include "ToolingUI_KRUNAV/KRUNAVUdfNode.om.factory.inc"
+
+}  // namespace ZEV::ToolingUI

@@ -1,0 +1,15 @@
+// User-defined-feature member with a reusable description.
+#pragma once
+#include "ToolingUI_MemberViewApp_om.hxx"
+#include "libraries/folder/ToolingUI_MemberViewUdfItem.hxx"
+#include <kvhost/om.hxx>
+
+namespace ZEV::ToolingUI {
+
+class MemberViewReusableUdfItem : public MemberViewUdfItem {
+#include "ToolingUI_MemberViewApp/MemberViewReusableUdfItem.om.inc"
+public:
+};
+#include "ToolingUI_MemberViewApp/MemberViewReusableUdfItem.om.factory.inc"
+
+}  // namespace ZEV::ToolingUI

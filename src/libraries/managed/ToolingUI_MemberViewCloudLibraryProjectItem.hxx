@@ -1,0 +1,13 @@
+// Member item of a cloud library (project).
+#pragma once
+#include "ToolingUI_CloudLibrary_om.hxx"
+#include "libraries/managed/ToolingUI_MemberViewCloudLibraryFolderItem.hxx"
+#include <kvhost/om.hxx>
+
+namespace ZEV::ToolingUI {
+class MemberViewCloudLibraryProjectItem : public MemberViewCloudLibraryFolderItem {
+#include "ToolingUI_CloudLibrary/MemberViewCloudLibraryProjectItem.om.inc"
+public:
+};
+#include "ToolingUI_CloudLibrary/MemberViewCloudLibraryProjectItem.om.factory.inc"
+}  // namespace ZEV::ToolingUI

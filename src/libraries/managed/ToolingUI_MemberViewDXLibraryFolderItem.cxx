@@ -1,0 +1,7 @@
+#include "libraries/managed/ToolingUI_MemberViewDXLibraryFolderItem.hxx"
+
+namespace ZEV::ToolingUI {
+
+void MemberViewDXLibraryFolderItem::implement_destroy() {}
+
+}  // namespace ZEV::ToolingUI

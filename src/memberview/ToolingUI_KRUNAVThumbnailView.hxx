@@ -1,0 +1,16 @@
+// The palette's thumbnail view over a host thumbnail list.
+#pragma once
+#include "ToolingUI_KRUNAV_om.hxx"
+#include <kvhost/hosttypes.hxx>
+#include <kvhost/om.hxx>
+
+namespace ZEV::ToolingUI {
+
+class KRUNAVThumbnailView : public ZEV::OM::MethodicObject {
+#include "ToolingUI_KRUNAV/KRUNAVThumbnailView.om.inc"
+public:
+    void InitCreate(KRUNAVPalette* palette, TNL_thumbnail_list_s* thumbnailList);
+};
+#include "ToolingUI_KRUNAV/KRUNAVThumbnailView.om.factory.inc"
+
+}  // namespace ZEV::ToolingUI

@@ -1,0 +1,17 @@
+// Tree-list application of the member view's table mode.
+#pragma once
+#include "ToolingUI_MemberViewApp_om.hxx"
+#include <kvhost/treelist.hxx>
+#include <kvhost/nav.hxx>
+#include <kvhost/om.hxx>
+
+namespace ZEV::ToolingUI {
+
+class TableViewApp : public ZEV::KVTL_tree_list_application {
+#include "ToolingUI_MemberViewApp/TableViewApp.om.inc"
+public:
+    void InitCreate(TL_tree_list* tree, int flags, void* data);
+};
+#include "ToolingUI_MemberViewApp/TableViewApp.om.factory.inc"
+
+}  // namespace ZEV::ToolingUI

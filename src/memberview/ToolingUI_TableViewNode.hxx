@@ -1,0 +1,16 @@
+// One row of the member view's table mode.
+#pragma once
+#include "ToolingUI_MemberViewApp_om.hxx"
+#include <kvhost/nav.hxx>
+#include <kvhost/om.hxx>
+
+namespace ZEV::ToolingUI {
+
+class TableViewNode : public ZEV::NAV_node {
+#include "ToolingUI_MemberViewApp/TableViewNode.om.inc"
+public:
+    void InitCreate(tag_t tag);
+};
+#include "ToolingUI_MemberViewApp/TableViewNode.om.factory.inc"
+
+}  // namespace ZEV::ToolingUI

@@ -1,0 +1,14 @@
+// A navigator column that can show a classification attribute.
+#pragma once
+#include "ToolingUI_KRUNAV_om.hxx"
+#include <kvhost/nav.hxx>
+#include <kvhost/om.hxx>
+
+namespace ZEV::ToolingUI {
+
+class KRUNAVColumn : public ZEV::NAV_column {
+#include "ToolingUI_KRUNAV/KRUNAVColumn.om.inc"
+};
+#include "ToolingUI_KRUNAV/KRUNAVColumn.om.factory.inc"
+
+}  // namespace ZEV::ToolingUI

@@ -1,0 +1,17 @@
+// A navigator built on a dialog's tree list.
+#pragma once
+#include "ToolingUI_KRUNAV_om.hxx"
+#include "navigator/ToolingUI_KRUNAVNavBase.hxx"
+#include <kvhost/om.hxx>
+#include <kvhost/treelist.hxx>
+
+namespace ZEV::ToolingUI {
+
+class KRUNAVNavDialog : public KRUNAVNavBase {
+#include "ToolingUI_KRUNAV/KRUNAVNavDialog.om.inc"
+public:
+    void InitCreate(KRUNAVModuleRoot* moduleRoot, TL_tree_list* tree);
+};
+#include "ToolingUI_KRUNAV/KRUNAVNavDialog.om.factory.inc"
+
+}  // namespace ZEV::ToolingUI

@@ -1,0 +1,7 @@
+#include "navigator/ToolingUI_KRUNAVRules.hxx"
+
+namespace ZEV::ToolingUI {
+
+void KRUNAVRules::InitObject() {}
+
+}  // namespace ZEV::ToolingUI

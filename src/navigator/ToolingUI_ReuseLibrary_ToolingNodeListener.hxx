@@ -1,0 +1,13 @@
+// Refreshes the tooling library nodes when the displayed part changes.
+#pragma once
+#include "ToolingUI_ReuseLibrary_NavNodeListener_om.hxx"
+#include "navigator/ToolingUI_ReuseLibrary_NavNodeListener.hxx"
+#include <kvhost/om.hxx>
+
+namespace ZEV::ToolingUI::ReuseLibrary {
+class ToolingNodeListener : public NavNodeListener {
+#include "ToolingUI_ReuseLibrary_NavNodeListener/ToolingNodeListener.om.inc"
+public:
+};
+#include "ToolingUI_ReuseLibrary_NavNodeListener/ToolingNodeListener.om.factory.inc"
+}  // namespace ZEV::ToolingUI::ReuseLibrary
