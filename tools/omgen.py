@@ -166,6 +166,9 @@ class Gen:
             out.append(f"    static ZEV::OM::AttributeId {a['name']}AttId;")
         out.append(f"    friend void* Create{name}Callback(void* memory, int flags, void* data);")
         out.append(f"    friend struct {name}_om;")
+        if c.get("factory"):
+            # The factory runs the set-up operation, which classes may keep protected.
+            out.append(f"    friend class {c['factory']['name']};")
         nu = c.get("nu")
         if nu:
             nu_attrs = [a for a in attrs if a.get("nu")]
