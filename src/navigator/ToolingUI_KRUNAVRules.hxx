@@ -9,6 +9,10 @@ namespace ZEV::ToolingUI {
 class KRUNAVRules : public ZEV::NAV_rules {
 #include "ToolingUI_KRUNAV/KRUNAVRules.om.inc"
 public:
+    // Every library kind supplies these two; the base raises a coded error.
+    virtual bool CanApplyRule(ZEV::OM::Object* object, KRUNAVNode* node);
+    virtual KRUNAVNode* AskRootNode(KRUNAVNav* navigator, ZEV::OM::Object* object);
+
     // Set-up of the rules factories.
     void InitObject();
 };
