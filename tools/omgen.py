@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generates the object-model code of one schema from its table.
 
-usage: omgen.py SCHEMA.json OUTDIR
+usage: omgen.py SCHEMA.json OUTDIR [--touch]
 
 See tools/omgen.md for the table format and what is generated.
 """
@@ -454,7 +454,7 @@ class Gen:
         out.append("")
         return out
 
-    def write(self, outdir):
+    def write(self, outdir, touch=False):
         sub = os.path.join(outdir, self.stem)
         os.makedirs(sub, exist_ok=True)
         files = {os.path.join(outdir, f"{self.stem}_om.hxx"): self.fwd(),
@@ -463,10 +463,13 @@ class Gen:
             files[os.path.join(sub, f"{c['name']}.om.inc")] = self.body(c)
             files[os.path.join(sub, f"{c['name']}.om.factory.inc")] = self.factory_inc(c)
         for path, text in files.items():
-            # Leave unchanged files alone so dependants are not rebuilt.
+            # Leave unchanged files alone so dependants are not rebuilt; with
+            # --touch (the build's own call) still mark them as just made.
             try:
                 with open(path, encoding="utf-8") as f:
                     if f.read() == text:
+                        if touch:
+                            os.utime(path)
                         continue
             except FileNotFoundError:
                 pass
@@ -475,11 +478,13 @@ class Gen:
 
 
 def main(argv):
+    touch = "--touch" in argv
+    argv = [a for a in argv if a != "--touch"]
     if len(argv) != 3:
         print(__doc__, file=sys.stderr)
         return 2
     try:
-        Gen(argv[1]).write(argv[2])
+        Gen(argv[1]).write(argv[2], touch)
     except (SchemaError, KeyError) as e:
         print(f"omgen: error: {e}", file=sys.stderr)
         return 1

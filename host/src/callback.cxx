@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct State {
     std::deque<std::string> names;          // names[n - 1] is reason n (deque: c_str() stays put)
     std::map<int, std::vector<Reg>> byReason;
     std::map<CALLBACK_registered_fn_s*, Reg> live;
+    bool throwOnRemove = false;
+    std::string throwMessage;
 };
 State& S() {
     static State* s = new State;
@@ -64,6 +67,10 @@ CALLBACK_registered_fn_p CALLBACK_add_function(int reason, CALLBACK_fn_t fn, voi
 int CALLBACK_remove_function(CALLBACK_registered_fn_p handle) {
     State& s = S();
     std::lock_guard lock(s.mu);
+    if (s.throwOnRemove) {
+        s.throwOnRemove = false;
+        throw std::runtime_error(s.throwMessage);
+    }
     auto it = s.live.find(handle);
     if (it == s.live.end()) return 1;
     Reg r = it->second;
@@ -106,5 +113,11 @@ void RemoveAll() {
     for (auto& [p, r] : S().live) r->removed = true;
     S().live.clear();
     S().byReason.clear();
+    S().throwOnRemove = false;
+}
+void ThrowOnNextRemove(const char* message) {
+    std::lock_guard lock(S().mu);
+    S().throwOnRemove = true;
+    S().throwMessage = message ? message : "";
 }
 }  // namespace kvhost::callback

@@ -24,5 +24,8 @@ int CALLBACK_call(int reason, const void* callData);
 
 namespace kvhost::callback {
 int Registered(int reason);  // functions registered for the reason
-void RemoveAll();            // drops every registration; reason numbers stay
+void RemoveAll();            // drops every registration and a pending throw; reason numbers stay
+// Test hook: the next CALLBACK_remove_function throws std::runtime_error(message)
+// and removes nothing.
+void ThrowOnNextRemove(const char* message);
 }
