@@ -8,6 +8,13 @@ namespace ZEV::ToolingUI::ReuseLibrary {
 class LocalComponentNodeListener : public NavNodeListener {
 #include "ToolingUI_ReuseLibrary_NavNodeListener/LocalComponentNodeListener.om.inc"
 public:
+    // A standard exception of a walk leaves as the host's severe error, after the walk.
+    void OnPostActiveWorkPartChanged(unsigned int newWorkPart) override;
+    void OnPostponeApplicationChanged() override;
+
+protected:
+    // Refreshes the item's node for the part; answers whether it was refreshed.
+    virtual bool RefreshItemNode(MemberViewItem* item, unsigned int part);
 };
 #include "ToolingUI_ReuseLibrary_NavNodeListener/LocalComponentNodeListener.om.factory.inc"
 }  // namespace ZEV::ToolingUI::ReuseLibrary

@@ -8,6 +8,12 @@ namespace ZEV::ToolingUI::ReuseLibrary {
 class ToolingNodeListener : public NavNodeListener {
 #include "ToolingUI_ReuseLibrary_NavNodeListener/ToolingNodeListener.om.inc"
 public:
+    void OnPostActiveRootPartChanged(unsigned int oldRootPart, unsigned int newRootPart) override;
+    void OnPostponeApplicationChanged() override;
+
+protected:
+    // Refreshes the item's node for the part; answers whether it was refreshed.
+    virtual bool RefreshItemNode(unsigned int part, MemberViewItem* item);
 };
 #include "ToolingUI_ReuseLibrary_NavNodeListener/ToolingNodeListener.om.factory.inc"
 }  // namespace ZEV::ToolingUI::ReuseLibrary
