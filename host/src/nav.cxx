@@ -1,5 +1,7 @@
 #include <kvhost/nav.hxx>
 
+#include <kvhost/error.hxx>
+
 #include <new>
 
 namespace ZEV {
@@ -39,8 +41,10 @@ void NAV_node::OnRemoveFromTree(TL_tree_list* tree, TL_item_s* item) {
 }
 
 NAV_node* NAV_node::GetParentNode() const {
-    // Parent items are known to the tree list only; without one there is no parent.
-    return nullptr;
+    if (!m_nav_tree || !m_nav_item) return nullptr;
+    TL_item_s* parent = TL_ask_parent_item(m_nav_tree, m_nav_item);
+    KVTL_node* node = parent ? TL_ask_node_of_item(m_nav_tree, parent) : nullptr;
+    return node && node->IsSubClass(NAV_node::ThisClassId) ? static_cast<NAV_node*>(node) : nullptr;
 }
 
 // ---- NAV_rules ---------------------------------------------------------------
@@ -101,3 +105,58 @@ NAV_column* NAV_columnFactory::object() {
 }
 
 }  // namespace ZEV
+
+// ---- the navigator registry ----------------------------------------------------
+
+namespace {
+struct Registry {
+    std::vector<kvhost::nav::NavigatorRegistration> calls;
+    std::vector<bool> working;
+};
+Registry& R() {
+    static Registry r;
+    return r;
+}
+}  // namespace
+
+void MT_register_navigator(const char* id, const char* icon, const char* title,
+                           MT_navigator_available_fn_t available, MT_navigator_open_fn_t open) {
+    if (!id || !*id) {
+        ERROR_lprintf("MT_register_navigator: navigator without id refused\n");
+        return;
+    }
+    R().calls.push_back({id, icon ? icon : "", title ? title : "", available, open});
+}
+
+void MT_set_working_indicator(bool on) { R().working.push_back(on); }
+
+namespace kvhost::nav {
+
+std::vector<NavigatorRegistration> RegistrationCalls() { return R().calls; }
+
+bool FindNavigator(const char* id, NavigatorRegistration* out) {
+    if (!id) return false;
+    for (auto it = R().calls.rbegin(); it != R().calls.rend(); ++it)
+        if (it->id == id) {
+            if (out) *out = *it;
+            return true;
+        }
+    return false;
+}
+
+bool ShowNavigator(const char* id) {
+    NavigatorRegistration reg;
+    if (!FindNavigator(id, &reg)) {
+        ERROR_lprintf("ShowNavigator: no navigator %s\n", id ? id : "(null)");
+        return false;
+    }
+    if (reg.available && !reg.available()) return false;
+    if (reg.open) reg.open();
+    return reg.open != nullptr;
+}
+
+std::vector<bool> WorkingIndicatorCalls() { return R().working; }
+
+void Reset() { R() = Registry{}; }
+
+}  // namespace kvhost::nav

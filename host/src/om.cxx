@@ -1092,8 +1092,16 @@ ZEV::OM::Object* OM_ask_root_object(TAG_file_t file) {
 
 using ZEV::OM::U;
 
+namespace {
+bool g_failNextMark = false;
+}  // namespace
+
 int UNDO_KV_set_mark(int visibility, const char* name, UNDO_mark_id_t* mark) {
     auto& u = U();
+    if (g_failNextMark) {
+        g_failNextMark = false;
+        return 1;
+    }
     if (u.reverting) return 1;
     u.marks.push_back({u.nextId++, name ? name : "", visibility, u.nextSerial++, {}});
     if (mark) *mark = u.marks.back().id;
@@ -1199,7 +1207,9 @@ void ResetUndo() {
     while (!u.marks.empty()) UNDO_KV_delete_mark(u.marks.front().id);
 }
 std::size_t LiveObjectCount() { return ZEV::OM::M().live.size(); }
+void FailNextMark() { g_failNextMark = true; }
 void DeleteAllObjects() {
+    g_failNextMark = false;
     ResetUndo();
     std::vector<ZEV::OM::Object*> all;
     for (auto& [p, t] : ZEV::OM::M().live) all.push_back(const_cast<ZEV::OM::Object*>(static_cast<const ZEV::OM::Object*>(p)));

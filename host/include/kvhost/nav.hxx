@@ -1,7 +1,9 @@
 // The host navigator framework: module root, nodes, rules and columns that a
-// navigator application is built from.
+// navigator application is built from, and the navigator registry of the
+// navigator pane.
 #pragma once
 #include <string>
+#include <vector>
 
 #include <kvhost/om.hxx>
 #include <kvhost/treelist.hxx>
@@ -15,17 +17,20 @@ public:
 };
 
 // A node shown in a tree list. The tree list and item are kept while the node
-// is in a tree; subclass overrides of the insert/remove hooks call these first.
+// is in a tree: these two hooks record and forget them, so a subclass override
+// calls them as its first step.
 class NAV_node : public KVTL_node {
 public:
     static int ThisClassId;
 
-    virtual void OnInsertIntoTree(TL_tree_list* tree, TL_item_s* item);
-    virtual void OnRemoveFromTree(TL_tree_list* tree, TL_item_s* item);
+    void OnInsertIntoTree(TL_tree_list* tree, TL_item_s* item) override;
+    // Forgets the tree and item only when they are the node's own.
+    void OnRemoveFromTree(TL_tree_list* tree, TL_item_s* item) override;
 
     TL_tree_list* GetTree() const { return m_nav_tree; }
     TL_item_s* GetItem() const { return m_nav_item; }
-    // The node of the parent item; null at the top level or outside a tree.
+    // The node of the parent item; null at the top level, outside a tree, or
+    // when the parent item has no navigator node.
     NAV_node* GetParentNode() const;
 
 private:
@@ -110,3 +115,33 @@ struct NAV_columnFactory {
 };
 
 }  // namespace ZEV
+
+// ---- the navigator registry ----------------------------------------------------
+
+typedef bool (*MT_navigator_available_fn_t)();   // may the navigator be shown now
+typedef void (*MT_navigator_open_fn_t)();        // show it
+// Registers a navigator of the pane; a repeat for the same id replaces it.
+void MT_register_navigator(const char* id, const char* icon, const char* title,
+                           MT_navigator_available_fn_t available, MT_navigator_open_fn_t open);
+// The busy indicator (recorded only).
+void MT_set_working_indicator(bool on);
+
+namespace kvhost::nav {
+
+struct NavigatorRegistration {
+    std::string id, icon, title;
+    MT_navigator_available_fn_t available = nullptr;
+    MT_navigator_open_fn_t open = nullptr;
+};
+// Every MT_register_navigator call in order.
+std::vector<NavigatorRegistration> RegistrationCalls();
+// The last registration of the id; false when there is none.
+bool FindNavigator(const char* id, NavigatorRegistration* out);
+// The user shows the navigator: it opens when registered and its availability
+// callback (when given) answers true. True when it was opened.
+bool ShowNavigator(const char* id);
+std::vector<bool> WorkingIndicatorCalls();
+// Forgets the registrations and the working-indicator calls.
+void Reset();
+
+}  // namespace kvhost::nav

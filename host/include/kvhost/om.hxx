@@ -572,4 +572,6 @@ void ResetUndo();
 std::size_t LiveObjectCount();
 // Deletes every live object and forgets the undo history (test teardown).
 void DeleteAllObjects();
+// Test hook: the next UNDO_KV_set_mark answers 1 and sets no mark.
+void FailNextMark();
 }  // namespace kvhost::om

@@ -1,0 +1,101 @@
+// The host's reuse-library core: the navigator callback registry (one host reason
+// per callback kind), the cached-data service and the root-node service.
+#pragma once
+#include <kvhost/callback.hxx>
+#include <kvhost/om.hxx>
+#include <kvhost/ustring.hxx>
+
+#include <string>
+#include <vector>
+
+// A subscriber of a navigator callback kind: (host reason number, data, user data).
+typedef void (*KRU_callback_fn_t)(int reason, void* data, void* userData);
+
+// Kinds 0 to 14; each has a host reason named "KRU:...". Kind 8 is
+// "KRU:MEMBER_ITEM_UPDATED", kind 9 "KRU:MEMBER_ITEM_DELETED".
+constexpr int KRU_CALLBACK_KIND_COUNT = 15;
+
+// Makes the reasons of every kind (idempotent).
+void KRU_init_callbacks();
+// Subscribes fn for the kind; the handle of its host registration, null for an
+// unknown kind or a null fn (with a log line).
+CALLBACK_registered_fn_p KRU_add_callback(int kind, KRU_callback_fn_t fn, void* userData);
+// Drops the first subscription of the kind with that fn and user data; none: nothing.
+void KRU_remove_callback(int kind, KRU_callback_fn_t fn, void* userData);
+// The host reason number of the kind, -1 for an unknown kind.
+int KRU_ask_callback_reason(int kind);
+// Calls every subscriber of the kind with the data; an unknown kind calls nobody.
+void KRU_call_cbs(int kind, void* data);
+// The reason name of a core reason number ("KRU:MEMBER_ITEM_DELETED"), null when the
+// number is not one of the core's.
+const char* KRU_ask_callback_reason_name(int reason);
+// The kind of a core reason number, -1 when it is not one of the core's.
+int KRU_ask_callback_kind(int reason);
+
+namespace ZEV::Tooling {
+
+// Data the core caches per library path: recognised file-type tokens, preview
+// images written to disk, and a pending request to force a navigator selection.
+class ReuseLibraryCachedDataService {
+public:
+    // Null when the service is absent.
+    static ReuseLibraryCachedDataService* GetInstance();
+
+    void AddItem(const ZEV::UString& path, const ZEV::UString& fileTypeToken);
+    // The token cached for the path, empty when none.
+    ZEV::UString GetFileType(const ZEV::UString& path) const;
+    bool HasItem(const ZEV::UString& path) const;
+    // Forgets what is cached for the path (its file type and image files).
+    void RemoveItem(const ZEV::UString& path);
+
+    // An image file written for the path; deleted by DeleteImageFiles.
+    void AddImageFile(const ZEV::UString& path, const std::string& imageFile);
+    std::vector<std::string> ImageFiles() const;
+    // Deletes every recorded image file from disk; answers how many were removed.
+    int DeleteImageFiles();
+
+    // Writes the cached items to ExportFile(); false (with a log line) when it cannot.
+    bool ExportXmlFile();
+    static std::string ExportFile();   // $KVHOST_HOME/ReuseLibraryCachedData.xml
+
+    bool IsForceToSelectNavNode() const { return m_forceToSelect; }
+    void SetForceToSelectNavNode(bool on) { m_forceToSelect = on; }
+
+    struct Item {
+        std::string path, fileType;
+        std::vector<std::string> images;
+    };
+    std::vector<Item> m_items;   // in insertion order
+    bool m_forceToSelect = false;
+};
+
+// Library root items the core keeps for the session (held by pointer, as the host does).
+class ReuseLibraryRootNodeService {
+public:
+    // Null when the service is absent.
+    static ReuseLibraryRootNodeService* GetInstance();
+
+    void AddSavedRootItem(ZEV::OM::Object* item);   // once per item
+    // Forgets the item (its registration ends with it).
+    void RemoveRegisteredFn(ZEV::OM::Object* item);
+    // All saved root items: count and an SM_alloc array the caller frees with SM_free
+    // (null when there are none).
+    void AskAllSavedRootItems(int* count, ZEV::OM::Object*** items) const;
+
+    bool IsAllowRefreshRootNode() const { return m_allowRefresh; }
+    void SetAllowRefreshRootNode(bool allow) { m_allowRefresh = allow; }
+
+    std::vector<ZEV::OM::Object*> m_items;
+    bool m_allowRefresh = true;
+};
+
+}  // namespace ZEV::Tooling
+
+namespace kvhost::krucore {
+// Whether the two services exist (both do by default).
+void SetServicesPresent(bool cachedData, bool rootNode);
+bool CallbacksInitialised();
+int ExportCount();   // ExportXmlFile calls that wrote the file
+// Drops every subscription, the services' contents and the settings above.
+void Reset();
+}  // namespace kvhost::krucore

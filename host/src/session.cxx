@@ -1,0 +1,151 @@
+#include <kvhost/session.hxx>
+#include <kvhost/error.hxx>
+
+#include <list>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+struct MB_menubar_s {
+    std::set<int> states;
+};
+
+namespace {
+
+struct ShipDesign : ZEV::DataManagement::Services::IShipDesignService {
+    int notified = 0;
+    void OnReuseLibraryNavigatorCreated() override { ++notified; }
+};
+
+struct SaveRegistration {
+    PART_save_part_cb_t fn;
+    void* userData;
+};
+
+struct State {
+    int taskEnvironment = 0;
+    MB_menubar_s menubar;
+    bool throwOnMenuBar = false;
+    std::string throwMessage;
+    int cadenasExits = 0;
+    std::map<tag_t, std::string> partNames;
+    bool autotest = false;
+    bool shipDesignPresent = false;
+    ShipDesign shipDesign;
+    std::list<SaveRegistration> saveRegistrations;   // never dropped: the registry may still hold them
+};
+State& S() {
+    static State* s = new State;
+    return *s;
+}
+
+int SaveTrampoline(int reason, const void* data, void* userData) {
+    auto* r = static_cast<SaveRegistration*>(userData);
+    r->fn(reason, static_cast<const tag_t*>(data), r->userData);
+    return 0;
+}
+
+std::vector<std::string_view> Fields(std::string_view s) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t slash = s.find('/', start);
+        out.push_back(s.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+int UI_APP_ask_task_environment_id() { return S().taskEnvironment; }
+
+MB_menubar_s* MB_ask_main_menubar() { return &S().menubar; }
+
+bool smUIinState(const MB_menubar_s* menubar, int state) {
+    State& s = S();
+    if (s.throwOnMenuBar) {
+        s.throwOnMenuBar = false;
+        throw std::runtime_error(s.throwMessage);
+    }
+    return menubar && menubar->states.count(state) != 0;
+}
+
+void CADENASAPI_exit() { ++S().cadenasExits; }
+
+int PART_ask_save_part_reason() { return CALLBACK_ask_reason_number("part saved"); }
+
+CALLBACK_registered_fn_p PART_add_save_part_callback(PART_save_part_cb_t fn, void* userData) {
+    if (!fn) {
+        ERROR_lprintf("PART_add_save_part_callback: null function refused\n");
+        return nullptr;
+    }
+    S().saveRegistrations.push_back({fn, userData});
+    return CALLBACK_add_function(PART_ask_save_part_reason(), SaveTrampoline, &S().saveRegistrations.back());
+}
+
+namespace ZEV::Part {
+ZEV::UString GetFileNameOfPart(tag_t part) {
+    auto it = S().partNames.find(part);
+    return it == S().partNames.end() ? ZEV::UString() : ZEV::UString(it->second);
+}
+}  // namespace ZEV::Part
+
+bool KVMGR_is_hookup_full_name(const char* name) {
+    if (!name) return false;
+    std::vector<std::string_view> f = Fields(name);
+    if (f.size() != 5 || f[0] != "@DX") return false;
+    for (std::string_view x : f)
+        if (x.empty()) return false;
+    return true;
+}
+
+ZEV::UString KVMGR_convert_name_to_cli(const char* fullName) {
+    if (!KVMGR_is_hookup_full_name(fullName)) return ZEV::UString(fullName);
+    std::vector<std::string_view> f = Fields(fullName);
+    return ZEV::UString(std::string(f[0]) + "/" + std::string(f[1]) + "/" + std::string(f[2]));
+}
+
+namespace ZEV::Ship::CoreUtils {
+bool IsInAutotest() { return S().autotest; }
+}  // namespace ZEV::Ship::CoreUtils
+
+namespace ZEV::DataManagement::Services {
+IShipDesignService* ServiceFactory::GetShipDesignService() {
+    return S().shipDesignPresent ? &S().shipDesign : nullptr;
+}
+}  // namespace ZEV::DataManagement::Services
+
+namespace kvhost::session {
+void SetTaskEnvironment(int id) { S().taskEnvironment = id; }
+void SetMenuBarState(int state, bool on) {
+    if (on) S().menubar.states.insert(state);
+    else S().menubar.states.erase(state);
+}
+void ThrowOnNextMenuBarQuery(const char* message) {
+    S().throwOnMenuBar = true;
+    S().throwMessage = message ? message : "";
+}
+int CadenasExitCount() { return S().cadenasExits; }
+void SetPartFileName(tag_t part, const std::string& name) { S().partNames[part] = name; }
+int FirePartSaved(tag_t part) { return CALLBACK_call(PART_ask_save_part_reason(), &part); }
+int FireTerminate() { return CALLBACK_call(CALLBACK_ask_reason_number(KVII_TERMINATE_REASON), nullptr); }
+void SetInAutotest(bool on) { S().autotest = on; }
+void SetShipDesignServicePresent(bool on) { S().shipDesignPresent = on; }
+int ShipDesignNotifications() { return S().shipDesign.notified; }
+void Reset() {
+    State& s = S();
+    s.taskEnvironment = 0;
+    s.menubar.states.clear();
+    s.throwOnMenuBar = false;
+    s.throwMessage.clear();
+    s.cadenasExits = 0;
+    s.partNames.clear();
+    s.autotest = false;
+    s.shipDesignPresent = false;
+    s.shipDesign.notified = 0;
+}
+}  // namespace kvhost::session

@@ -1,0 +1,694 @@
+#include "navigator/krunav_rules.hxx"
+
+#include "libraries/drafting/Layout2dUI_DefinitionRules.hxx"
+#include "libraries/drafting/ToolingUI_KRUNAVCustomSymbolRules.hxx"
+#include "libraries/folder/ToolingUI_KRUNAVFastenerAssemRules.hxx"
+#include "libraries/folder/ToolingUI_KRUNAVFolderRules.hxx"
+#include "libraries/folder/ToolingUI_KRUNAVUdfRules.hxx"
+#include "libraries/managed/ToolingUI_KRUNAVCadenasRules.hxx"
+#include "libraries/managed/ToolingUI_KRUNAVClassificationRules.hxx"
+#include "libraries/managed/ToolingUI_KRUNAVCloudLibraryRules.hxx"
+#include "libraries/managed/ToolingUI_KRUNAVDXLibraryRules.hxx"
+#include "libraries/tooling/ToolingUI_ElectrodeStandardRules.hxx"
+#include "libraries/tooling/ToolingUI_EngineeringDieStandardRules.hxx"
+#include "libraries/tooling/ToolingUI_FormavexStandardRules.hxx"
+#include "libraries/tooling/ToolingUI_PressureDieCastingStandardRules.hxx"
+#include "libraries/tooling/ToolingUI_ProgressiveDieStandardRules.hxx"
+#include "libraries/tooling/ToolingUI_StampDieStandardRules.hxx"
+#include "memberview/ToolingUI_MemberViewFolderItem.hxx"
+#include "memberview/ToolingUI_MemberViewItem.hxx"
+#include "navigator/ToolingUI_KRUNAVNavBase.hxx"
+#include "navigator/ToolingUI_KRUNAVNavRules.hxx"
+#include "navigator/ToolingUI_KRUNAVRules.hxx"
+#include "search/ToolingUI_KRUNAVSearchRules.hxx"
+#include "search/ToolingUI_MemberViewSearchFolderItem.hxx"
+
+#include <kvhost/error.hxx>
+#include <kvhost/l10n.hxx>
+#include <kvhost/settings.hxx>
+#include <kvhost/sm.hxx>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+using namespace ZEV::ToolingUI;
+using ZEV::UString;
+
+namespace {
+
+const char* const kSourceFile = "krunav_rules";
+const char* const kNoApplication = "APP_NONE";
+const char* const kViewAllFilter = "23";
+
+// ---- registry state ----------------------------------------------------------------
+
+struct RuleCreateRow {
+    KRUNAV_rule_create_fn_t create = nullptr;
+    void* data = nullptr;
+    std::string name;   // informative only
+    int category = 0;
+};
+
+struct Registries {
+    std::vector<RuleCreateRow> ruleRows;
+    std::unordered_map<int, KRUNAV_file_type_s*> fileTypes;
+    std::unordered_map<std::string, int> tokens;
+    std::unordered_map<int, std::string> tokenOfId;
+    int tokenCounter = KRUNAV_FILE_TYPE_RUNTIME_BASE;
+    std::unordered_map<std::string, KRUNAV_filter_type_s*> filters;
+    std::unordered_map<std::string, KRUNAV_text_list_t> filterLists;
+    // Records and texts no longer registered but possibly still held by callers.
+    std::vector<KRUNAV_file_type_s*> retiredRecords;
+    std::vector<const char*> retiredTexts;
+    bool registered = false;
+};
+
+Registries& R() {
+    static Registries* r = new Registries;  // never destroyed: other libraries may ask while unloading
+    return *r;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Null and "" both stand for no application.
+bool SameApplication(const char* a, const char* b) {
+    return EqualsIgnoringCase(a ? a : "", b ? b : "");
+}
+
+char* PersistentCopy(const char* text) { return SM_string_copy_persistent(text); }
+
+void FreeText(const char* text) { SM_free(const_cast<char*>(text)); }
+
+KRUNAV_file_type_s* NewFileTypeRecord(int id) {
+    auto* record = static_cast<KRUNAV_file_type_s*>(SM_alloc(sizeof(KRUNAV_file_type_s)));
+    *record = KRUNAV_file_type_s{};
+    record->id = id;
+    return record;
+}
+
+void FreeFileTypeRecord(KRUNAV_file_type_s* record) {
+    FreeText(record->label);
+    FreeText(record->icon);
+    FreeText(record->application);
+    SM_free(record);
+}
+
+std::string DecimalName(int id) { return std::to_string(id); }
+
+// ---- operations of the rules classes -----------------------------------------------------
+// The rules base and the registry answer through their own operations where a
+// class has them, otherwise through the object model's attribute storage.
+
+template <class T>
+T& AttributeSlot(void* object, const ZEV::OM::AttributeId& att) {
+    return *reinterpret_cast<T*>(static_cast<char*>(object) + kvhost::om::AttributeRow(att)->offset);
+}
+
+template <class Rules>
+void SetRulesType(Rules* rules, int type) {
+    if constexpr (requires { rules->SetRuleType(type); })
+        rules->SetRuleType(type);
+    else
+        ZEV::OM::OM_set_int(rules, Rules::m_ruleTypeAttId, type);
+}
+
+template <class Registry>
+void RegisterRulesWith(Registry* registry, KRUNAVRules* rules) {
+    if constexpr (requires { registry->RegisterRule(rules); }) {
+        registry->RegisterRule(rules);
+    } else {
+        auto*& array = AttributeSlot<ZEV::OM::PointerVla*>(registry, Registry::m_rulesAttId);
+        const int n = array ? array->Count() : 0;
+        ZEV::OM::OM_vset_array_length(registry, Registry::m_rulesAttId, n + 1, 0);
+        array->SetOneWayPointerValue(Registry::m_rulesAttId, n, rules);
+    }
+}
+
+template <class Navigator>
+KRUNAVNavRules* RulesRegistryOf(Navigator* navigator) {
+    if constexpr (requires { navigator->AskRules(); })
+        return navigator->AskRules();
+    else
+        return reinterpret_cast<KRUNAVNavRules*>(AttributeSlot<ZEV::OM::Object*>(navigator, Navigator::m_rulesAttId));
+}
+
+template <class Item>
+int PartTypeOf(Item* item) {
+    if constexpr (requires { item->GetPartType(); }) {
+        return item->GetPartType();
+    } else {
+        UString token = item->GetPartTypeStr();
+        if (!token.IsEmpty()) return KRUNAV_ask_file_type_id(token);
+        return AttributeSlot<int>(item, Item::m_partTypeAttId);
+    }
+}
+
+// ---- built-in rule-create rows -------------------------------------------------------
+
+constexpr int kKeepRuleType = -1;   // the cloud library's rules keep the 0 of their set-up
+
+template <class Factory, int RuleType>
+KRUNAVRules* CreateBuiltInRules(KRUNAVNavBase* /*navigator*/, void* /*data*/) {
+    KRUNAVRules* rules = Factory::Object();
+    if (rules && RuleType != kKeepRuleType) SetRulesType(rules, RuleType);
+    return rules;
+}
+
+void RegisterBuiltInRuleRows() {
+    struct Row {
+        KRUNAV_category_e category;
+        KRUNAV_rule_create_fn_t create;
+    };
+    const Row rows[] = {
+        {KRUNAV_CATEGORY_CLASSIFICATION,
+         CreateBuiltInRules<KRUNAVClassificationRulesFactory, KRUNAV_ROOT_NODE_CLASSIFICATION>},
+        {KRUNAV_CATEGORY_UDF, CreateBuiltInRules<KRUNAVUdfRulesFactory, KRUNAV_ROOT_NODE_UDF>},
+        {KRUNAV_CATEGORY_FOLDER, CreateBuiltInRules<KRUNAVFolderRulesFactory, KRUNAV_ROOT_NODE_FOLDER>},
+        {KRUNAV_CATEGORY_CUSTOM_SYMBOL,
+         CreateBuiltInRules<KRUNAVCustomSymbolRulesFactory, KRUNAV_ROOT_NODE_CUSTOM_SYMBOL>},
+        {KRUNAV_CATEGORY_MOLD, CreateBuiltInRules<FormavexStandardRulesFactory, KRUNAV_ROOT_NODE_MOLD_STANDARD>},
+        {KRUNAV_CATEGORY_PRESSURE_DIE_CASTING,
+         CreateBuiltInRules<PressureDieCastingStandardRulesFactory, KRUNAV_ROOT_NODE_PRESSURE_DIE_CASTING>},
+        {KRUNAV_CATEGORY_PROGRESSIVE_DIE,
+         CreateBuiltInRules<ProgressiveDieStandardRulesFactory, KRUNAV_ROOT_NODE_PROGRESSIVE_DIE>},
+        {KRUNAV_CATEGORY_STAMPING_DIE,
+         CreateBuiltInRules<StampDieStandardRulesFactory, KRUNAV_ROOT_NODE_STAMPING_DIE>},
+        {KRUNAV_CATEGORY_ELECTRODE, CreateBuiltInRules<ElectrodeStandardRulesFactory, KRUNAV_ROOT_NODE_ELECTRODE>},
+        {KRUNAV_CATEGORY_ENGINEERING_DIE,
+         CreateBuiltInRules<EngineeringDieStandardRulesFactory, KRUNAV_ROOT_NODE_ENGINEERING_DIE>},
+        {KRUNAV_CATEGORY_2D_COMPONENT,
+         CreateBuiltInRules<ZEV::Layout2dUI::DefinitionRulesFactory, KRUNAV_ROOT_NODE_2D_COMPONENT>},
+        {KRUNAV_CATEGORY_FASTENER_ASSEMBLY,
+         CreateBuiltInRules<KRUNAVFastenerAssemRulesFactory, KRUNAV_ROOT_NODE_FASTENER_ASSEMBLY>},
+        {KRUNAV_CATEGORY_PDM_LIBRARY, CreateBuiltInRules<KRUNAVDXLibraryRulesFactory, KRUNAV_ROOT_NODE_PDM_LIBRARY>},
+        {KRUNAV_CATEGORY_SEARCH, CreateBuiltInRules<KRUNAVSearchRulesFactory, KRUNAV_ROOT_NODE_SEARCH>},
+        {KRUNAV_CATEGORY_CADENAS, CreateBuiltInRules<KRUNAVCadenasRulesFactory, KRUNAV_ROOT_NODE_CADENAS>},
+        {KRUNAV_CATEGORY_FOLDER, CreateBuiltInRules<KRUNAVCloudLibraryRulesFactory, kKeepRuleType>},
+    };
+    for (const Row& row : rows) KRUNAV_register_rule_create_fn(row.create, nullptr, nullptr, row.category);
+}
+
+void PutBuiltInTokens() {
+    const std::pair<const char*, int> builtIn[] = {
+        {"Part", KRUNAV_FILE_TYPE_PART},
+        {"Reusable Component", KRUNAV_FILE_TYPE_REUSABLE_COMPONENT},
+        {"UDF", KRUNAV_FILE_TYPE_UDF},
+        {"Reusable Object", KRUNAV_FILE_TYPE_REUSABLE_OBJECT},
+        {"QRV", KRUNAV_FILE_TYPE_PRODUCT_TEMPLATE},
+        {"2D Section", KRUNAV_FILE_TYPE_2D_SECTION},
+        {"Beam Section", KRUNAV_FILE_TYPE_BEAM_SECTION},
+        {"Formavex Standard Part", KRUNAV_FILE_TYPE_STANDARD_PART},
+        {"Formavex Electrode Part", KRUNAV_FILE_TYPE_ELECTRODE_STANDARD_PART},
+        {"Material", KRUNAV_FILE_TYPE_MATERIAL},
+        {"Folder", KRUNAV_FILE_TYPE_FOLDER},
+        {"Custom Symbol", KRUNAV_FILE_TYPE_CUSTOM_SYMBOL},
+    };
+    Registries& r = R();
+    for (const auto& [token, id] : builtIn) {
+        // Straight into the table: the counter does not move.
+        auto old = r.tokens.find(token);
+        if (old != r.tokens.end() && old->second != id) r.tokenOfId.erase(old->second);
+        r.tokens[token] = id;
+        r.tokenOfId[id] = token;
+    }
+}
+
+// ---- built-in recognisers, drops and filter predicates -----------------------------------
+
+bool AnyPair(const KRUNAV_text_list_t& titles, const KRUNAV_text_list_t& values, const char* title,
+             std::initializer_list<const char*> wanted) {
+    const std::size_t n = std::min(titles.size(), values.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!EqualsIgnoringCase(titles[i].str(), title)) continue;
+        for (const char* w : wanted)
+            if (EqualsIgnoringCase(values[i].str(), w)) return true;
+    }
+    return false;
+}
+
+int Recognise2DSection(const KRUNAV_text_list_t& titles, const KRUNAV_text_list_t& values) {
+    return AnyPair(titles, values, "REUSE_LIBRARY_OBJECT_TYPE", {"REUSE_2D_SECTION"}) ? KRUNAV_FILE_TYPE_2D_SECTION
+                                                                                      : -1;
+}
+
+int RecogniseUdf(const KRUNAV_text_list_t& titles, const KRUNAV_text_list_t& values) {
+    return AnyPair(titles, values, "REUSE_LIBRARY_OBJECT_TYPE", {"REUSE_UDF"}) ? KRUNAV_FILE_TYPE_UDF : -1;
+}
+
+int RecogniseFeatureObjectTemplate(const KRUNAV_text_list_t& titles, const KRUNAV_text_list_t& values) {
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        const std::string& title = titles[i].str();
+        if (EqualsIgnoringCase(title, "FEATURE_OBJECT_TEMPLATE_PART") ||
+            EqualsIgnoringCase(title, "REUSE_DRAG_DROP_TYPE"))
+            return KRUNAV_FILE_TYPE_REUSABLE_OBJECT;
+        if (i >= values.size()) continue;
+        const std::string& value = values[i].str();
+        if (EqualsIgnoringCase(title, "REUSE_LIBRARY_OBJECT_TYPE"))
+            for (const char* v : {"REUSE_FACE", "REUSE_BODY", "REUSE_FEATURE", "REUSE_OBJECT", "REUSE_IMPORT"})
+                if (EqualsIgnoringCase(value, v)) return KRUNAV_FILE_TYPE_REUSABLE_OBJECT;
+        for (const char* v : {"REUSE_POSITIONING_FEATURE", "FX_POCKET_BODY", "ZRL_POCKET_BODY"})
+            if (EqualsIgnoringCase(value, v)) return KRUNAV_FILE_TYPE_REUSABLE_OBJECT;
+    }
+    return -1;
+}
+
+// The debug automation types; without the host's navigator service only the
+// type name can confirm them.
+int RecogniseDatabaseType(const char* typeName, const char* wanted, const char* token) {
+    if (!RTENV_ask_kvmanager_active()) return -1;
+    return EqualsIgnoringCase(typeName ? typeName : "", wanted) ? KRUNAV_ask_file_type_id(token) : -1;
+}
+int RecogniseAmeDefinition(const char*, ZEV::DataManagement::DatabaseIdentifier&, const char* typeName) {
+    return RecogniseDatabaseType(typeName, "Message", "AME_Definition");
+}
+int RecogniseAmeTemplate(const char*, ZEV::DataManagement::DatabaseIdentifier&, const char* typeName) {
+    return RecogniseDatabaseType(typeName, "VQPart", "AME_Template");
+}
+
+void DropFeatureObjectTemplate(KRUNAV_drag_data_s*, tag_t, double*, tag_t) {
+    ERROR_lprintf("Feature/Object template file dropped.\n");
+}
+void Drop2DSectionTemplate(KRUNAV_drag_data_s*, tag_t, double*, tag_t) {
+    ERROR_lprintf("2D Section template file dropped.\n");
+}
+void DropUdfTemplate(KRUNAV_drag_data_s*, tag_t, double*, tag_t) { ERROR_lprintf("UDF template file dropped.\n"); }
+void DropBeamSectionTemplate(KRUNAV_drag_data_s*, tag_t, double*, tag_t) {
+    ERROR_lprintf("Beam Section template file dropped.\n");
+}
+
+bool SmartFilterKeeps(MemberViewItem* item) {
+    if (!item) return false;
+    const int ruleType = item->GetRuleType();
+    if (ruleType == 6 || ruleType == 7) return true;
+    if (ZEV::OM::IsSubClass<MemberViewSearchFolderItem>(item)) return true;
+    if (ZEV::OM::IsSubClass<MemberViewFolderItem>(item)) return false;
+    const int partType = PartTypeOf(item);
+    return partType != -1 && partType != 0;
+}
+
+bool DescriptiveNameContains(MemberViewItem* item, const char* text) {
+    return item && item->GetDescriptiveName().str().find(text) != std::string::npos;
+}
+bool BoltFilterKeeps(MemberViewItem* item) { return DescriptiveNameContains(item, "Bolt"); }
+bool RectFilterKeeps(MemberViewItem* item) { return DescriptiveNameContains(item, "Rect"); }
+
+// ---- registering ------------------------------------------------------------------------
+
+enum class Recogniser { Path, Attribute, Database };
+
+struct FileTypeArgs {
+    const char* label;
+    const char* icon;
+    Recogniser kind;
+    KRUNAV_path_recogniser_fn_t path;
+    KRUNAV_attribute_recogniser_fn_t attribute;
+    KRUNAV_database_recogniser_fn_t database;
+    KRUNAV_drop_fn_t drop;
+    KRUNAV_popup_menu_fn_t popupMenu;
+    KRUNAV_menu_command_fn_t command;
+};
+
+void RegisterFileTypeById(int id, const FileTypeArgs& a) {
+    Registries& r = R();
+    if (r.fileTypes.count(id)) return;
+    KRUNAV_file_type_s* record = NewFileTypeRecord(id);
+    record->label = PersistentCopy(a.label);
+    record->icon = PersistentCopy(a.icon);
+    record->path_recogniser = a.kind == Recogniser::Path ? a.path : nullptr;
+    record->attribute_recogniser = a.kind == Recogniser::Attribute ? a.attribute : nullptr;
+    record->database_recogniser = a.kind == Recogniser::Database ? a.database : nullptr;
+    record->drop = a.drop;
+    record->popup_menu = a.popupMenu;
+    record->menu_command = a.command;
+    r.fileTypes[id] = record;
+    if (a.kind != Recogniser::Database)
+        KRUNAV_register_member_filter_type(UString(DecimalName(id)), UString(a.label), UString(a.icon), nullptr, id);
+}
+
+void RegisterFileTypeByToken(const UString& token, const FileTypeArgs& a) {
+    const int id = KRUNAV_register_file_type_token(token);
+    if (id < 0) return;
+    RegisterFileTypeById(id, a);
+    // The filter is named by the token, also when the id was registered before.
+    if (a.kind != Recogniser::Database) KRUNAV__unregister_member_filter_type(UString(DecimalName(id)));
+    KRUNAV_register_member_filter_type(token, UString(a.label), UString(a.icon), nullptr, id);
+}
+
+FileTypeArgs PathArgs(const char* label, const char* icon, KRUNAV_path_recogniser_fn_t recogniser,
+                      KRUNAV_drop_fn_t drop, KRUNAV_popup_menu_fn_t popupMenu, KRUNAV_menu_command_fn_t command) {
+    return {label, icon, Recogniser::Path, recogniser, nullptr, nullptr, drop, popupMenu, command};
+}
+FileTypeArgs AttributeArgs(const char* label, const char* icon, KRUNAV_attribute_recogniser_fn_t recogniser,
+                           KRUNAV_drop_fn_t drop, KRUNAV_popup_menu_fn_t popupMenu, KRUNAV_menu_command_fn_t command) {
+    return {label, icon, Recogniser::Attribute, nullptr, recogniser, nullptr, drop, popupMenu, command};
+}
+FileTypeArgs DatabaseArgs(const char* label, const char* icon, KRUNAV_database_recogniser_fn_t recogniser,
+                          KRUNAV_drop_fn_t drop, KRUNAV_popup_menu_fn_t popupMenu, KRUNAV_menu_command_fn_t command) {
+    return {label, icon, Recogniser::Database, nullptr, nullptr, recogniser, drop, popupMenu, command};
+}
+
+// Takes the id out of the lookups; the record stays readable for callers holding it.
+void RetireFileType(int id) {
+    Registries& r = R();
+    auto it = r.fileTypes.find(id);
+    if (it == r.fileTypes.end()) return;
+    r.retiredRecords.push_back(it->second);
+    r.fileTypes.erase(it);
+}
+
+void RegisterPrePostById(int id, const char* application, KRUNAV_drop_fn_t preDrop, KRUNAV_drop_fn_t drop,
+                         KRUNAV_drop_fn_t postDrop) {
+    Registries& r = R();
+    auto it = r.fileTypes.find(id);
+    if (it != r.fileTypes.end() && SameApplication(it->second->application, application)) return;
+    if (it == r.fileTypes.end()) it = r.fileTypes.emplace(id, NewFileTypeRecord(id)).first;
+    // The record is updated in place: what the file type registered (label, icon,
+    // recognisers, menu callbacks) stays, and pointers handed out stay valid.
+    KRUNAV_file_type_s* record = it->second;
+    if (record->application) r.retiredTexts.push_back(record->application);
+    record->application = PersistentCopy(application);
+    record->pre_drop = preDrop;
+    record->drop = drop;
+    record->post_drop = postDrop;
+    ERROR_lprintf("\nRegister App = %s", application ? application : "");
+}
+
+const KRUNAV_text_list_t* FilterList(const std::string& key) {
+    const Registries& r = R();
+    auto it = r.filterLists.find(key);
+    return it == r.filterLists.end() ? nullptr : &it->second;
+}
+
+// The member view applies a new filter list once it shows one; there is no shown
+// member view to hand it to yet.
+void RefreshShownMemberView(const KRUNAV_text_list_t& /*names*/) {}
+
+std::string ApplicationKey(const UString& application) {
+    return application.IsEmpty() ? std::string(kNoApplication) : application.str();
+}
+
+bool IsRuntimeDebugging() { return RDEBUG__enabled() && RDEBUG_ask_flag("KRU_debug") == 1; }
+
+}  // namespace
+
+// ---- rule-create table ------------------------------------------------------------------
+
+void KRUNAV_register_rule_create_fn(KRUNAV_rule_create_fn_t create, void* data, const char* name,
+                                    KRUNAV_category_e category) {
+    R().ruleRows.push_back(RuleCreateRow{create, data, name ? name : "", category});
+}
+
+void KRUNAV__create_rules_in_registry(KRUNAVNavBase* navigator, KRUNAVNavRules* registry, int count,
+                                      const int* categories) {
+    if (!registry || count == 0) return;
+    if (count > 0 && !categories) {
+        ERROR_lprintf(" KRUNAV__create_rules: %d categories asked for without a category list.\n", count);
+        return;
+    }
+    // A create callback may register further rows; those wait for the next navigator.
+    const std::size_t rows = R().ruleRows.size();
+    for (std::size_t i = 0; i < rows; ++i) {
+        const RuleCreateRow row = R().ruleRows[i];
+        if (!row.create) continue;
+        if (count > 0 && std::find(categories, categories + count, row.category) == categories + count) continue;
+        KRUNAVRules* rules = row.create(navigator, row.data);
+        if (!rules) continue;
+        rules->SetNavigator(navigator);
+        RegisterRulesWith(registry, rules);
+    }
+}
+
+void KRUNAV__create_rules(KRUNAVNavBase* navigator, int count, const int* categories) {
+    if (!navigator) return;
+    KRUNAVNavRules* registry = RulesRegistryOf(navigator);
+    if (!registry) return;
+    KRUNAV__create_rules_in_registry(navigator, registry, count, categories);
+    // With runtime debugging the "routing_parts" object adapter of the null
+    // navigator moves to this one; the adapter registry comes with the adapters.
+}
+
+void KRUNAV__register_rules_and_filters() {
+    // The host is handed the cloud-library toggle on every call; the host's
+    // customer-defaults manager that receives it comes with the toggles.
+    Registries& r = R();
+    if (r.registered) return;
+    r.registered = true;
+
+    RegisterBuiltInRuleRows();
+    PutBuiltInTokens();
+    KRUNAV_register_system_file_types();
+    KRUNAV_register_member_filter_type(
+        "SmartFilter",
+        ZEV::System::L10N::Localize(kSourceFile, "ReuseLibraryMemberSelectSmartFilter", "Smart Filter",
+                                    "Reuse Library->Member Select->Filter->Smart Filter"),
+        "filter_create", SmartFilterKeeps, -1);
+    KRUNAV_set_member_filter_types(
+        "", {"SmartFilter", "2", "3", "6", "7", "9", "10", "11", "13", "21", "Journal_Script"}, false);
+    KRUNAV_set_member_filter_types("KV_APP_DRAFTING", {"9"}, false);
+}
+
+// ---- tokens and ids ----------------------------------------------------------------------
+
+int KRUNAV_register_file_type_token(const UString& token) {
+    if (token.IsEmpty()) {
+        ERROR_lprintf(" KRUNAV_register_file_type_token: an empty token is not registered.\n");
+        return -1;
+    }
+    Registries& r = R();
+    auto it = r.tokens.find(token.str());
+    if (it != r.tokens.end()) return it->second;
+    const int id = ++r.tokenCounter;
+    r.tokens.emplace(token.str(), id);
+    r.tokenOfId[id] = token.str();
+    return id;
+}
+
+int KRUNAV_ask_file_type_id(const UString& token) {
+    const std::string& text = token.str();
+    if (text.empty()) return -1;
+    const Registries& r = R();
+    auto it = r.tokens.find(text);
+    if (it != r.tokens.end()) return it->second;
+    // Only the built-in ids are reachable by number; stop as soon as it is past them.
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+        if (value > KRUNAV_FILE_TYPE_CADENAS_PART) return -1;
+    }
+    return value;
+}
+
+UString KRUNAV_ask_registered_file_type_token(int id) {
+    const Registries& r = R();
+    auto it = r.tokenOfId.find(id);
+    return it != r.tokenOfId.end() ? UString(it->second) : UString(DecimalName(id));
+}
+
+KRUNAV_file_type_s* KRUNAV_ask_registered_file_type(int id) {
+    const Registries& r = R();
+    auto it = r.fileTypes.find(id);
+    return it == r.fileTypes.end() ? nullptr : it->second;
+}
+
+KRUNAV_file_type_s* KRUNAV_ask_registered_file_type_and_application(int id, const char* application) {
+    KRUNAV_file_type_s* record = KRUNAV_ask_registered_file_type(id);
+    return record && SameApplication(record->application, application) ? record : nullptr;
+}
+
+// ---- file types ---------------------------------------------------------------------------
+
+void KRUNAV_register_file_type(int id, const char* label, const char* icon, KRUNAV_path_recogniser_fn_t recogniser,
+                               KRUNAV_drop_fn_t drop, KRUNAV_popup_menu_fn_t popupMenu,
+                               KRUNAV_menu_command_fn_t command) {
+    RegisterFileTypeById(id, PathArgs(label, icon, recogniser, drop, popupMenu, command));
+}
+void KRUNAV_register_file_type(const UString& token, const char* label, const char* icon,
+                               KRUNAV_path_recogniser_fn_t recogniser, KRUNAV_drop_fn_t drop,
+                               KRUNAV_popup_menu_fn_t popupMenu, KRUNAV_menu_command_fn_t command) {
+    RegisterFileTypeByToken(token, PathArgs(label, icon, recogniser, drop, popupMenu, command));
+}
+void KRUNAV_register_file_type2(int id, const char* label, const char* icon,
+                                KRUNAV_attribute_recogniser_fn_t recogniser, KRUNAV_drop_fn_t drop,
+                                KRUNAV_popup_menu_fn_t popupMenu, KRUNAV_menu_command_fn_t command) {
+    RegisterFileTypeById(id, AttributeArgs(label, icon, recogniser, drop, popupMenu, command));
+}
+void KRUNAV_register_file_type2(const UString& token, const char* label, const char* icon,
+                                KRUNAV_attribute_recogniser_fn_t recogniser, KRUNAV_drop_fn_t drop,
+                                KRUNAV_popup_menu_fn_t popupMenu, KRUNAV_menu_command_fn_t command) {
+    RegisterFileTypeByToken(token, AttributeArgs(label, icon, recogniser, drop, popupMenu, command));
+}
+void KRUNAV_register_file_type3(int id, const char* label, const char* icon,
+                                KRUNAV_database_recogniser_fn_t recogniser, KRUNAV_drop_fn_t drop,
+                                KRUNAV_popup_menu_fn_t popupMenu, KRUNAV_menu_command_fn_t command) {
+    RegisterFileTypeById(id, DatabaseArgs(label, icon, recogniser, drop, popupMenu, command));
+}
+void KRUNAV_register_file_type3(const UString& token, const char* label, const char* icon,
+                                KRUNAV_database_recogniser_fn_t recogniser, KRUNAV_drop_fn_t drop,
+                                KRUNAV_popup_menu_fn_t popupMenu, KRUNAV_menu_command_fn_t command) {
+    RegisterFileTypeByToken(token, DatabaseArgs(label, icon, recogniser, drop, popupMenu, command));
+}
+
+void KRUNAV_register_pre_post_drag_drop_action(int id, const char* application, KRUNAV_drop_fn_t preDrop,
+                                               KRUNAV_drop_fn_t drop, KRUNAV_drop_fn_t postDrop) {
+    RegisterPrePostById(id, application, preDrop, drop, postDrop);
+}
+void KRUNAV_register_pre_post_drag_drop_action(const UString& token, const char* application,
+                                               KRUNAV_drop_fn_t preDrop, KRUNAV_drop_fn_t drop,
+                                               KRUNAV_drop_fn_t postDrop) {
+    const int id = KRUNAV_register_file_type_token(token);
+    if (id >= 0) RegisterPrePostById(id, application, preDrop, drop, postDrop);
+}
+
+void KRUNAV_unregister_file_type(int id) {
+    RetireFileType(id);
+    KRUNAV__unregister_member_filter_type(UString(DecimalName(id)));
+}
+
+void KRUNAV_unregister_file_type(const UString& token) {
+    Registries& r = R();
+    auto it = r.tokens.find(token.str());
+    if (it != r.tokens.end()) {
+        const int id = it->second;
+        r.tokens.erase(it);
+        auto back = r.tokenOfId.find(id);
+        if (back != r.tokenOfId.end() && back->second == token.str()) r.tokenOfId.erase(back);
+        KRUNAV_unregister_file_type(id);
+    }
+    KRUNAV__unregister_member_filter_type(token);
+}
+
+void KRUNAV_register_system_file_types() {
+    using ZEV::System::L10N::Localize;
+    KRUNAV_register_member_filter_type(
+        kViewAllFilter, Localize(kSourceFile, "ReuseLibraryFilterViewAll", "View All", "Reuse Library->Navigator->Filter"),
+        "filter", nullptr, KRUNAV_FILTER_TYPE_VIEW_ALL);
+    KRUNAV_register_member_filter_type("2", "View KE Parts Only", "filter_ke_part", nullptr,
+                                       KRUNAV_FILE_TYPE_REUSABLE_COMPONENT);
+
+    // Recognisers and callbacks that need the host's template explorer, file-type
+    // query, part attributes or journal player are left out until those exist.
+    KRUNAV_register_file_type(KRUNAV_FILE_TYPE_PRODUCT_TEMPLATE, nat110("QRV Template"), "master_model_template",
+                              nullptr, nullptr, nullptr, nullptr);
+    KRUNAV_register_file_type2(KRUNAV_FILE_TYPE_REUSABLE_OBJECT, nat110("Feature/Object Template"), "feature_view",
+                               RecogniseFeatureObjectTemplate, DropFeatureObjectTemplate, nullptr, nullptr);
+    KRUNAV_register_file_type2(KRUNAV_FILE_TYPE_2D_SECTION, nat110("2D Section Template"), "reuse_section",
+                               Recognise2DSection, Drop2DSectionTemplate, nullptr, nullptr);
+    KRUNAV_register_file_type2(KRUNAV_FILE_TYPE_UDF, nat110("UDF Template"), "userdefined", RecogniseUdf,
+                               DropUdfTemplate, nullptr, nullptr);
+    KRUNAV_register_file_type(KRUNAV_FILE_TYPE_MATERIAL, nat110("Material Item"), "materialtexture", nullptr, nullptr,
+                              nullptr, nullptr);
+    const UString symbolLabel =
+        Localize(kSourceFile, "MemberViewDiagrammingItemLabel", "Symbol", "Reuse Library->VQLE Library->Filter Item");
+    KRUNAV_register_file_type(KRUNAV_FILE_TYPE_DIAGRAMMING_SYMBOL, symbolLabel.c_str(), "symbol", nullptr, nullptr,
+                              nullptr, nullptr);
+    KRUNAV_register_file_type(KRUNAV_FILE_TYPE_STANDARD_PART, nat110("Tooling Standard Part Item"), "standardparts",
+                              nullptr, nullptr, nullptr, nullptr);
+    const UString journalLabel = Localize(kSourceFile, "JournalFileLabel", "Journal Script", "Reuse Library->Journal File");
+    KRUNAV_register_file_type("Journal_Script", journalLabel.c_str(), "runtime_formula", nullptr, nullptr, nullptr,
+                              nullptr);
+    KRUNAV_register_file_type(KRUNAV_FILE_TYPE_BEAM_SECTION, nat110("Beam Section Template"), "sect1d", nullptr,
+                              DropBeamSectionTemplate, nullptr, nullptr);
+
+    if (!IsRuntimeDebugging()) return;
+    if (RTENV_ask_kvmanager_active()) {
+        KRUNAV_register_file_type3("AME_Template", "Kelvaro Template", "autodrawing_template", RecogniseAmeTemplate,
+                                   nullptr, nullptr, nullptr);
+        KRUNAV_register_file_type3("AME_Definition", "Kelvaro Definition", "receive_part", RecogniseAmeDefinition,
+                                   nullptr, nullptr, nullptr);
+    }
+    KRUNAV_set_member_filter_types("APP_KELVARO", {"AME_Template", "AME_Definition"}, true);
+    KRUNAV_register_member_filter_type("BoltFilter", "Has Bolt String", "bolt_in_tap", BoltFilterKeeps, -1);
+    KRUNAV_register_member_filter_type("RectFilter", "Has Rect String", "rectangle", RectFilterKeeps, -1);
+    KRUNAV_set_member_filter_types("KV_APP_DRAFTING", {"BoltFilter", "RectFilter", "9"}, false);
+}
+
+void KRUNAV_unregister_all_system_file_types() {
+    for (int id : {KRUNAV_FILE_TYPE_PRODUCT_TEMPLATE, KRUNAV_FILE_TYPE_REUSABLE_OBJECT, KRUNAV_FILE_TYPE_2D_SECTION,
+                   KRUNAV_FILE_TYPE_BEAM_SECTION, KRUNAV_FILE_TYPE_UDF, KRUNAV_FILE_TYPE_MATERIAL,
+                   KRUNAV_FILE_TYPE_STANDARD_PART})
+        KRUNAV_unregister_file_type(id);
+}
+
+// ---- member filters ----------------------------------------------------------------------
+
+void KRUNAV_register_member_filter_type(const UString& name, const UString& label, const UString& icon,
+                                        KRUNAV_filter_predicate_fn_t predicate, int type) {
+    Registries& r = R();
+    KRUNAV_filter_type_s*& record = r.filters[name.str()];
+    if (!record) {
+        record = static_cast<KRUNAV_filter_type_s*>(SM_alloc(sizeof(KRUNAV_filter_type_s)));
+        *record = KRUNAV_filter_type_s{};
+    }
+    // Filter records are never handed out, so the old texts can go at once.
+    FreeText(record->label);
+    FreeText(record->icon);
+    record->label = PersistentCopy(label.c_str());
+    record->icon = PersistentCopy(icon.c_str());
+    record->type = type;
+    record->predicate = predicate;
+}
+
+bool KRUNAV_ask_registered_filter_type(const UString& name, UString& label, UString& icon,
+                                       KRUNAV_filter_predicate_fn_t* predicateOut, int* typeOut) {
+    const Registries& r = R();
+    auto it = r.filters.find(name.str());
+    if (it == r.filters.end()) return false;
+    label = UString(it->second->label);
+    icon = UString(it->second->icon);
+    if (predicateOut) *predicateOut = it->second->predicate;
+    if (typeOut) *typeOut = it->second->type;
+    return true;
+}
+
+void KRUNAV__unregister_member_filter_type(const UString& name) {
+    Registries& r = R();
+    auto it = r.filters.find(name.str());
+    if (it == r.filters.end()) return;
+    FreeText(it->second->label);
+    FreeText(it->second->icon);
+    SM_free(it->second);
+    r.filters.erase(it);
+}
+
+void KRUNAV_set_member_filter_types(const UString& application, const KRUNAV_text_list_t& names, bool refresh) {
+    if (names.empty()) return;
+    KRUNAV_text_list_t list;
+    list.reserve(names.size() + 1);
+    if (!EqualsIgnoringCase(names.front().str(), kViewAllFilter)) list.emplace_back(kViewAllFilter);
+    list.insert(list.end(), names.begin(), names.end());
+    KRUNAV_text_list_t& stored = R().filterLists[ApplicationKey(application)];
+    stored = std::move(list);
+    if (refresh) RefreshShownMemberView(stored);
+}
+
+KRUNAV_text_list_t KRUNAV_get_member_filter_types(const UString& application) {
+    if (const KRUNAV_text_list_t* list = FilterList(ApplicationKey(application))) return *list;
+    // Asking enters nothing: an application without a list sees the default one.
+    if (const KRUNAV_text_list_t* fallback = FilterList(kNoApplication)) return *fallback;
+    return {};
+}
+
+// ---- test seam -----------------------------------------------------------------------------
+
+void KRUNAV__reset_registries_for_tests() {
+    Registries& r = R();
+    for (auto& [id, record] : r.fileTypes) FreeFileTypeRecord(record);
+    for (auto& [name, record] : r.filters) {
+        FreeText(record->label);
+        FreeText(record->icon);
+        SM_free(record);
+    }
+    for (KRUNAV_file_type_s* record : r.retiredRecords) FreeFileTypeRecord(record);
+    for (const char* text : r.retiredTexts) FreeText(text);
+    r = Registries{};
+}
