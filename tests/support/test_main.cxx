@@ -1,0 +1,22 @@
+// Every test process gets a settings folder of its own: CTest runs the tests
+// of one program in parallel processes, and they must not share files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    const char* base = std::getenv("KVHOST_HOME");
+    std::filesystem::path root = base && *base ? base : std::filesystem::temp_directory_path() / "kvhost-tests";
+    std::filesystem::path home = root / ("p" + std::to_string(getpid()));
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    setenv("KVHOST_HOME", home.c_str(), 1);
+    ::testing::InitGoogleTest(&argc, argv);
+    int rc = RUN_ALL_TESTS();
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+    return rc;
+}
