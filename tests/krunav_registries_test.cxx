@@ -201,6 +201,14 @@ TEST_F(Registries, OneTimeRegistrationRunsOnce) {
     EXPECT_EQ((KRUNAV_text_list_t{"23", "3"}), KRUNAV_get_member_filter_types("KV_APP_DRAFTING"));
 }
 
+TEST_F(Registries, CloudToggleReachesTheDefaultsManagerOnEveryCall) {
+    KRUNAV__register_rules_and_filters();
+    EXPECT_EQ(0, kvhost::settings::CloudLibraryDefaultsShown());
+    kvhost::settings::SetFeatureToggleState("ReuseLibrary_CloudDravolithLibrary", "On");
+    KRUNAV__register_rules_and_filters();   // the rest is once only, this step is not
+    EXPECT_EQ(1, kvhost::settings::CloudLibraryDefaultsShown());
+}
+
 TEST_F(Registries, OneTimeRegistrationFillsTokensTypesAndFilters) {
     KRUNAV__register_rules_and_filters();
     EXPECT_EQ(101, KRUNAV_ask_file_type_id("Journal_Script"));

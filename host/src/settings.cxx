@@ -206,6 +206,10 @@ std::map<std::string, int> EnvDebugFlags() {
 }
 }  // namespace
 
+namespace {
+int g_cloudDefaultsShown = -1;   // what the customer-defaults manager was told
+}
+
 namespace kvhost::settings {
 std::string HomeDir() {
     std::string dir;
@@ -349,6 +353,7 @@ bool ManagedMode() {
 }
 
 void ResetAll() {
+    g_cloudDefaultsShown = -1;
     ResetDefaults();
     ResetRegistryCache();
     {
@@ -438,3 +443,9 @@ int RDEBUG_ask_flag(const char* name) { return name ? ks::DebugFlag(name) : 0; }
 
 bool RTENV_ask_kvmanager_active() { return ks::ManagedMode(); }
 void RTENV_set_kvmanager_active(bool on) { ks::SetManagedMode(on); }
+
+std::string TOGGLE_ask_state(const char* name, const char*) {
+    return kvhost::settings::FeatureToggleState(name ? name : "");
+}
+void PMAN_show_cloud_library_defaults(bool show) { g_cloudDefaultsShown = show ? 1 : 0; }
+int kvhost::settings::CloudLibraryDefaultsShown() { return g_cloudDefaultsShown; }

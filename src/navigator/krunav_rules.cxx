@@ -1,4 +1,5 @@
 #include "navigator/krunav_rules.hxx"
+#include "navigator/krunav_toggles.hxx"
 
 #include "libraries/drafting/Layout2dUI_DefinitionRules.hxx"
 #include "libraries/drafting/ToolingUI_KRUNAVCustomSymbolRules.hxx"
@@ -437,8 +438,8 @@ void KRUNAV__create_rules(KRUNAVNavBase* navigator, int count, const int* catego
 }
 
 void KRUNAV__register_rules_and_filters() {
-    // The host is handed the cloud-library toggle on every call; the host's
-    // customer-defaults manager that receives it comes with the toggles.
+    // The customer-defaults manager hides the cloud library's defaults while its toggle is off.
+    PMAN_show_cloud_library_defaults(ZEV::Toggles::ReuseLibrary_CloudDravolithLibrary::IsEnabled());
     Registries& r = R();
     if (r.registered) return;
     r.registered = true;

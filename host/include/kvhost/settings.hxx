@@ -64,6 +64,14 @@ bool PMAN_ask_logical(const char* name, bool* out);
 bool PMAN_ask_int(const char* name, int* out);
 bool PMAN_ask_string(const char* name, ZEV::UString* out);
 int PMAN_ask_int(const char* name);  // 0 when unset
+// Feature toggles as the host answers them: the state text ("On", "Off") of a toggle of a type.
+std::string TOGGLE_ask_state(const char* name, const char* type);
+// The customer-defaults manager shows or hides the cloud library's defaults.
+void PMAN_show_cloud_library_defaults(bool show);
+namespace kvhost::settings {
+// What the customer-defaults manager was last told (-1 never, 0 hidden, 1 shown).
+int CloudLibraryDefaultsShown();
+}
 // The caller's default for unset names.
 bool KRU_ask_bool_default(const char* name, bool dflt);
 int KRU_ask_int_default(const char* name, int dflt);
