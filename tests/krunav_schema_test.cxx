@@ -1,5 +1,6 @@
 // Registration of the navigator schema: class numbers, the abstract classes,
 // the non-undoable block of the navigator and the abstract rules stubs.
+#include "navigator/krunav_startup.hxx"
 #include "libraries/folder/ToolingUI_KRUNAVFastenerAssemRules.hxx"
 #include "libraries/folder/ToolingUI_KRUNAVFolderNode.hxx"
 #include "libraries/folder/ToolingUI_KRUNAVFolderRules.hxx"
@@ -115,7 +116,7 @@ TEST_F(KrunavSchema, NavigatorRowsPutThePseudoAttributeBeforeTheLateScalars) {
 
 template <class Nav, class Factory>
 void ExpectOnlyTheContextSurvivesUndo() {
-    Nav* nav = Factory::Create(nullptr, nullptr);
+    Nav* nav = Factory::Create(KRUNAV__ask_module_root(), nullptr);
     ASSERT_NE(nullptr, nav);
     EXPECT_TRUE(nav->GetIsDefaultLibraryOrder());
     EXPECT_EQ(nullptr, nav->GetConfigurationContext());
@@ -150,7 +151,7 @@ TEST_F(KrunavSchema, NewNodeStartsWithItsDestroyFlagSet) {
 }
 
 TEST_F(KrunavSchema, ShownNavigatorAnswersItsListenerPart) {
-    KRUNAVNav* nav = KRUNAVNavFactory::Create(nullptr, nullptr);
+    KRUNAVNav* nav = KRUNAVNavFactory::Create(KRUNAV__ask_module_root(), nullptr);
     ASSERT_NE(nullptr, nav);
     void* part = static_cast<ReuseLibrary::IListener*>(nav);
     EXPECT_EQ(part, nav->GetInterfaceByName("ZEV::ToolingUI::ReuseLibrary::IListener"));

@@ -39,7 +39,10 @@ Args Tokenize(const std::string& line) {
     return out;
 }
 
-Shell::Shell() { AddBasicCommands(*this); }
+Shell::Shell() {
+    AddBasicCommands(*this);
+    AddNavigatorCommands(*this);
+}
 
 void* Shell::Symbol(const char* name) const { return m_library ? dlsym(m_library, name) : nullptr; }
 

@@ -57,5 +57,6 @@ private:
 Args Tokenize(const std::string& line);
 // Command groups, each in its own file.
 void AddBasicCommands(Shell& shell);
+void AddNavigatorCommands(Shell& shell);   // nav_commands.cxx
 
 }  // namespace kvshell

@@ -1,5 +1,6 @@
 #include <kvhost/krucore.hxx>
 #include <kvhost/error.hxx>
+#include <kvhost/session.hxx>
 #include <kvhost/settings.hxx>
 #include <kvhost/sm.hxx>
 
@@ -194,6 +195,17 @@ bool ReuseLibraryCachedDataService::ExportXmlFile() {
     return true;
 }
 
+ZEV::UString ReuseLibraryCachedDataService::GetRegisterKrxByAppName(const ZEV::UString& appName) const {
+    for (const auto& [app, file] : m_registeredKrx)
+        if (app == appName.str()) return ZEV::UString(file);
+    return {};
+}
+
+void ReuseLibraryCachedDataService::RegisterKrxForAppName(const ZEV::UString& appName, const ZEV::UString& krxFile) {
+    std::erase_if(m_registeredKrx, [&](const auto& e) { return e.first == appName.str(); });
+    if (!krxFile.empty()) m_registeredKrx.emplace_back(appName.str(), krxFile.str());
+}
+
 ReuseLibraryRootNodeService* ReuseLibraryRootNodeService::GetInstance() {
     return S().rootPresent ? &S().root : nullptr;
 }
@@ -214,6 +226,17 @@ void ReuseLibraryRootNodeService::AskAllSavedRootItems(int* count, ZEV::OM::Obje
 }
 
 }  // namespace ZEV::Tooling
+
+ZEV::UString KRU_ask_application_name_from_id(int id, bool* isSpecialApp) {
+    if (isSpecialApp) *isSpecialApp = id >= 100001 && id <= 100008;
+    // The core's own ids of applications the host numbers otherwise.
+    switch (id) {
+        case 100000: return ZEV::UString("Classification");
+        case 100003: return ZEV::UString("KV_APP_PMI");
+        case 100007: return ZEV::UString("KV_APP_VQ_LAYOUT");
+        default: return APP_ask_name_of_id(id);
+    }
+}
 
 namespace kvhost::krucore {
 void SetServicesPresent(bool cachedData, bool rootNode) {

@@ -35,6 +35,9 @@ struct State {
     bool shipDesignPresent = false;
     ShipDesign shipDesign;
     std::list<SaveRegistration> saveRegistrations;   // never dropped: the registry may still hold them
+    std::set<int> toggles;
+    std::string currentApp = "KV_APP_MODELING";
+    std::string baseApp = "KV_APP_MODELING";
 };
 State& S() {
     static State* s = new State;
@@ -46,6 +49,32 @@ int SaveTrampoline(int reason, const void* data, void* userData) {
     r->fn(reason, static_cast<const tag_t*>(data), r->userData);
     return 0;
 }
+
+struct Application {
+    const char* name;
+    int id;
+};
+constexpr Application kApplications[] = {
+    {"KV_APP_GATEWAY", 1},
+    {"KV_APP_NOPART", 2},
+    {"KV_APP_DRAFTING", 16},
+    {"KV_APP_MODELING", 40},
+    {"KV_APP_SKETCHER", 41},
+    {"KV_APP_MECHANISMS", 45},
+    {"KV_APP_SHEETMETAL", 48},
+    {"KV_APP_PMI", 60},
+    {"KV_APP_VQ_LAYOUT", 70},
+    {"KV_APP_LAYOUT_EDIT_IN_ISOLATION", 71},
+    {"KV_APP_SHIP_BASICDESIGN", 90},
+    {"KV_APP_SHIP_DETAILSDESIGN", 91},
+    {"KV_APP_SHIP_MANUFACTURE", 92},
+    {"KV_APP_FORMAVEX", 100001},
+    {"KV_APP_ZORPAL", 100002},
+    {"KV_APP_ELECTRODE_DESIGN", 100004},
+    {"KV_APP_QUENTAR", 100005},
+    {"KV_APP_DIEDESIGN", 100006},
+    {"KV_APP_MIRLOX", 100008},
+};
 
 std::vector<std::string_view> Fields(std::string_view s) {
     std::vector<std::string_view> out;
@@ -73,6 +102,31 @@ bool smUIinState(const MB_menubar_s* menubar, int state) {
     }
     return menubar && menubar->states.count(state) != 0;
 }
+
+bool MB_ask_toggle_state(const MB_menubar_s* menubar, int toggle) {
+    return menubar && S().toggles.count(toggle) != 0;
+}
+
+int APP_get_id(const char* name) {
+    if (!name) return -2;
+    for (const Application& a : kApplications)
+        if (std::string_view(a.name) == name) return a.id;
+    return -2;
+}
+
+ZEV::UString APP_ask_name_of_id(int id) {
+    for (const Application& a : kApplications)
+        if (a.id == id) return ZEV::UString(a.name);
+    return ZEV::UString();
+}
+
+int APP_ask_base_application() { return APP_get_id(S().baseApp.c_str()); }
+
+ZEV::UString APP_ask_current_app_name() { return ZEV::UString(S().currentApp); }
+
+bool APP_is_current_application(int id) { return id == APP_get_id(S().currentApp.c_str()); }
+
+int KRU_ask_current_application_id() { return APP_get_id(S().currentApp.c_str()); }
 
 void CADENASAPI_exit() { ++S().cadenasExits; }
 
@@ -136,8 +190,24 @@ int FireTerminate() { return CALLBACK_call(CALLBACK_ask_reason_number(KVII_TERMI
 void SetInAutotest(bool on) { S().autotest = on; }
 void SetShipDesignServicePresent(bool on) { S().shipDesignPresent = on; }
 int ShipDesignNotifications() { return S().shipDesign.notified; }
+void SetToggleState(int toggle, bool on) {
+    if (on) S().toggles.insert(toggle);
+    else S().toggles.erase(toggle);
+}
+bool SetApplication(const std::string& current, const std::string& base) {
+    const std::string& b = base.empty() ? current : base;
+    if (APP_get_id(current.c_str()) == -2 || APP_get_id(b.c_str()) == -2) {
+        ERROR_lprintf("session: no application %s\n", APP_get_id(current.c_str()) == -2 ? current.c_str() : b.c_str());
+        return false;
+    }
+    S().currentApp = current;
+    S().baseApp = b;
+    return true;
+}
 void Reset() {
     State& s = S();
+    s.toggles.clear();
+    s.currentApp = s.baseApp = "KV_APP_MODELING";
     s.taskEnvironment = 0;
     s.menubar.states.clear();
     s.throwOnMenuBar = false;

@@ -951,6 +951,16 @@ bool TL_edit_label(TL_tree_list* t, TL_cell_t cell) {
 
 namespace kvhost::treelist {
 
+TL_tree_list* ShownTreeList() {
+    Id best = 0, tree = 0;
+    for (const auto& [id, m] : S().managers)
+        if (m.visible && m.attached && id > best && S().trees.count(m.attached)) {
+            best = id;
+            tree = m.attached;
+        }
+    return tree ? Handle<TL_tree_list>(tree) : nullptr;
+}
+
 TL_tree_list* CreateTreeList(ZEV::KVTL_tree_list_application* app) {
     Id id = NewId();
     Tree& tree = S().trees[id];

@@ -88,3 +88,13 @@ UString UString::FromLocale(const char* text) {
     return UString(kvhost::utf8::Sanitize(text));
 }
 }  // namespace ZEV
+
+int STR_compare_i(const char* a, const char* b) {
+    const unsigned char* x = reinterpret_cast<const unsigned char*>(a ? a : "");
+    const unsigned char* y = reinterpret_cast<const unsigned char*>(b ? b : "");
+    auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; };
+    for (;; ++x, ++y) {
+        const int d = lower(*x) - lower(*y);
+        if (d != 0 || *x == 0) return d;
+    }
+}

@@ -1,10 +1,19 @@
 // The navigator application: tree list, columns, rules registry and library root nodes.
+//
+// A library root node is in exactly one place: in the tree list, in the unlinked
+// set (another application, classification switched off, the dialog navigator's
+// search library) or in the hidden set (its library entry is hidden). A root
+// moved out of the tree has its destroy flag cleared so that it survives, and
+// gets it back when it is put into the tree again, so that the tree, the sets
+// and the navigator's teardown each destroy it exactly once.
 #pragma once
 #include "ToolingUI_KRUNAV_om.hxx"
 #include <kvhost/callback.hxx>
+#include <kvhost/config.hxx>
 #include <kvhost/hosttypes.hxx>
 #include <kvhost/nav.hxx>
 #include <kvhost/om.hxx>
+#include <kvhost/rootentries.hxx>
 #include <kvhost/treelist.hxx>
 #include <kvhost/uitools.hxx>
 #include <kvhost/ustring.hxx>
@@ -13,8 +22,123 @@
 
 namespace ZEV::ToolingUI {
 
+class MemberViewApp;
+
+// Where a node goes among its siblings: right after a node, first, or last.
+class KRUNAVInsertPosition {
+public:
+    enum Kind { AfterNode, First, Last };
+    // After the node; no node means last.
+    KRUNAVInsertPosition(KRUNAVNode* after) : m_kind(after ? AfterNode : Last), m_node(after) {}
+    static KRUNAVInsertPosition MakeFirst() { return KRUNAVInsertPosition(First); }
+    static KRUNAVInsertPosition MakeLast() { return KRUNAVInsertPosition(Last); }
+    Kind GetKind() const { return m_kind; }
+    KRUNAVNode* Node() const { return m_node; }   // AfterNode only
+    bool operator==(const KRUNAVInsertPosition&) const = default;
+
+private:
+    explicit KRUNAVInsertPosition(Kind kind) : m_kind(kind) {}
+    Kind m_kind = Last;
+    KRUNAVNode* m_node = nullptr;
+};
+
+// The library order: (library name, library path) pairs; an empty path matches any
+// library of that name.
+using KRUNAV_library_order_t = std::vector<std::pair<ZEV::UString, ZEV::UString>>;
+
+// Number of column types: name, id, description, modified.
+inline constexpr int KRUNAV_n_column_types = 4;
+
 class KRUNAVNavBase : public ZEV::KVTL_tree_list_application {
 #include "ToolingUI_KRUNAV/KRUNAVNavBase.om.inc"
+public:
+    // What the navigator still owns when the host frees it without its teardown
+    // (its creation undone, every object deleted at once).
+    ~KRUNAVNavBase() override;
+
+    DDM_droptype_t OnExtDragStart(TL_tree_list* tree, int count, TL_item_s** items, long column, int* n,
+                                  char*** formats, int** sizes, void*** data) override;
+    const char* Identifier() override;
+    const char* LongName() override;
+    const char* ShortName() override;
+
+    virtual void ConstructTree(KRUNAVModuleRoot* moduleRoot, TL_tree_list* tree);
+    virtual void RecreateTree(TL_tree_list* tree);
+    // The top-level nodes in order: count and an SM_alloc array the caller frees
+    // with SM_free (0 and null without any).
+    virtual void AskRootNodes(int* count, KRUNAVNode*** nodes);
+    virtual void UpdateNavAfterManage();
+    // Destroys every root node: those in the tree, the unlinked and the hidden ones.
+    virtual void DeleteRootNodesOnNavigator();
+    virtual void HideShowRootNodesOnNavigator(bool useSaved);
+    // A new set (the caller deletes it) of the top-level nodes; null without any.
+    virtual ZEV::OM::Set* AskRootNodeSet();
+    virtual KVTL_tree_list_manager* AskTreeManager();
+    virtual TL_tree_list* AskTree();
+    // Count and an SM_alloc array of the columns the caller frees with SM_free (0, no array, without).
+    virtual int AskColumnData(ZEV::NAV_column*** columns);
+    virtual void SetColumnData(ZEV::NAV_column** columns, int count);
+    virtual KRUNAVNavRules* AskRules();
+    virtual void SetDataFromCustomerDefaults();
+    virtual void RebuildTree();
+    virtual bool AllowEditing();
+    // Inserts the node's item under the parent (the top level without) at the
+    // position; the new item, null when it could not be inserted.
+    virtual TL_item_s* InsertNode(KRUNAVNode* parent, KRUNAVInsertPosition after, KRUNAVNode* node);
+    virtual void DeleteNode(KRUNAVNode* node);
+    virtual void UpdateNavigator();
+    virtual KRUNAVNode* AskSelNode();
+    virtual void RemoveFromNodeMap(tag_t tag, KRUNAVNode* node);
+    virtual void AddToNodeMap(tag_t tag, KRUNAVNode* node);
+    // The nodes showing the object (only those of the tree list when one is given):
+    // count and an SM_alloc array the caller frees with SM_free.
+    virtual void AskNodesOfObject(tag_t tag, TL_tree_list* tree, int* count, KRUNAVNode*** nodes);
+    virtual void ShowRootNodesByApplication(int application);
+    virtual void UpdateFavoriteRootNode(bool refresh);
+    // The chosen product-data-management configuration context; empty when none.
+    virtual ZEV::DataManagement::ConfigurationContextPtr GetConfigurationContextPtr();
+    virtual void ReadLibraryRootNodesOrder();
+    virtual void ReorderLibraryRootNodes();
+    virtual void SaveLibraryOrderToConfigurationFile();
+    virtual ZEV::Tooling::ReuseLibraryRootNodeEntry* GetLibraryEntryObjectOfRootNode(KRUNAVRootNode* node);
+
+    // Empty the owned collection, then copy the given one into it. (The generated
+    // setters taking a pointer replace the owned collection without freeing it.)
+    void SetLibraryEntrySet(const ZEV::Tooling::ReuseLibraryRootNodeEntryCollection& collection);
+    void SetSavedLibraryEntrySet(const ZEV::Tooling::ReuseLibraryRootNodeEntryCollection& collection);
+
+    // The place that keeps root nodes ordered by root-node id, then order index.
+    KRUNAVInsertPosition GetInsertAfterNode(KRUNAVRootNode* node);
+    bool HasSameRootNodeTypeInUnlinkedSet(KRUNAVRules* rules);
+    // True when an unlinked classification root exists (showing); false when hiding.
+    bool ShowClassificationNodes(bool show);
+    // Toggles column 1 (id) or 2 (description); a column that does not exist is refused.
+    void UpdateColumns(int column);
+    void RestoreDefaultLibraryOrder();
+    // Chooses the configuration context (kept out of undo; empty clears it).
+    void SetConfigurationContextPtr(const ZEV::DataManagement::ConfigurationContextPtr& context);
+    // A host callback registration the navigator removes when it is destroyed.
+    void AddRegisteredCallback(CALLBACK_registered_fn_s* handle);
+
+protected:
+    virtual KRUNAVModuleRoot* AskModuleRoot();
+    virtual void CleanUp();
+
+    // The member view of the member-view component; null without.
+    MemberViewApp* AskMemberView();
+    bool IsMemberViewInDialog();
+    // Out of the tree, kept alive (destroy flag cleared).
+    void UnlinkRootNode(KRUNAVNode* node);
+    // Back into the top level at the position, destroyed with the tree again; null
+    // when it could not be inserted.
+    TL_item_s* RelinkRootNode(KRUNAVNode* node, KRUNAVInsertPosition after);
+    // Deletes a root node wherever it is (its destroy flag set first).
+    void DestroyRootNode(KRUNAVNode* node);
+    // Destroys every node of the set; the set stays, empty.
+    void DestroyRootNodesOf(ZEV::OM::Set* set);
+    // Whether the library of an order entry is one of the unlinked or hidden roots.
+    bool IsKeptOutOfTree(const std::pair<ZEV::UString, ZEV::UString>& entry);
+    ZEV::OM::Set* LazySet(ZEV::OM::Object* KRUNAVNavBase::*member, const ZEV::OM::AttributeId& att);
 };
 #include "ToolingUI_KRUNAV/KRUNAVNavBase.om.factory.inc"
 

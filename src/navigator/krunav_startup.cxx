@@ -100,10 +100,12 @@ extern "C" KRUNAVNav* KRUNAV_open() {
     KRUNAVNav* navigator = root->GetCurrentNavigator();
     if (!navigator) {
         navigator = KRUNAV__create_navigator();
+        navigator->RebuildTree();
         if (RTENV_ask_kvmanager_active() && !ZEV::Ship::CoreUtils::IsInAutotest())
             if (auto* shipDesign = ZEV::DataManagement::Services::ServiceFactory::GetShipDesignService())
                 shipDesign->OnReuseLibraryNavigatorCreated();
     }
+    navigator->SetVisibility(true);
     return navigator;
 }
 

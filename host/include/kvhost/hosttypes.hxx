@@ -18,8 +18,8 @@
 //   callbacks         CALLBACK_registered_fn_s                            (callback.hxx)
 //   dialogs, palette  DLG_cb_data_s, PAL__window_info_s, TNL_thumbnail_list_s,
 //                     UICOM_thumbnail_item_s, XERCES_DOM_ctx              (here)
-//   reuse library     ZEV::Tooling::ReusableObject,
-//                     ZEV::Tooling::ReuseLibraryRootNodeEntryCollection    (here)
+//   reuse library     ZEV::Tooling::ReusableObject                         (here),
+//                     ZEV::Tooling::ReuseLibraryRootNodeEntryCollection    (rootentries.hxx)
 //   2D layout         ZEV::Layout2d::TemporaryFile                         (here)
 //
 // Enums: JA_LAYOUT2D_DEFINITION_LOCATION (here).
@@ -27,6 +27,7 @@
 #include <kvhost/callback.hxx>
 #include <kvhost/nav.hxx>
 #include <kvhost/om.hxx>
+#include <kvhost/rootentries.hxx>   // ZEV::Tooling::ReuseLibraryRootNodeEntryCollection
 #include <kvhost/treelist.hxx>
 #include <kvhost/uitools.hxx>
 
@@ -38,7 +39,6 @@ struct XERCES_DOM_ctx;          // an XML document context
 
 namespace ZEV::Tooling {
 class ReusableObject;                        // a stored reusable object, outside the object model
-class ReuseLibraryRootNodeEntryCollection;   // library root entries
 }  // namespace ZEV::Tooling
 
 namespace ZEV::Layout2d {

@@ -32,6 +32,12 @@ const char* KRU_ask_callback_reason_name(int reason);
 // The kind of a core reason number, -1 when it is not one of the core's.
 int KRU_ask_callback_kind(int reason);
 
+// The application name of an application id: the core's own 100000
+// ("Classification"), 100003 ("KV_APP_PMI") and 100007 ("KV_APP_VQ_LAYOUT"), else
+// the host's name of the id ("" for an unknown id). *isSpecialApp (may be null)
+// tells whether it is one of the tooling applications (100001 to 100008).
+ZEV::UString KRU_ask_application_name_from_id(int id, bool* isSpecialApp);
+
 namespace ZEV::Tooling {
 
 // Data the core caches per library path: recognised file-type tokens, preview
@@ -61,12 +67,19 @@ public:
     bool IsForceToSelectNavNode() const { return m_forceToSelect; }
     void SetForceToSelectNavNode(bool on) { m_forceToSelect = on; }
 
+    // The reusable-object description file (.krx) registered for an application
+    // name (exact name); empty when none is registered.
+    ZEV::UString GetRegisterKrxByAppName(const ZEV::UString& appName) const;
+    // Registers (an empty file: forgets) the description file of an application.
+    void RegisterKrxForAppName(const ZEV::UString& appName, const ZEV::UString& krxFile);
+
     struct Item {
         std::string path, fileType;
         std::vector<std::string> images;
     };
     std::vector<Item> m_items;   // in insertion order
     bool m_forceToSelect = false;
+    std::vector<std::pair<std::string, std::string>> m_registeredKrx;   // (application, file)
 };
 
 // Library root items the core keeps for the session (held by pointer, as the host does).

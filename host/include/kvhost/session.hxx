@@ -53,12 +53,35 @@ public:
     // The reuse library built its navigator (managed mode).
     virtual void OnReuseLibraryNavigatorCreated() = 0;
 };
+class IConfigurationService;   // kvhost/config.hxx
 class ServiceFactory {
 public:
     // Null when the ship-design application is not loaded.
     static IShipDesignService* GetShipDesignService();
+    // The configuration service (kvhost/config.hxx); never null.
+    static IConfigurationService* GetConfigurationService();
 };
 }  // namespace ZEV::DataManagement::Services
+
+// Toggle buttons of the main menu bar (the tooling applications' switches); off
+// unless set, and off for a null menu bar.
+bool MB_ask_toggle_state(const MB_menubar_s* menubar, int toggle);
+
+// Applications of the host, a fixed table of names and ids ("KV_APP_MODELING" 40,
+// "KV_APP_DRAFTING" 16, "KV_APP_VQ_LAYOUT" 70, "KV_APP_FORMAVEX" 100001, ...).
+// The id of a name; -2 for a name that is no application (never -1, which the
+// library entries use for "every application").
+int APP_get_id(const char* name);
+// The name of an id; "" for an unknown id.
+ZEV::UString APP_ask_name_of_id(int id);
+// The application the session runs in ("KV_APP_MODELING" at start).
+int APP_ask_base_application();
+// The current application's name; it is the base application unless an
+// application runs inside it.
+ZEV::UString APP_ask_current_app_name();
+bool APP_is_current_application(int id);
+// The reuse-library core's id of the current application: the id of its name.
+int KRU_ask_current_application_id();
 
 namespace kvhost::session {
 void SetTaskEnvironment(int id);
@@ -75,6 +98,10 @@ void SetInAutotest(bool on);
 // Whether the ship-design service exists (not by default), and how often it was told.
 void SetShipDesignServicePresent(bool on);
 int ShipDesignNotifications();
+void SetToggleState(int toggle, bool on);
+// The current application by name, and the base one (empty: the current one).
+// False, changing nothing, for a name that is no application.
+bool SetApplication(const std::string& current, const std::string& base = "");
 // Back to the start state (callback registrations are kvhost::callback's).
 void Reset();
 }  // namespace kvhost::session

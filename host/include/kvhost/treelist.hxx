@@ -356,6 +356,9 @@ namespace kvhost::treelist {
 
 // A tree list not made by a manager (the member view's table, dialogs, tests).
 TL_tree_list* CreateTreeList(ZEV::KVTL_tree_list_application* app = nullptr);
+// What the navigator pane shows: the tree list attached to the visible tree
+// manager (the latest made when several are visible); null when none is shown.
+TL_tree_list* ShownTreeList();
 // Removes every root item as TL_remove_item does, then forgets the tree list.
 void DestroyTreeList(TL_tree_list* tree);
 bool IsTreeList(TL_tree_list* tree);

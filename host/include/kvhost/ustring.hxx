@@ -51,3 +51,7 @@ std::string Truncate(std::string_view s, std::size_t maxChars, std::size_t maxBy
 std::size_t CopyToField(char* field, std::size_t fieldSize, std::string_view s,
                         std::size_t maxChars = std::string::npos);
 }  // namespace kvhost::utf8
+
+// Compares two byte strings ignoring ASCII letter case: negative, 0 or positive.
+// Null counts as "".
+int STR_compare_i(const char* a, const char* b);

@@ -1,0 +1,71 @@
+#include "navigator/krunav_utils.hxx"
+
+#include <kvhost/session.hxx>
+#include <kvhost/settings.hxx>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+bool s_rescanImportedItem = false;
+
+struct ToolingToggle {
+    int toggle;
+    const char* application;
+};
+// In the order the application names are looked for.
+constexpr ToolingToggle kToolingToggles[] = {
+    {12320, "KV_APP_FORMAVEX"},       {12319, "KV_APP_ZORPAL"},    {12330, "KV_APP_ELECTRODE_DESIGN"},
+    {12321, "KV_APP_QUENTAR"},        {12323, "KV_APP_DIEDESIGN"}, {12347, "KV_APP_MIRLOX"},
+};
+
+// Tooling applications run inside these base applications only.
+bool BaseHostsTooling() {
+    const int base = APP_ask_base_application();
+    return base == 40 || base == 48;
+}
+
+}  // namespace
+
+ZEV::UString KRUNAV_get_current_application_name(bool* isTooling) {
+    if (BaseHostsTooling()) {
+        for (const ToolingToggle& t : kToolingToggles) {
+            if (!MB_ask_toggle_state(MB_ask_main_menubar(), t.toggle)) continue;
+            if (isTooling) *isTooling = true;
+            return ZEV::UString(t.application);
+        }
+    }
+    if (isTooling) *isTooling = false;
+    return APP_ask_current_app_name();
+}
+
+ZEV::UString KRUNAV__ask_current_application_name() {
+    ZEV::UString name = APP_ask_current_app_name();
+    if (!BaseHostsTooling()) return name;
+    for (const ToolingToggle& t : kToolingToggles)
+        if (MB_ask_toggle_state(MB_ask_main_menubar(), t.toggle)) name = ZEV::UString(t.application);
+    return name;
+}
+
+std::vector<ZEV::UString> KRUNAV__ask_current_application_names() {
+    std::vector<ZEV::UString> names{APP_ask_current_app_name()};
+    if (!BaseHostsTooling()) return names;
+    for (const ToolingToggle& t : kToolingToggles)
+        if (MB_ask_toggle_state(MB_ask_main_menubar(), t.toggle)) names.emplace_back(t.application);
+    return names;
+}
+
+bool KRUNAV_is_native_path(const ZEV::UString& path) {
+    if (!RTENV_ask_kvmanager_active()) return true;
+    if (path.empty()) return false;
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::path(path.GetLocaleText()), ec);
+}
+
+bool KRUNAV__is_same_path(const ZEV::UString& a, const ZEV::UString& b) {
+    return STR_compare_i(a.c_str(), b.c_str()) == 0;
+}
+
+bool KRUNAV_IsRescanImportedItem() { return s_rescanImportedItem; }
+void KRUNAV_SetRescanImportedItem(bool rescan) { s_rescanImportedItem = rescan; }
