@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -266,10 +268,9 @@ TEST_F(HostFiles, ListingSkipsEntriesPastThePathLimits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::path dir = root / c.what;
-        const std::string level(60 * c.unit.size() / c.unit.size() * 1, 'x');
         std::string component;
-        for (int i = 0; i < 60; ++i) component += c.unit;
-        while (dir.string().size() + 1 + component.size() + 1 + 200 < c.limit) dir /= component;
+        for (int i = 0; i < 30; ++i) component += c.unit;
+        while (dir.string().size() + 1 + component.size() + 1 + 100 < c.limit) dir /= component;
         fs::create_directories(dir);
         const std::size_t room = c.limit - dir.string().size() - 1;   // bytes left for the name
         auto name = [&](std::size_t bytes) {
@@ -287,7 +288,6 @@ TEST_F(HostFiles, ListingSkipsEntriesPastThePathLimits) {
         const std::string log = kvhost::log::TakeNewLines();
         EXPECT_NE(log.find("Skipped directory entry"), std::string::npos) << log;
         EXPECT_NE(log.find(over), std::string::npos);
-        (void)level;
     }
 }
 
@@ -314,7 +314,7 @@ TEST_F(HostFiles, RecursiveDeleteRemovesLinksNeverTheirTargets) {
 
     EXPECT_EQ(CFI_delete_directory_recursively((root / "missing").c_str()), ENOENT);
     EXPECT_EQ(CFI_delete_directory_recursively((outside / "keep.prt").c_str()), ENOTDIR);
-    for (const std::string p : {std::string("/"), std::string("//"), (root / "lib" / ".").string(),
+    for (const std::string& p : {std::string("/"), std::string("//"), (root / "lib" / ".").string(),
                                 (root / "lib" / "..").string(), std::string("")})
         EXPECT_EQ(CFI_delete_directory_recursively(p.c_str()), EINVAL) << p;
     EXPECT_TRUE(fs::exists(root / "lib"));
@@ -354,7 +354,7 @@ TEST_F(HostFiles, CopyAndMoveFilesByMode) {
     WriteFile(root / "b" / "bolt.prt", "old");
     const std::string src = (root / "a" / "bolt.prt").string(), dst = (root / "b" / "bolt.prt").string();
     int status = -9;
-    EXPECT_EQ(CFI_copy_file(src.c_str(), dst.c_str(), 3 & ~CFI_COPY_REPLACE, 2, 2, &status), EEXIST);
+    EXPECT_EQ(CFI_copy_file(src.c_str(), dst.c_str(), CFI_COPY_KEEP_TIME, 2, 2, &status), EEXIST);
     EXPECT_EQ(status, EEXIST);
     EXPECT_EQ(ReadFile(dst), "old");
     EXPECT_EQ(CFI_copy_file(src.c_str(), dst.c_str(), 1, 2, 2, &status), 0);
@@ -394,7 +394,9 @@ TEST_F(HostFiles, DeleteFileRefusesDirectoriesAndOtherTypes) {
 
 TEST_F(HostFiles, SampleShortcutResolvesToTheFolderBesideTheLibrary) {
     const fs::path link = kSource / "examples" / "library" / "Shared.lnk";
-    if (std::getenv("KVHOST_WRITE_SAMPLES")) ASSERT_TRUE(sl::Write(link.string(), {"../shared_parts", true, true}));
+    if (std::getenv("KVHOST_WRITE_SAMPLES")) {
+        ASSERT_TRUE(sl::Write(link.string(), {"../shared_parts", true, true}));
+    }
     EXPECT_EQ(Bytes(link), sl::Build({"../shared_parts", true, true})) << "set KVHOST_WRITE_SAMPLES=1 to rewrite it";
     int code = -1;
     ASSERT_EQ(CFI_get_file_type(link.c_str(), &code), 0);
@@ -417,7 +419,7 @@ TEST_F(HostFiles, ShortcutTargetsRelativeAbsoluteAndUnicode) {
     } cases[] = {
         {"relative", "../other", "other", true},
         {"relative, locale bytes", "../other", "other", false},
-        {"relative with backslashes kept apart", "sub/inner", "lib/sub/inner", true},
+        {"relative, into a sub-folder", "sub/inner", "lib/sub/inner", true},
         {"utf-16 relative", "../Teile-Ü/部品 🔩", "Teile-Ü/部品 🔩", true},
         {"absolute", (root / "abs").string(), "abs", true},
         {"absolute, locale bytes", (root / "Teile-Ü").string(), "Teile-Ü", false},
@@ -576,7 +578,7 @@ TEST_F(HostFiles, MalformedPartFileIsReportedAndNeverRewritten) {
         {"syntax", "{\"kvhostPart\": 1, \"units\": ", "parse error"},
         {"not a part file", "{\"units\": \"mm\"}", "not a part file"},
         {"newer version", "{\"kvhostPart\": 9, \"units\": \"mm\"}", "newer"},
-        {"units", "{\"kvhostPart\": 1, \"units\": \"cm\"}", "\"units\" must be"},
+        {"units", "{\"kvhostPart\": 1, \"units\": \"cm\"}", "units: must be"},
         {"attribute type", R"({"kvhostPart": 1, "units": "mm", "attributes": {"N": {"type": "integer", "value": "4"}}})",
          "attributes/N/value"},
         {"component", R"({"kvhostPart": 1, "units": "mm", "components": [{"name": "X"}]})", "components/0"},

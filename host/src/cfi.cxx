@@ -79,13 +79,6 @@ bool WithinLimits(std::string_view path) {
     return path.size() <= CFI_MAX_PATH_BYTES && kvhost::utf8::Length(path) <= CFI_MAX_PATH_CHARS;
 }
 
-// "C:\...", "C:/...", "C:" or "\\server\share": paths of a Windows machine.
-bool IsForeignPath(std::string_view p) {
-    const bool letter = p.size() >= 2 && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
-    if (letter && p[1] == ':' && (p.size() == 2 || p[2] == '\\' || p[2] == '/')) return true;
-    return p.size() >= 2 && p[0] == '\\' && p[1] == '\\';
-}
-
 // The last component, trailing separators ignored.
 std::string_view LastComponent(std::string_view path) {
     while (path.size() > 1 && path.back() == CFI_DIRECTORY_SEPARATOR_CHAR) path.remove_suffix(1);
@@ -222,7 +215,7 @@ int CFI_get_file_type(const char* path, int* type) {
     if (IsEmpty(path) || !type) return EINVAL;
     std::string_view p(path);
     if (!WithinLimits(p)) return ENAMETOOLONG;
-    if (IsForeignPath(p)) return ENOENT;
+    if (kvhost::cfi::IsForeignPath(p)) return ENOENT;
     struct stat st;
     if (stat(path, &st) == 0) {
         *type = S_ISDIR(st.st_mode) ? CFI_TYPE_DIRECTORY : TypeByName(p);
@@ -533,6 +526,11 @@ std::string CFI_ask_error_text(int error) {
 }
 
 namespace kvhost::cfi {
+bool IsForeignPath(std::string_view p) {
+    const bool letter = p.size() >= 2 && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
+    if (letter && p[1] == ':' && (p.size() == 2 || p[2] == '\\' || p[2] == '/')) return true;
+    return p.size() >= 2 && p[0] == '\\' && p[1] == '\\';
+}
 std::size_t OpenListings() {
     std::lock_guard<std::mutex> lock(g_listingsMutex);
     return g_listings.size();

@@ -252,7 +252,7 @@ bool Parse(std::string_view text, PartFile* part, std::string* error) {
         if (part) *part = std::move(p);
         return true;
     } catch (const Bad& bad) {
-        return Fail(error, bad.where.empty() ? bad.what : "\"" + bad.where + "\" " + bad.what);
+        return Fail(error, bad.where.empty() ? bad.what : bad.where + ": " + bad.what);
     }
 }
 

@@ -1,4 +1,5 @@
 #include <kvhost/shelllink.hxx>
+#include <kvhost/cfi.hxx>
 #include <kvhost/error.hxx>
 #include <kvhost/ustring.hxx>
 
@@ -215,12 +216,6 @@ bool ParseLinkInfo(const Bytes& b, std::size_t base, Link* link, std::size_t* si
     return true;
 }
 
-bool IsForeign(std::string_view p) {
-    const bool letter = p.size() >= 2 && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
-    if (letter && p[1] == ':' && (p.size() == 2 || p[2] == '\\' || p[2] == '/')) return true;
-    return p.size() >= 2 && p[0] == '\\' && p[1] == '\\';
-}
-
 std::string Slashes(std::string s) {
     std::replace(s.begin(), s.end(), '\\', '/');
     return s;
@@ -315,7 +310,7 @@ Target TargetOf(const Link& link, const std::string& linkDir) {
     auto add = [&](const std::string& written, bool relative) {
         if (written.empty()) return;
         Target t;
-        if (IsForeign(written)) {
+        if (kvhost::cfi::IsForeignPath(written)) {
             t.path = written;
             t.foreign = true;
         } else {

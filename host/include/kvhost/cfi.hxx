@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The one separator of path components on this machine.
@@ -170,6 +171,8 @@ bool CFI_is_access_permitted(const char* path, int access, int* error = nullptr)
 std::string CFI_ask_error_text(int error);
 
 namespace kvhost::cfi {
+// Whether a path is in the form of a Windows machine ("C:\...", "C:/...", "\\server\...").
+bool IsForeignPath(std::string_view path);
 // Listings still open (tests check that every listing was closed).
 std::size_t OpenListings();
 // Case processing back to the default.
