@@ -1,5 +1,6 @@
 // The module root: its lazy sets under undo, the one-navigator rule, and the
 // root-node service from library path id to root member item, with stale keys.
+#include "support/reset.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
 #include "navigator/ToolingUI_KRUNAVModuleRoot.hxx"
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
@@ -37,14 +38,7 @@ protected:
     }
     void TearDown() override { Clean(); }
     static void Clean() {
-        kvhost::om::DeleteAllObjects();
-        kvhost::settings::ResetAll();
-        kvhost::session::Reset();
-        kvhost::krucore::Reset();
-        kvhost::callback::RemoveAll();
-        kvhost::nav::Reset();
-        kvhost::treelist::Reset();
-        ERROR_set_checking_level(1);
+        kvtest::ResetHostAndSystem();
     }
     static MemberViewItem* Item(const char* pathId) {
         MemberViewItem* item = MemberViewFolderItemFactory::Create(NULL_TAG);

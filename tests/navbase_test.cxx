@@ -2,6 +2,7 @@
 // tree (by application, by hidden library entries), the library order and its
 // file, and teardown; with the tests' own rules kind on a dialog navigator.
 // Also the host's library root entries the navigator reads.
+#include "support/reset.hxx"
 #include "fixture/Fixture_Rules.hxx"
 #include "libraries/managed/ToolingUI_KRUNAVClassificationRootNode.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
@@ -86,18 +87,7 @@ protected:
         Clean();
     }
     static void Clean() {
-        kvhost::om::DeleteAllObjects();
-        kvhost::settings::ResetAll();
-        kvhost::session::Reset();
-        kvhost::krucore::Reset();
-        kvhost::callback::RemoveAll();
-        kvhost::nav::Reset();
-        kvhost::treelist::Reset();
-        kvhost::config::Reset();
-        kvhost::user::Reset();
-        KRUNAV__reset_registries_for_tests();
-        KRUNAV_SetRescanImportedItem(false);
-        ERROR_set_checking_level(1);
+        kvtest::ResetHostAndSystem();
         std::error_code ec;
         std::filesystem::remove(kvhost::rootentries::SettingsFile(), ec);
     }

@@ -2,6 +2,7 @@
 // functions, application changes, the navigator callbacks of the reuse-library
 // core, the UI components, per-part tree states and teardown without leaks; with
 // the tests' own rules kind entering through the rule-create table.
+#include "support/reset.hxx"
 #include "fixture/Fixture_Rules.hxx"
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
@@ -84,19 +85,7 @@ protected:
         Clean();
     }
     static void Clean() {
-        kvhost::om::DeleteAllObjects();
-        kvhost::settings::ResetAll();
-        kvhost::session::Reset();
-        kvhost::krucore::Reset();
-        kvhost::callback::RemoveAll();
-        kvhost::nav::Reset();
-        kvhost::treelist::Reset();
-        kvhost::uicomp::Reset();
-        kvhost::partcontext::Reset();
-        kvhost::config::Reset();
-        kvhost::user::Reset();
-        KRUNAV__reset_registries_for_tests();
-        ERROR_set_checking_level(1);
+        kvtest::ResetHostAndSystem();
         std::error_code ec;
         std::filesystem::remove(kvhost::rootentries::SettingsFile(), ec);
     }

@@ -1,5 +1,6 @@
 // The rules base and the navigator's rules registry, driven through the tests'
 // own rules kind on a bare tree list.
+#include "support/reset.hxx"
 #include "fixture/Fixture_Rules.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
@@ -53,17 +54,7 @@ protected:
     }
     void TearDown() override { Clean(); }
     static void Clean() {
-        kvhost::om::DeleteAllObjects();
-        kvhost::settings::ResetAll();
-        kvhost::session::Reset();
-        kvhost::krucore::Reset();
-        kvhost::callback::RemoveAll();
-        kvhost::nav::Reset();
-        kvhost::treelist::Reset();
-        kvhost::config::Reset();
-        kvhost::diagramming::Reset();
-        KRUNAV__reset_registries_for_tests();
-        ERROR_set_checking_level(1);
+        kvtest::ResetHostAndSystem();
     }
 
     TestRules* AddRules(TestRulesKind& kind) {

@@ -1,31 +1,14 @@
 // The host shell's library and navigator commands as a user runs them.
+#include "support/shell_run.hxx"
+
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-struct ShellRun {
-    std::string out;
-    int status;
-};
-
-// Runs kvhost with a -c script; stderr goes into the output too.
-ShellRun Shell(const std::string& commands) {
-    std::string cmd = std::string(KVHOST_SHELL) + " -c '" + commands + "' 2>&1";
-    ShellRun r{{}, -1};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+using kvtest::Shell;
+using kvtest::ShellRun;
 
 TEST(ShellNavigator, OpenTreeCloseRunsCleanly) {
     ShellRun r = Shell("open; tree; close; open; tree; close");

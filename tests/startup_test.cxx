@@ -1,6 +1,7 @@
 // Start-up and life cycle of the navigator: registration with the host, the
 // display gate, the module root under undo, close with its undo mark, the
 // terminate and save-part callbacks, and the navigator callbacks of the core.
+#include "support/reset.hxx"
 #include "libraries/drafting/AnnotUI_KRUNAVCustomSymbolUtils.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
 #include "navigator/ToolingUI_KRUNAVModuleRoot.hxx"
@@ -46,17 +47,7 @@ protected:
     }
     void TearDown() override { Clean(); }
     static void Clean() {
-        kvhost::om::DeleteAllObjects();
-        kvhost::settings::ResetAll();
-        kvhost::session::Reset();
-        kvhost::krucore::Reset();
-        kvhost::callback::RemoveAll();
-        KRUNAV__reset_symbol_folder_callbacks_for_tests();
-        kvhost::nav::Reset();
-        kvhost::treelist::Reset();
-        KRUNAV__reset_registries_for_tests();
-        ERROR_set_checking_level(1);
-        kvhost::log::ClearSeveres();
+        kvtest::ResetHostAndSystem();
     }
     // A navigator registered with the module root.
     static KRUNAVNav* Navigator() {

@@ -1,0 +1,42 @@
+#include "support/reset.hxx"
+
+#include "libraries/drafting/AnnotUI_KRUNAVCustomSymbolUtils.hxx"
+#include "navigator/krunav_rules.hxx"
+#include "navigator/krunav_utils.hxx"
+
+#include <kvhost/callback.hxx>
+#include <kvhost/config.hxx>
+#include <kvhost/diagramming.hxx>
+#include <kvhost/error.hxx>
+#include <kvhost/krucore.hxx>
+#include <kvhost/nav.hxx>
+#include <kvhost/om.hxx>
+#include <kvhost/partcontext.hxx>
+#include <kvhost/session.hxx>
+#include <kvhost/settings.hxx>
+#include <kvhost/treelist.hxx>
+#include <kvhost/uicomp.hxx>
+#include <kvhost/user.hxx>
+
+namespace kvtest {
+void ResetHostAndSystem() {
+    // Objects first: their destructors drop what they registered with the host.
+    kvhost::om::DeleteAllObjects();
+    kvhost::settings::ResetAll();
+    kvhost::session::Reset();
+    kvhost::krucore::Reset();
+    kvhost::callback::RemoveAll();
+    kvhost::nav::Reset();
+    kvhost::treelist::Reset();
+    kvhost::uicomp::Reset();
+    kvhost::partcontext::Reset();
+    kvhost::config::Reset();
+    kvhost::diagramming::Reset();
+    kvhost::user::Reset();
+    KRUNAV__reset_registries_for_tests();
+    KRUNAV__reset_symbol_folder_callbacks_for_tests();
+    KRUNAV_SetRescanImportedItem(false);
+    ERROR_set_checking_level(1);
+    kvhost::log::ClearSeveres();
+}
+}  // namespace kvtest
