@@ -182,10 +182,11 @@ TEST_F(KrunavSchema, AbstractRulesOperationsRaiseCodedError) {
                                  ? "Attempt to invoke abstract method KRUNAVRules::CanApplyRule on &%p of class %s"
                                  : "Attempt to invoke abstract method KRUNAVRules::AskRootNode on &%p of class %s";
         try {
+            // The base's own operations: a kind that does not override them gets these.
             if (c.canApply)
-                c.rules->CanApplyRule(nullptr, nullptr);
+                c.rules->KRUNAVRules::CanApplyRule(nullptr, nullptr);
             else
-                c.rules->AskRootNode(nullptr, nullptr);
+                c.rules->KRUNAVRules::AskRootNode(nullptr, nullptr);
             ADD_FAILURE() << "no error raised";
         } catch (const ZEV::Error::Coded& e) {
             EXPECT_EQ(580203, e.Code());

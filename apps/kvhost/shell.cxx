@@ -42,6 +42,7 @@ Args Tokenize(const std::string& line) {
 Shell::Shell() {
     AddBasicCommands(*this);
     AddNavigatorCommands(*this);
+    AddMemberCommands(*this);
 }
 
 void* Shell::Symbol(const char* name) const { return m_library ? dlsym(m_library, name) : nullptr; }

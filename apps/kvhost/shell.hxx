@@ -58,5 +58,6 @@ Args Tokenize(const std::string& line);
 // Command groups, each in its own file.
 void AddBasicCommands(Shell& shell);
 void AddNavigatorCommands(Shell& shell);   // nav_commands.cxx
+void AddMemberCommands(Shell& shell);      // member_commands.cxx
 
 }  // namespace kvshell

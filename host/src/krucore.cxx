@@ -1,5 +1,6 @@
 #include <kvhost/krucore.hxx>
 #include <kvhost/error.hxx>
+#include <kvhost/partattrs.hxx>
 #include <kvhost/session.hxx>
 #include <kvhost/settings.hxx>
 #include <kvhost/sm.hxx>
@@ -129,7 +130,7 @@ void ReuseLibraryCachedDataService::AddItem(const ZEV::UString& path, const ZEV:
             i.fileType = token.str();
             return;
         }
-    m_items.push_back({path.str(), token.str(), {}});
+    m_items.push_back({path.str(), token.str(), {}, {}, {}});
 }
 
 ZEV::UString ReuseLibraryCachedDataService::GetFileType(const ZEV::UString& path) const {
@@ -146,13 +147,57 @@ void ReuseLibraryCachedDataService::RemoveItem(const ZEV::UString& path) {
     std::erase_if(m_items, [&](const Item& i) { return i.path == path.str(); });
 }
 
+ReuseLibraryCachedDataService::Item& ReuseLibraryCachedDataService::ItemOf(const ZEV::UString& path) {
+    for (Item& i : m_items)
+        if (i.path == path.str()) return i;
+    return m_items.emplace_back(Item{path.str(), "", {}, {}, {}});
+}
+
+const ReuseLibraryCachedDataService::Item* ReuseLibraryCachedDataService::FindItem(const ZEV::UString& path) const {
+    for (const Item& i : m_items)
+        if (i.path == path.str()) return &i;
+    return nullptr;
+}
+
+void ReuseLibraryCachedDataService::AddItemAppInfo(const ZEV::UString& path, const ZEV::UString& appName) {
+    ItemOf(path).appInfo = appName.str();
+}
+
+void ReuseLibraryCachedDataService::RemoveItemAppInfo(const ZEV::UString& path) {
+    for (Item& i : m_items)
+        if (i.path == path.str()) i.appInfo.clear();
+}
+
+ZEV::UString ReuseLibraryCachedDataService::GetItemAppInfo(const ZEV::UString& path) const {
+    const Item* i = FindItem(path);
+    return i ? ZEV::UString(i->appInfo) : ZEV::UString();
+}
+
+bool ReuseLibraryCachedDataService::GetPreviewImage(const ZEV::UString& path, ZEV::UString& image,
+                                                    bool /*lookIntoPart*/) const {
+    const Item* i = FindItem(path);
+    std::string file = i && !i->preview.empty() ? i->preview : KRU_ask_part_preview_file(path.c_str());
+    image = ZEV::UString(file);
+    return !file.empty();
+}
+
+void ReuseLibraryCachedDataService::AddPreviewImage(const ZEV::UString& path, const ZEV::UString& image) {
+    ItemOf(path).preview = image.str();
+}
+
+ZEV::UString ReuseLibraryCachedDataService::ExtractPartPreviewToFile(const ZEV::UString& path,
+                                                                     const char* /*directory*/, bool /*overwrite*/) {
+    // The only preview a part has here is the picture saved beside it.
+    return ZEV::UString(KRU_ask_part_preview_file(path.c_str()));
+}
+
 void ReuseLibraryCachedDataService::AddImageFile(const ZEV::UString& path, const std::string& imageFile) {
     for (Item& i : m_items)
         if (i.path == path.str()) {
             i.images.push_back(imageFile);
             return;
         }
-    m_items.push_back({path.str(), "", {imageFile}});
+    m_items.push_back({path.str(), "", {imageFile}, {}, {}});
 }
 
 std::vector<std::string> ReuseLibraryCachedDataService::ImageFiles() const {

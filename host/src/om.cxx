@@ -705,6 +705,8 @@ void OM_delete_object(Object* o) {
     if (!o || !Alive(o)) return;
     if (o->m_om.dying) return;   // already on its way out (cascades that delete back)
     o->m_om.dying = true;
+    // The class unhooks itself from the objects around it, then tears down what it owns.
+    o->disconnect();
     o->destroy();
     tag_t tag = o->m_om.tag;
     auto ow = M().owned.find(tag);

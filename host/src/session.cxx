@@ -57,14 +57,17 @@ struct Application {
 constexpr Application kApplications[] = {
     {"KV_APP_GATEWAY", 1},
     {"KV_APP_NOPART", 2},
+    {"KV_APP_ROUTING_MECHANICAL", 14},
     {"KV_APP_DRAFTING", 16},
     {"KV_APP_MODELING", 40},
     {"KV_APP_SKETCHER", 41},
     {"KV_APP_MECHANISMS", 45},
     {"KV_APP_SHEETMETAL", 48},
     {"KV_APP_PMI", 60},
+    {"KV_APP_STRUCTURE_DESIGN", 68},
     {"KV_APP_VQ_LAYOUT", 70},
     {"KV_APP_LAYOUT_EDIT_IN_ISOLATION", 71},
+    {"KV_APP_SIMULATION", 89},
     {"KV_APP_SHIP_BASICDESIGN", 90},
     {"KV_APP_SHIP_DETAILSDESIGN", 91},
     {"KV_APP_SHIP_MANUFACTURE", 92},
@@ -125,6 +128,8 @@ int APP_ask_base_application() { return APP_get_id(S().baseApp.c_str()); }
 ZEV::UString APP_ask_current_app_name() { return ZEV::UString(S().currentApp); }
 
 bool APP_is_current_application(int id) { return id == APP_get_id(S().currentApp.c_str()); }
+
+int APP_ask_current_app_id() { return APP_get_id(S().currentApp.c_str()); }
 
 int KRU_ask_current_application_id() { return APP_get_id(S().currentApp.c_str()); }
 

@@ -1,6 +1,7 @@
 #include <kvhost/uicomp.hxx>
 
 #include <kvhost/error.hxx>
+#include <kvhost/memberview.hxx>
 
 #include <algorithm>
 #include <cstring>
@@ -94,7 +95,10 @@ UICompReuseBrowserPreview::~UICompReuseBrowserPreview() { delete m_dialog; }
 void UICompMemberView::InitCreate(const char* memberViewClass) {
     const int classId = memberViewClass ? OM::ClassIdOf(memberViewClass) : 0;
     if (!classId) return;
-    if (OM::Object* view = OM::ObjectFactory::CreateObject(classId, 1, nullptr)) m_memberView = view->Tag();
+    if (OM::Object* view = OM::ObjectFactory::CreateObject(classId, 1, nullptr)) {
+        m_memberView = view->Tag();
+        m_widget = kvhost::memberview::CreateWidget(view);
+    }
 }
 
 OM::Object* UICompMemberView::AskMemberViewObject() const { return LiveObject(m_memberView); }
@@ -112,6 +116,7 @@ void UICompMemberView::SetMemberSelectCallback(UICOMP_member_select_fn_t fn, voi
 void UICompMemberView::FillForNavigator(ZEV::KVTL_tree_list_application* navigator) {
     m_fills.push_back(navigator);
     if (m_selectFn) m_selectFn(this, m_selectData);
+    if (m_widget) m_widget->FillFromNavigator();
 }
 
 void UICompMemberView::SetTitle(const char* title) { m_title = title ? title : ""; }
@@ -127,6 +132,8 @@ UICompReuseBrowserPreview* UICompMemberView::AskPreviewComponent() const {
 void UICompMemberView::cascade_destroy() {
     // The member view lives as long as its window.
     if (OM::Object* view = AskMemberViewObject()) OM::OM_delete_object(view);
+    delete m_widget;
+    m_widget = nullptr;
     ZEV::UICOMP::cascade_destroy();
 }
 

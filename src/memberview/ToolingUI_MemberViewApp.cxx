@@ -1,9 +1,878 @@
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 
+#include "memberview/ToolingUI_MemberViewContainerItem.hxx"
+#include "memberview/ToolingUI_MemberViewFolderItem.hxx"
+#include "memberview/ToolingUI_MemberViewItem.hxx"
+#include "memberview/ToolingUI_TableViewApp.hxx"
+#include "navigator/ToolingUI_KRUNAVNav.hxx"
+#include "navigator/ToolingUI_KRUNAVNavBase.hxx"
+#include "navigator/ToolingUI_KRUNAVNode.hxx"
+#include "navigator/krunav_config_context.hxx"
+#include "navigator/krunav_merge_sort.hxx"
+#include "navigator/krunav_pulldown.hxx"
+#include "navigator/krunav_rules.hxx"
+#include "navigator/krunav_startup.hxx"
+#include "search/ToolingUI_IndexSearchService.hxx"
+#include "search/ToolingUI_ReuseSearchService.hxx"
+
+#include <kvhost/cfi.hxx>
+#include <kvhost/config.hxx>
+#include <kvhost/error.hxx>
+#include <kvhost/settings.hxx>
+#include <kvhost/sm.hxx>
+#include <kvhost/treelist.hxx>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
 namespace ZEV::ToolingUI {
 
-void MemberViewApp::InitCreate(void* /*clientData*/) {}
+namespace {
 
-void MemberViewApp::implement_destroy() {}
+using ZEV::OM::Object;
+
+bool Alive(const void* p) { return ZEV::OM::OM_valid_pointer(p); }
+
+// Classes of other member kinds, known here by name only.
+bool IsOfClassNamed(const Object* o, const char* name) {
+    const int id = ZEV::OM::ClassIdOf(name);
+    return o && id && o->IsSubClass(id);
+}
+bool IsClassificationItem(const Object* o) { return IsOfClassNamed(o, "ZEV::ToolingUI::MemberViewClassificationItem"); }
+bool IsLibraryElementItem(const Object* o) { return IsOfClassNamed(o, "ZEV::ToolingUI::MemberViewDXLibraryItem"); }
+bool IsClassificationOrLibraryItem(const Object* o) { return IsClassificationItem(o) || IsLibraryElementItem(o); }
+bool IsFolderClassificationItem(const Object* o) {
+    return IsOfClassNamed(o, "ZEV::ToolingUI::MemberViewFolderClassificationItem");
+}
+bool IsStandardPartItem(const Object* o) { return IsOfClassNamed(o, "ZEV::ToolingUI::FormavexStandardMemberViewItem"); }
+bool IsFolderItem(const Object* o) { return ZEV::OM::IsSubClass<MemberViewFolderItem>(o); }
+bool IsContainerItem(const Object* o) { return ZEV::OM::IsSubClass<MemberViewContainerItem>(o); }
+
+MemberViewItem* ItemOf(Object* o) {
+    return Alive(o) && ZEV::OM::IsSubClass<MemberViewItem>(o) ? static_cast<MemberViewItem*>(o) : nullptr;
+}
+MemberViewItem* ItemOfTag(tag_t tag) { return ItemOf(tag ? ZEV::OM::TAG_ask_pointer_of_tag(tag) : nullptr); }
+
+std::vector<tag_t> TagsOf(const std::vector<MemberViewItem*>& items) {
+    std::vector<tag_t> tags;
+    for (MemberViewItem* item : items) tags.push_back(item->Tag());
+    return tags;
+}
+
+bool IsPartKindThatMustExist(int type) { return type == 0 || type == 2 || type == 6 || type == 9; }
+
+// The member's file is still there (managed members are the server's to judge).
+bool MemberFileExists(MemberViewItem* item) {
+    if (RTENV_ask_kvmanager_active() && !item->IsRootNativeItem()) return true;
+    const std::string path = item->GetPathId().str();
+    return !path.empty() && CFI_ask_file_exist(path.c_str()) == 0;
+}
+
+// Makes the navigator's configuration context current for the page build and puts
+// the previous one back however the build ends.
+class PageContext {
+public:
+    PageContext() {
+        if (!RTENV_ask_kvmanager_active()) return;
+        KRUNAVNav* navigator = KRUNAV__get_current_navigator();
+        auto* service = ZEV::DataManagement::Services::ServiceFactory::GetConfigurationService();
+        if (navigator && service) m_scope.emplace(service, navigator->GetConfigurationContextPtr());
+    }
+
+private:
+    std::optional<ScopedConfigurationContext> m_scope;
+};
+
+// Deletes each object once: deleting one may already have taken others with it.
+void DeleteOnce(std::vector<Object*> objects) {
+    std::vector<Object*> done;
+    for (Object* o : objects) {
+        if (std::find(done.begin(), done.end(), o) != done.end()) continue;
+        done.push_back(o);
+        if (Alive(o)) ZEV::OM::OM_delete_object(o);
+    }
+}
+
+// The item, and for index-search and saved-search items the chain of their
+// parent items, nearest first.
+void AppendWithParents(MemberViewItem* item, bool withParents, std::vector<Object*>& out) {
+    out.push_back(item);
+    if (!withParents) return;
+    for (MemberViewItem* p = ItemOf(item->GetParent()); p; p = ItemOf(p->GetParent())) {
+        if (std::find(out.begin(), out.end(), p) != out.end()) break;   // a loop in the parents
+        out.push_back(p);
+    }
+}
+
+}  // namespace
+
+// ---- set-up and teardown ------------------------------------------------------------
+
+void MemberViewApp::InitCreate(void* /*clientData*/) {
+    int length = PMAN_ask_int("KRU_MemberSelectPageSize");
+    if (length < 0) {
+        ERROR_lprintf("KRU_MemberSelectPageSize %d is not a page length; all members go on one page\n", length);
+        length = 0;
+    }
+    SetNumberPerPage(length);
+    KRUNAV_LoadDynamicButtons();
+}
+
+void MemberViewApp::implement_destroy() {
+    // The items belong to the module root: they only forget this view.
+    if (ZEV::OM::Set* set = static_cast<ZEV::OM::Set*>(m_allItems); Alive(set)) {
+        int count = 0;
+        Object** members = nullptr;
+        ZEV::OM::OM_flatten_set(set, &count, &members);
+        for (int i = 0; i < count; ++i)
+            if (MemberViewItem* item = ItemOf(members[i])) {
+                item->SetTreeItem(nullptr);
+                item->SetPaletteItem(nullptr);
+                if (item->GetMemberViewApp() == this) item->SetMemberViewApp(nullptr);
+            }
+        SM_free(members);
+        ZEV::OM::OM_reset_reference(this, m_allItemsAttId);
+        ZEV::OM::OM_delete_object(set);
+    }
+}
+
+// ---- arrays -----------------------------------------------------------------------------
+
+std::vector<MemberViewItem*> MemberViewApp::LiveItems() const {
+    std::vector<MemberViewItem*> out;
+    for (int i = 0; i < GetNumMemberItem(); ++i)
+        if (MemberViewItem* item = GetNthMemberItem(i); Alive(item)) out.push_back(item);
+    return out;
+}
+
+std::vector<MemberViewItem*> MemberViewApp::ShownItems() const {
+    std::vector<MemberViewItem*> out;
+    for (int i = 0; i < GetNumShowItems(); ++i)
+        if (MemberViewItem* item = GetNthShowItems(i); Alive(item)) out.push_back(item);
+    return out;
+}
+
+std::vector<MemberViewItem*> MemberViewApp::LastSelectedItems() const {
+    std::vector<MemberViewItem*> out;
+    for (int i = 0; i < GetNumLastSelectedItems(); ++i)
+        if (MemberViewItem* item = GetLastSelectedItems(i); Alive(item)) out.push_back(item);
+    return out;
+}
+
+void MemberViewApp::StoreItemsMap(const std::vector<MemberViewItem*>& items) {
+    SetNumMemberItem(0);
+    for (std::size_t i = 0; i < items.size(); ++i) SetNthMemberItem(static_cast<int>(i), items[i]);
+}
+
+void MemberViewApp::StoreShownItems(const std::vector<MemberViewItem*>& items) {
+    SetNumShowItems(0);
+    for (std::size_t i = 0; i < items.size(); ++i) SetNthShowItems(static_cast<int>(i), items[i]);
+}
+
+void MemberViewApp::StoreLastSelectedItems(const std::vector<MemberViewItem*>& items) {
+    SetNumLastSelectedItems(0);
+    for (std::size_t i = 0; i < items.size(); ++i) SetLastSelectedItems(static_cast<int>(i), items[i]);
+}
+
+std::vector<int> MemberViewApp::GetFilterTypes() {
+    std::vector<int> out;
+    for (int i = 0; i < GetNumberFilterTypes(); ++i) out.push_back(GetFilterType(i));
+    return out;
+}
+
+void MemberViewApp::SetFilterTypes(std::vector<int>& types) {
+    SetNumberFilterTypes(0);
+    for (std::size_t i = 0; i < types.size(); ++i) SetFilterType(static_cast<int>(i), types[i]);
+}
+
+std::vector<int> MemberViewApp::GetSmartFilterTypes() {
+    std::vector<int> out;
+    for (int t = 1; t <= 22; ++t)
+        if (t != 14) out.push_back(t);
+    return out;
+}
+
+std::vector<MemberViewItem*>* MemberViewApp::GetItemsMap() { return new std::vector<MemberViewItem*>(LiveItems()); }
+
+void MemberViewApp::SetItemsMap(std::vector<MemberViewItem*>* items) {
+    if (!items) return;
+    std::vector<MemberViewItem*> live;
+    for (MemberViewItem* item : *items)
+        if (Alive(item)) live.push_back(item);
+    StoreItemsMap(live);
+}
+
+ZEV::OM::Set* MemberViewApp::GetItemSet() {
+    if (!Alive(m_allItems)) ZEV::OM::SetReferencedObject(this, m_allItemsAttId, ZEV::OM::OM_create_set(nullptr));
+    return static_cast<ZEV::OM::Set*>(m_allItems);
+}
+
+void MemberViewApp::AddToItemsMap(MemberViewItem* item) {
+    if (!Alive(item)) return;
+    SetNthMemberItem(GetNumMemberItem(), item);
+    ZEV::OM::OM_insert_into_set(GetItemSet(), item);
+    const int ruleType = item->GetRuleType();
+    if (!IsInDialog() || ruleType == 6 || ruleType == 7) item->SetMemberViewApp(this);
+}
+
+void MemberViewApp::RemoveFromItemsMap(MemberViewItem* item) {
+    if (item && Alive(m_allItems)) ZEV::OM::OM_delete_from_set(static_cast<ZEV::OM::Set*>(m_allItems), item);
+}
+
+void MemberViewApp::RemoveFromShowItem(MemberViewItem* item) {
+    std::vector<MemberViewItem*> shown;
+    for (int i = 0; i < GetNumShowItems(); ++i) shown.push_back(GetNthShowItems(i));
+    if (auto it = std::find(shown.begin(), shown.end(), item); it != shown.end()) {
+        shown.erase(it);
+        StoreShownItems(shown);
+    }
+}
+
+void MemberViewApp::RemoveFromLastSelectedItems(MemberViewItem* item) {
+    std::vector<MemberViewItem*> saved;
+    for (int i = 0; i < GetNumLastSelectedItems(); ++i) saved.push_back(GetLastSelectedItems(i));
+    if (auto it = std::find(saved.begin(), saved.end(), item); it != saved.end()) {
+        saved.erase(it);
+        StoreLastSelectedItems(saved);
+    }
+}
+
+void MemberViewApp::GetSavedItemTags(std::vector<unsigned>& out) {
+    for (int i = 0; i < GetNumSavedItemTags(); ++i)
+        if (tag_t t = GetNthSavedItemTags(i)) out.push_back(t);
+}
+
+void MemberViewApp::SetSavedItemTag(unsigned tag) {
+    if (tag == 0) {
+        SetNumSavedItemTags(0);
+        return;
+    }
+    for (int i = 0; i < GetNumSavedItemTags(); ++i)
+        if (GetNthSavedItemTags(i) == tag) return;
+    SetNthSavedItemTags(GetNumSavedItemTags(), tag);
+}
+
+// ---- paging -------------------------------------------------------------------------------
+
+int MemberViewApp::PageLength(int n) const {
+    const int p = GetNumberPerPage();
+    return p > 0 ? p : n;
+}
+
+void MemberViewApp::GetStartAndEndIndex(int& start, int& end) {
+    const int n = GetNumMemberItem(), p = PageLength(n), c = std::max(1, GetCurrentNumber());
+    start = c - 1;
+    end = n;
+    if (n > p) {
+        if (c == 1)
+            end = p;
+        else if (n - start > p)
+            end = start + p;
+    }
+}
+
+void MemberViewApp::SortItemsInMap() {
+    std::vector<MemberViewItem*> items = LiveItems();
+    if (items.empty()) return;
+    // Search results and the catalog keep the order they were answered in.
+    const int first = items.front()->GetRuleType();
+    if (first == KRUNAV_ROOT_NODE_SEARCH || first == KRUNAV_ROOT_NODE_CADENAS) return;
+    KRUNAV__merge_sort(items, [](MemberViewItem* a, MemberViewItem* b) { return a->Compare(b); });
+    StoreItemsMap(items);
+}
+
+void MemberViewApp::ShowCurrentPage(std::vector<int>& filterTypes) {
+    // Members deleted elsewhere (a rescan, a delete) are dropped first.
+    std::vector<MemberViewItem*> items = LiveItems();
+    if (static_cast<int>(items.size()) != GetNumMemberItem()) StoreItemsMap(items);
+    const int n = static_cast<int>(items.size());
+    const int c = std::max(1, GetCurrentNumber()), p = PageLength(n);
+    const bool managed = RTENV_ask_kvmanager_active();
+    PageContext context;
+    KRU_is_precise(true);
+
+    MemberViewWidget* widget = Widget();
+    MemberViewItem* parent = widget ? ItemOfTag(widget->ParentItem()) : nullptr;
+    const bool keepOrder = parent && (IsStandardPartItem(parent) || parent->GetRuleType() == KRUNAV_ROOT_NODE_SEARCH);
+    if (!keepOrder && IsSortedItems()) {
+        SortItemsInMap();
+        items = LiveItems();
+    }
+    ResolvePartFilesForCurrentPage();
+    GetItemRevisionsForCurrentPage();
+
+    const MemberViewItemFilterCB callback = GetMemberItemFilterCB();
+    IndexSearchService* search = IndexSearchService::GetInstance();
+    const bool browseIndex = search && search->GetBrowseFromIndexSearchServer();
+    std::vector<MemberViewItem*> page;
+    std::vector<int> removal;
+    bool classificationSeen = false, resort = false;
+    int r = 1;
+    for (int i = 0; i < n; ++i) {
+        MemberViewItem* item = items[static_cast<std::size_t>(i)];
+        const bool filtered = GetFilterWhenSelectOn() ? item->ApplyFilter() : item->GetIsFilterOut();
+        if (filtered && !(IsFolderClassificationItem(item) && !GetHideLeafNode())) continue;
+        const bool classLike = IsClassificationOrLibraryItem(item);
+        if (classLike) {
+            classificationSeen = true;
+        } else {
+            if (managed && i >= c - 1 + p) {
+                std::vector<MemberViewItem*> one{item};
+                GetKVPartFormsForCurrentPage(one);
+            }
+            if (MemberViewItem* fresh = item->Refresh(); fresh && fresh != item) {
+                const ZEV::UString oldName = item->GetDescriptiveName();
+                ReplaceMemberItem(item, fresh);
+                RemoveFromShowItem(item);
+                RemoveFromLastSelectedItems(item);
+                ZEV::OM::OM_delete_object(item);
+                item = fresh;
+                items[static_cast<std::size_t>(i)] = fresh;
+                if (IsSortedItems() && !(fresh->GetDescriptiveName() == oldName)) resort = true;
+            } else if (!fresh && managed && !item->IsRootNativeItem() && item->GetPartType() == -1 &&
+                       IsContainerItem(item) && !IsFolderItem(item) && !IsClassificationItem(item)) {
+                removal.push_back(i);
+                continue;
+            }
+            if (item->GetMemberViewItemFlag() != 1 && IsPartKindThatMustExist(item->GetPartType()) &&
+                !MemberFileExists(item)) {
+                removal.push_back(i);
+                continue;
+            }
+        }
+        const bool accepted = (!callback || callback(item)) && (classLike || item->IsDesiredItem(filterTypes)) &&
+                              (!callback || r < c + p);
+        if (accepted) {
+            if (r >= c) page.push_back(item);
+            ++r;
+        }
+        if (r >= c + p && !browseIndex && !callback) break;
+    }
+
+    if (!page.empty()) page.back()->OperationInBulk(page);
+    // The classification pass needs the classification kinds, which are not built yet:
+    // their items are shown as the main walk accepted them.
+    (void)classificationSeen;
+    CachePartQAFFilesForCurrentPage(page);
+    if (resort) KRUNAV__merge_sort(page, [](MemberViewItem* a, MemberViewItem* b) { return a->Compare(b); });
+    StoreShownItems(page);
+
+    // From the highest index down, so the lower indices stay valid.
+    std::sort(removal.begin(), removal.end());
+    for (auto it = removal.rbegin(); it != removal.rend(); ++it) {
+        MemberViewItem* gone = items[static_cast<std::size_t>(*it)];
+        items.erase(items.begin() + *it);
+        if (!Alive(gone)) continue;
+        RemoveFromItemsMap(gone);
+        RemoveFromLastSelectedItems(gone);
+        if (GetDraggedItem() == gone) SetDraggedItem(nullptr);
+        if (MemberViewItem* owner = ItemOf(gone->GetParent())) owner->RemoveChild(gone);
+        ZEV::OM::OM_delete_object(gone);
+    }
+    if (!removal.empty()) StoreItemsMap(items);
+
+    std::vector<MemberViewItem*> reselect;
+    for (MemberViewItem* item : LastSelectedItems())
+        if (std::find(page.begin(), page.end(), item) != page.end()) reselect.push_back(item);
+    StoreLastSelectedItems(reselect);
+    if (widget) {
+        widget->ShowPage(TagsOf(page));
+        if (!reselect.empty()) widget->SelectItems(TagsOf(reselect));
+    }
+}
+
+// The stand-in host has no bulk server services: managed members keep what they hold.
+void MemberViewApp::ResolvePartFilesForCurrentPage() {}
+void MemberViewApp::GetItemRevisionsForCurrentPage() {}
+void MemberViewApp::GetKVPartFormsForCurrentPage(std::vector<MemberViewItem*>& /*items*/) {}
+void MemberViewApp::CachePartQAFFilesForCurrentPage(std::vector<MemberViewItem*>& /*items*/) {}
+
+void MemberViewApp::UpdateNodeIconForCadenas() {}
+
+void MemberViewApp::UpdateCurrentPage() {
+    KRU_is_precise(true);
+    PageContext context;
+    const std::vector<MemberViewItem*> items = LiveItems();
+    const int n = static_cast<int>(items.size()), c = std::max(1, GetCurrentNumber()), p = PageLength(n);
+    std::vector<MemberViewItem*> page;
+    for (int i = c - 1; i < std::min(n, c - 1 + p); ++i) page.push_back(items[static_cast<std::size_t>(i)]);
+    if (page.empty()) return;
+    page.back()->OperationInBulk(page);
+    if (MemberViewWidget* widget = Widget())
+        for (MemberViewItem* item : page) widget->RedrawItem(item->Tag());
+}
+
+int MemberViewApp::QueryFilteredItems(std::vector<int>& filterTypes, bool& hasUntypedItems) {
+    const std::vector<MemberViewItem*> items = LiveItems();
+    const int n = static_cast<int>(items.size());
+    const int end = std::max(1, GetCurrentNumber()) + PageLength(n);
+    const MemberViewItemFilterCB callback = GetMemberItemFilterCB();
+    const bool typed = !filterTypes.empty() && filterTypes.front() != 23;
+    int count = 0;
+    for (MemberViewItem* item : items) {
+        bool filtered = item->GetIsFilterOut();
+        if (count >= end && GetFilterWhenSelectOn()) filtered = item->ApplyFilter();
+        if (typed) {
+            if (filtered) continue;
+            const int type = item->GetPartType();
+            const bool untypedCounts = type == -1 && !IsFolderItem(item) && !IsStandardPartItem(item) &&
+                                       !IsClassificationOrLibraryItem(item);
+            if (item->IsDesiredItem(filterTypes) || untypedCounts) {
+                ++count;
+                if (type == -1) hasUntypedItems = true;
+            }
+        } else if (callback) {
+            if (callback(item)) ++count;
+        } else if (!filtered) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+void MemberViewApp::MovePage(int first) {
+    MemberViewWidget* widget = Widget();
+    MemberViewPagingState* paging = widget ? widget->PagingState() : nullptr;
+    if (!paging) return;
+    paging->SetFirstPosition(first, 0);
+    widget->Refresh();
+    SetCurrentNumber(paging->FirstPosition());
+    UnloadCurrentItems(-1);
+    std::vector<int> types = GetFilterTypes();
+    ShowCurrentPage(types);
+}
+
+bool MemberViewApp::GoToItemPage(int position) {
+    MemberViewWidget* widget = Widget();
+    MemberViewPagingState* paging = widget ? widget->PagingState() : nullptr;
+    if (!paging) return false;
+    const int l = paging->PageLength();
+    // A page length of 0 holds everything on one page: there is nowhere to move.
+    if (l <= 0) return false;
+    const int n = GetNumMemberItem();
+    int f = paging->FirstPosition();
+    const auto onPage = [&](int first) { return position >= first && position <= first + l - 1; };
+    if (onPage(f)) return false;
+    bool moved = false;
+    if (position < f) {
+        while (!onPage(f)) {
+            f = std::max(1, f - l);
+            MovePage(f);
+            moved = true;
+            f = paging->FirstPosition();
+            if (f < 2 || f > n) break;
+        }
+    } else {
+        while (!onPage(f)) {
+            const int next = f + l;
+            if (next > n || next < 1) break;
+            MovePage(next);
+            moved = true;
+            f = paging->FirstPosition();
+        }
+    }
+    return moved;
+}
+
+int MemberViewApp::GoToItemPage(MemberViewItem* wanted) {
+    if (!Alive(wanted)) return -1;
+    const std::string path = wanted->GetPathId().str();
+    const ZEV::UString name = wanted->GetDescriptiveName();
+    const char* uidText = wanted->GetDorvexUid();
+    const std::string uid = uidText ? uidText : "";
+    const bool managed = RTENV_ask_kvmanager_active();
+    const auto find = [&]() {
+        const std::vector<MemberViewItem*> items = LiveItems();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            MemberViewItem* item = items[i];
+            if (!path.empty() && STR_compare_i(item->GetPathId().c_str(), path.c_str()) == 0 &&
+                (item->GetRuleType() != KRUNAV_ROOT_NODE_CLASSIFICATION || item->GetDescriptiveName() == name))
+                return static_cast<int>(i);
+            const char* other = item->GetDorvexUid();
+            if (managed && !uid.empty() && other && uid == other) return static_cast<int>(i);
+            if (STR_compare_i(item->GetDescriptiveName().c_str(), name.c_str()) == 0) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    const int index = find();
+    if (index < 0) return -1;
+    if (!GoToItemPage(index + 1)) return index;
+    const int again = find();
+    return again < 0 ? index : again;
+}
+
+// ---- view types and commands ----------------------------------------------------------------
+
+void MemberViewApp::OnMenuCommand(MemberView_cell_t /*cell*/, int id, void* /*data*/) {
+    switch (id) {
+    case 56328: SetViewType(1); break;
+    case 56329: SetViewType(2); break;
+    case 56330: SetViewType(3); break;
+    case 56331: SetViewType(0); break;
+    case 56332: SetViewType(4); break;
+    case 56333: SetViewType(5); break;
+    case 56324: SetDxLibraryViewOption(6); UpdateCurrentPage(); break;
+    case 56325: SetDxLibraryViewOption(7); UpdateCurrentPage(); break;
+    case 56326: SetClassificationViewOption(8); UpdateCurrentPage(); break;
+    case 56327: SetClassificationViewOption(7); UpdateCurrentPage(); break;
+    default: break;
+    }
+}
+
+void MemberViewApp::FreeMenu(TL_menu_entry_s* menu) { KRUNAV_free_menu(menu); }
+
+void MemberViewApp::SetViewType(int type) { SetViewType2(type, true); }
+
+void MemberViewApp::SetViewType2(int type, bool onlyIfChanged) {
+    if (onlyIfChanged && type == GetViewType()) return;
+    if (!(ZEV::OM::StatusOf(this) & 4)) ZEV::OM::OM__log(this);
+    m_viewType = type;
+    MemberViewWidget* widget = Widget();
+    if (!widget) return;
+    // Widget mode of view types 0..5; other types keep the initial presentation.
+    static const int modes[] = {3, 3, 9, 8, 10, 2};
+    const bool known = type >= 0 && type <= 5;
+    widget->SetDisplayMode(known ? modes[type] : 3);
+    widget->SetListFlag(type == 1);
+    widget->SetViewIndex(known ? type - 1 : -1);
+}
+
+MemberViewItem* MemberViewApp::CreateMemberViewItem(unsigned tag, KRUNAV_root_node_id_t ruleType) {
+    // Only the folder kind's class is built so far; the others answer null until theirs are.
+    if (ruleType == KRUNAV_ROOT_NODE_FOLDER) return MemberViewContainerItemFactory::Create(tag);
+    return nullptr;
+}
+
+// ---- selection ------------------------------------------------------------------------------
+
+void MemberViewApp::SelectItem(MemberViewItem* item) {
+    MemberViewWidget* widget = Widget();
+    if (!Alive(item) || !widget) return;
+    DeselectItems();
+    widget->SelectItems({item->Tag()});
+}
+
+void MemberViewApp::DeselectItems() {
+    if (MemberViewWidget* widget = Widget()) widget->DeselectAll();
+}
+
+void MemberViewApp::GetSelectedItems(std::vector<MemberViewItem*>& out) {
+    MemberViewWidget* widget = Widget();
+    if (!widget) return;
+    std::vector<tag_t> tags;
+    widget->GetSelectedItems(tags);
+    for (tag_t t : tags)
+        if (MemberViewItem* item = ItemOfTag(t)) out.push_back(item);
+}
+
+void MemberViewApp::UnloadCurrentItems(int) {
+    MemberViewWidget* widget = Widget();
+    if (!widget) return;
+    std::vector<MemberViewItem*> selected;
+    GetSelectedItems(selected);
+    if (!selected.empty()) StoreLastSelectedItems(selected);
+    widget->ClearShownItems();
+    SetNumShowItems(0);
+}
+
+// ---- deletion, replacement, clearing ---------------------------------------------------------
+
+void MemberViewApp::DeleteItem(MemberViewItem* item) {
+    if (item) DeleteItems({item});
+}
+
+void MemberViewApp::DeleteItems(std::vector<MemberViewItem*> items) {
+    MemberViewWidget* widget = Widget();
+    if (items.empty() || !widget) return;
+    const bool partSymbol = IsOfClassNamed(items.front(), "ZEV::ToolingUI::MemberViewPartSymbolItem");
+    try {
+        std::vector<MemberViewItem*> map = LiveItems();
+        for (MemberViewItem* item : items) {
+            if (!Alive(item)) continue;
+            if (auto it = std::find(map.begin(), map.end(), item); it != map.end()) map.erase(it);
+            RemoveFromItemsMap(item);
+            RemoveFromLastSelectedItems(item);
+            item->OnDelete();
+        }
+        StoreItemsMap(map);
+        std::vector<int> types = GetFilterTypes();
+        UnloadCurrentItems(-1);
+        ShowCurrentPage(types);
+        std::vector<Object*> doomed;
+        for (MemberViewItem* item : items) {
+            if (!Alive(item)) continue;
+            if (IndexSearchService* search = IndexSearchService::GetInstance()) search->DeleteIndexFromMemberViewItem(item);
+            AppendWithParents(item, item->GetMemberViewItemFlag() == 1, doomed);
+        }
+        DeleteOnce(doomed);
+        if (widget->AttachedView()) widget->ResetAttachedView();
+        if (MemberViewPagingState* paging = widget->PagingState()) {
+            bool untyped = false;
+            const int count = QueryFilteredItems(types, untyped);
+            paging->SetTotalCount(count, 0);
+            const int l = paging->PageLength();
+            if (l > 0 && count >= l && paging->FirstPosition() > count) {
+                paging->SetFirstPosition(std::max(1, paging->FirstPosition() - l), 0);
+                SetCurrentNumber(paging->FirstPosition());
+                UnloadCurrentItems(-1);
+                ShowCurrentPage(types);
+            }
+        }
+        widget->Refresh();
+    } catch (const std::exception& e) {
+        ZEV::Error::Severe(e, __FILE__, __LINE__).Report();
+    }
+    if (!partSymbol) UNDO_KV_reset_mark_list("Reuse Library Item Deleted");
+}
+
+void MemberViewApp::ReplaceMemberItem(MemberViewItem* oldItem, MemberViewItem* newItem) {
+    if (!Alive(oldItem) || !Alive(newItem)) return;
+    newItem->SetMemberViewApp(oldItem->GetMemberViewApp());
+    const char* uid = oldItem->GetDorvexUid();
+    newItem->SetDorvexUid(uid ? uid : "");
+    newItem->SetConfigurationContext(oldItem->GetConfigurationContext());
+    if (!newItem->GetDatabaseObjectPtr() && uid && *uid) newItem->SetDatabaseObjectFromUid(uid);
+    oldItem->SetItemRevision(nullptr);
+    if (MemberViewItem* parent = ItemOf(oldItem->GetParent())) {
+        newItem->SetParent(parent);
+        parent->AddChild(newItem);
+    }
+    for (int i = 0; i < GetNumMemberItem(); ++i)
+        if (GetNthMemberItem(i) == oldItem) {
+            SetNthMemberItem(i, newItem);
+            break;
+        }
+    RemoveFromItemsMap(oldItem);
+    ZEV::OM::OM_insert_into_set(GetItemSet(), newItem);
+}
+
+void MemberViewApp::Clear() {
+    UnloadCurrentItems(-1);
+    if (IndexSearchService* search = IndexSearchService::GetInstance())
+        if (IndexSearchQuery* query = search->GetQueryInterface()) query->Reset(true);
+    if (Alive(m_allItems)) {
+        auto* set = static_cast<ZEV::OM::Set*>(m_allItems);
+        int count = 0;
+        Object** members = nullptr;
+        ZEV::OM::OM_flatten_set(set, &count, &members);
+        for (int i = 0; i < count; ++i) ZEV::OM::OM_delete_from_set(set, members[i]);
+        SM_free(members);
+    }
+    if (GetDeleteOnClear()) {
+        std::vector<Object*> doomed;
+        for (MemberViewItem* item : LiveItems()) {
+            const int flag = item->GetMemberViewItemFlag();
+            AppendWithParents(item, flag == 1 || flag == 3, doomed);
+        }
+        SetNumMemberItem(0);
+        SetNumShowItems(0);
+        SetNumLastSelectedItems(0);
+        DeleteOnce(doomed);
+    }
+    SetCurrentNumber(1);
+    SetTotalPages(0);
+    SetNumMemberItem(0);
+    SetNumShowItems(0);
+    // The widget pages over nothing from the start again.
+    if (MemberViewPagingState* paging = Widget() ? Widget()->PagingState() : nullptr) {
+        paging->SetFirstPosition(1, 0);
+        paging->SetTotalCount(0, 0);
+    }
+}
+
+// ---- the host widget's side --------------------------------------------------------------
+
+namespace {
+
+// What the host's member-view widget asks of a member view and its items. The view
+// is held by tag: the widget may outlive it.
+class MemberViewAppClient : public MemberViewClient {
+public:
+    MemberViewAppClient(MemberViewApp* view, MemberViewWidget* widget) : m_view(view->Tag()), m_widget(widget) {}
+
+    void FillFromNavigator() override {
+        MemberViewApp* view = View();
+        if (!view) return;
+        KRUNAVNavBase* navigator = view->GetHierarchyViewApp();
+        KRUNAVNode* node = Alive(navigator) ? navigator->AskSelNode() : nullptr;
+        MemberViewItem* parent = Alive(node) ? ItemOf(node->AskObject()) : nullptr;
+        view->Clear();
+        // The members were made anew: a selection saved from the old ones means nothing.
+        view->SetNumLastSelectedItems(0);
+        view->SetCurrentHierarchyNode(Alive(node) ? node : nullptr);
+        m_widget->SetParentItem(parent ? parent->Tag() : NULL_TAG);
+        m_order.clear();
+        if (parent)
+            for (MemberViewItem* child : ChildrenOf(parent)) {
+                m_order.push_back(child->Tag());
+                view->AddToItemsMap(child);
+            }
+        if (MemberViewPagingState* paging = m_widget->PagingState()) {
+            paging->SetPageLength(view->GetNumberPerPage());
+            paging->SetFirstPosition(1, 0);
+        }
+        std::vector<int> types = view->GetFilterTypes();
+        view->ShowCurrentPage(types);
+    }
+
+    void ShowPage() override {
+        MemberViewApp* view = View();
+        if (!view) return;
+        if (MemberViewPagingState* paging = m_widget->PagingState()) view->SetCurrentNumber(paging->FirstPosition());
+        std::vector<int> types = view->GetFilterTypes();
+        view->UnloadCurrentItems(-1);
+        view->ShowCurrentPage(types);
+    }
+
+    int CountItems() override {
+        MemberViewApp* view = View();
+        if (!view) return 0;
+        std::vector<int> types = view->GetFilterTypes();
+        bool untyped = false;
+        return view->QueryFilteredItems(types, untyped);
+    }
+
+    bool GoToPosition(int position) override {
+        MemberViewApp* view = View();
+        return view && view->GoToItemPage(position);
+    }
+
+    bool SetFilter(const std::string& name) override {
+        MemberViewApp* view = View();
+        if (!view) return false;
+        std::vector<int> types;
+        MemberViewItemFilterCB predicate = nullptr;
+        if (name != "all") {
+            ZEV::UString label, icon;
+            KRUNAV_filter_predicate_fn_t fn = nullptr;
+            int type = -1;
+            if (!KRUNAV_ask_registered_filter_type(ZEV::UString(name), label, icon, &fn, &type)) return false;
+            if (type >= 0) types.push_back(type);
+            else if (fn) predicate = fn;
+            else return false;
+        }
+        view->SetFilterTypes(types);
+        view->SetMemberItemFilterCB(predicate);
+        view->SetCurrentNumber(1);
+        return true;
+    }
+
+    bool Sort(const std::string& column) override {
+        MemberViewApp* view = View();
+        if (!view) return false;
+        if (column == "name") {
+            view->SetSortedItems(true);
+            return true;
+        }
+        if (column != "none" && column != "type") return false;
+        // The order the library answered, then (for "type") by file-type id, keeping
+        // the view's own order within one type.
+        std::vector<MemberViewItem*> items;
+        for (tag_t t : m_order)
+            if (MemberViewItem* item = ItemOfTag(t)) items.push_back(item);
+        const std::unique_ptr<std::vector<MemberViewItem*>> shown(view->GetItemsMap());
+        for (MemberViewItem* item : *shown)
+            if (std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
+        if (column == "type") {
+            KRUNAV__merge_sort(items, [](MemberViewItem* a, MemberViewItem* b) { return a->Compare(b); });
+            KRUNAV__merge_sort(items, [](MemberViewItem* a, MemberViewItem* b) { return a->GetPartType() < b->GetPartType(); });
+        }
+        view->SetSortedItems(false);
+        view->SetItemsMap(&items);
+        view->SetCurrentNumber(1);
+        return true;
+    }
+
+    void ViewCommand(int id) override {
+        if (MemberViewApp* view = View()) view->OnMenuCommand(MemberView_cell_t{}, id, nullptr);
+    }
+    int ViewType() override {
+        MemberViewApp* view = View();
+        return view ? view->GetViewType() : 0;
+    }
+
+    std::string ItemName(tag_t tag) override {
+        MemberViewItem* item = ItemOfTag(tag);
+        return item ? item->GetDescriptiveName().str() : std::string();
+    }
+    int ItemFileType(tag_t tag) override {
+        MemberViewItem* item = ItemOfTag(tag);
+        return item ? item->GetPartType() : -1;
+    }
+    std::string ItemClass(tag_t tag) override {
+        MemberViewItem* item = ItemOfTag(tag);
+        if (!item) return std::string();
+        const std::string name = ZEV::OM::OM_ask_class_name(item);
+        const auto colons = name.rfind("::");
+        return colons == std::string::npos ? name : name.substr(colons + 2);
+    }
+    std::string ItemIcon(tag_t tag) override {
+        MemberViewItem* item = ItemOfTag(tag);
+        return item ? item->GetIconName().str() : std::string();
+    }
+    TL_menu_entry_s* ItemMenu(tag_t tag) override {
+        MemberViewItem* item = ItemOfTag(tag);
+        MemberViewApp* view = View();
+        return item && view ? item->GetContextMenu(view, MemberView_cell_t{tag, 0}, MemberView_point_t{}) : nullptr;
+    }
+    void FreeMenu(TL_menu_entry_s* menu) override {
+        if (MemberViewApp* view = View()) view->FreeMenu(menu);
+        else KRUNAV_free_menu(menu);
+    }
+    void ItemCommand(tag_t tag, int id) override {
+        MemberViewItem* item = ItemOfTag(tag);
+        if (MemberViewApp* view = View(); item && view) item->OnMenuCommand(view, MemberView_cell_t{tag, 0}, id, nullptr);
+    }
+    void ItemSelected(tag_t tag, bool selected) override {
+        MemberViewItem* item = ItemOfTag(tag);
+        if (MemberViewApp* view = View(); item && view) item->OnSelected(view, MemberView_cell_t{tag, 0}, selected);
+    }
+    void ItemDefaultAction(tag_t tag) override {
+        MemberViewItem* item = ItemOfTag(tag);
+        if (MemberViewApp* view = View(); item && view) item->OnDefaultAction(view, MemberView_cell_t{tag, 0});
+    }
+
+private:
+    MemberViewApp* View() const {
+        Object* o = ZEV::OM::TAG_ask_pointer_of_tag(m_view);
+        return ZEV::OM::IsSubClass<MemberViewApp>(o) ? static_cast<MemberViewApp*>(o) : nullptr;
+    }
+    static std::vector<MemberViewItem*> ChildrenOf(MemberViewItem* parent) {
+        std::vector<MemberViewItem*> out;
+        for (int i = 0; i < parent->GetNumChildren(); ++i)
+            if (MemberViewItem* child = ItemOf(parent->GetNthChild(i))) out.push_back(child);
+        return out;
+    }
+
+    tag_t m_view;
+    MemberViewWidget* m_widget;
+    std::vector<tag_t> m_order;   // the members as the library answered them
+};
+
+// The host made the view by class name: it is set up as the factory does and
+// gets the widget.
+std::unique_ptr<MemberViewClient> BindMemberView(Object* object, MemberViewWidget* widget) {
+    if (!ZEV::OM::IsSubClass<MemberViewApp>(object) || !widget) return nullptr;
+    auto* view = static_cast<MemberViewApp*>(object);
+    view->InitCreate(nullptr);
+    view->SetMemberViewWidget(widget);
+    widget->SetPaging(true);
+    if (MemberViewPagingState* paging = widget->PagingState()) paging->SetPageLength(view->GetNumberPerPage());
+    return std::make_unique<MemberViewAppClient>(view, widget);
+}
+
+[[maybe_unused]] const bool s_bound = (kvhost::memberview::SetBinder(BindMemberView), true);
+
+}  // namespace
 
 }  // namespace ZEV::ToolingUI
+
+ZEV::ToolingUI::MemberViewApp* KRUNAV_GetMemberViewApp(TL_tree_list* tree) {
+    ZEV::KVTL_tree_list_application* app = tree ? TL_ask_application(tree) : nullptr;
+    if (!ZEV::OM::IsSubClass<ZEV::ToolingUI::TableViewApp>(app)) return nullptr;
+    return static_cast<ZEV::ToolingUI::TableViewApp*>(app)->GetMemberViewApp();
+}

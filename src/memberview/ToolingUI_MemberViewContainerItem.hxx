@@ -9,7 +9,33 @@ namespace ZEV::ToolingUI {
 class MemberViewContainerItem : public MemberViewItem {
 #include "ToolingUI_MemberViewApp/MemberViewContainerItem.om.inc"
 public:
+    const char* GetPaletteTitle() override;
+    char* GetPaletteImage(int index) override;
+    char* AskItemText(ZEV::NAV_column* column) override;
+    ZEV::UString GetIconName() override;
+    void OnDefaultAction(MemberViewApp* app, MemberView_cell_t cell) override;
+    void OnSelected(MemberViewApp* app, MemberView_cell_t cell, bool selected) override;
+    int OnPaste(MemberViewItem* pasted, MemberViewItem* target, int mode) override;
+    TL_menu_entry_s* GetContextMenu(MemberViewApp* app, MemberView_cell_t cell, MemberView_point_t point) override;
+    TL_menu_entry_s* GetMultiObjectContextMenu() override;
+    void OnMenuCommand(MemberViewApp* app, MemberView_cell_t cell, int id, void* data) override;
+    bool IsDesiredItem(std::vector<int> filterTypes) override;
+    MemberViewItem* Refresh() override;
 };
 #include "ToolingUI_MemberViewApp/MemberViewContainerItem.om.factory.inc"
 
 }  // namespace ZEV::ToolingUI
+
+// Command ids of the container item's menu.
+inline constexpr int KRUNAV_CMD_AUX_FILE = 56445;        // "Auxiliary file": link 0, or the cascade
+inline constexpr int KRUNAV_CMD_AUX_LINK_FIRST = 56545;  // link n is 56545 + n
+inline constexpr int KRUNAV_CMD_AUX_LINK_LAST = 56644;
+
+// The translated context menu of a container item, row "Auxiliary file" set up
+// from its auxiliary files; the caller frees it with KRUNAV_free_menu.
+TL_menu_entry_s* KRUNAV_build_container_item_menu(ZEV::ToolingUI::MemberViewItem* item);
+// Fills the information text from the description file: 0 when one was read, 1 otherwise.
+int KRUNAV_read_krx_brief_information(ZEV::ToolingUI::MemberViewItem* item);
+// Opens an auxiliary entry: an existing file with its application, anything else
+// as a web address ("http://" put in front unless it starts with "http").
+void KRU_excute_link(const char* link);

@@ -1,9 +1,473 @@
 #include "memberview/ToolingUI_MemberViewItem.hxx"
 
+#include "memberview/ToolingUI_MemberViewApp.hxx"
+#include "memberview/ToolingUI_MemberViewFolderItem.hxx"
+#include "memberview/ToolingUI_TableViewNode.hxx"
+#include "libraries/drafting/Layout2dUI_DefinitionFolderItem.hxx"
+#include "libraries/drafting/ToolingUI_MemberViewPartFolderItem.hxx"
+#include "libraries/managed/ToolingUI_MemberViewFolderClassificationItem.hxx"
+#include "navigator/ToolingUI_KRUNAVModuleRoot.hxx"
+#include "navigator/ToolingUI_KRUNAVNav.hxx"
+#include "navigator/ToolingUI_ReuseLibrary_EventManager.hxx"
+#include "navigator/krunav_rules.hxx"
+#include "navigator/krunav_startup.hxx"
+#include "search/ToolingUI_ReuseSearchService.hxx"
+
+#include <kvhost/cfi.hxx>
+#include <kvhost/krucore.hxx>
+#include <kvhost/settings.hxx>
+#include <kvhost/sm.hxx>
+#include <kvhost/uicomp.hxx>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <unordered_set>
+
 namespace ZEV::ToolingUI {
 
-void MemberViewItem::InitCreate(tag_t tag) { SetObjectTag(tag); }
+namespace {
 
-void MemberViewItem::implement_disconnect() {}
+// Column types of the attribute columns of the table mode.
+enum : int {
+    kPartAttributeColumn = 1000,
+    kPartExpressionColumn = 1001,
+    kClassAttributeNameColumn = 1002,
+    kClassAttributeIdColumn = 1003,
+};
+constexpr int kViewAllFilter = 23;
+constexpr int kFirstRuntimeFileType = 100;
+
+// Parent chains are built by the rules; a bad chain must not hang the walk.
+template <class Test>
+bool AnyUpward(MemberViewItem* item, Test test) {
+    std::unordered_set<const void*> seen;
+    ZEV::OM::Object* at = item;
+    while (at && ZEV::OM::OM_valid_pointer(at) && ZEV::OM::IsSubClass<MemberViewItem>(at) && seen.insert(at).second) {
+        auto* member = static_cast<MemberViewItem*>(at);
+        if (test(member)) return true;
+        at = member->GetParent();
+    }
+    return false;
+}
+
+std::string UpperBytes(const ZEV::UString& text) {
+    std::string bytes = text.GetLocaleText();
+    for (char& c : bytes) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return bytes;
+}
+
+// The column title without the suffix that names the column kind, cut at its last occurrence.
+std::string TitleWithoutSuffix(const char* title, const char* suffix) {
+    std::string t = title ? title : "";
+    const std::size_t at = t.rfind(suffix);
+    if (at != std::string::npos) t.erase(at);
+    return t;
+}
+
+// Titles and values come from index data: read only the pairs both arrays hold.
+char* ValueOfTitle(ZEV::OM::Utf8StringVla* titles, ZEV::OM::Utf8StringVla* values, const std::string& title) {
+    const int n = std::min(titles ? titles->Count() : 0, values ? values->Count() : 0);
+    for (int i = 0; i < n; ++i)
+        if (STR_compare_i(titles->GetUString(i).c_str(), title.c_str()) == 0)
+            return SM_string_copy(values->GetUString(i).GetLocaleText().c_str());
+    return nullptr;
+}
+
+std::vector<tag_t> ChildTags(MemberViewItem* item) {
+    std::vector<tag_t> tags;
+    for (ZEV::OM::Object* child : item->GetChildrenRange())
+        if (child) tags.push_back(ZEV::OM::OM_ask_object_tag(child));
+    return tags;
+}
+
+// The module root whose member-item set holds the item; never creates one.
+KRUNAVModuleRoot* RootHoldingItem(MemberViewItem* item, ZEV::OM::Set** setOut) {
+    for (ZEV::OM::Object* holder : ZEV::OM::OM_ask_referencing_objects(item)) {
+        if (!ZEV::OM::IsSubClass<ZEV::OM::Set>(holder)) continue;
+        for (ZEV::OM::Object* owner : ZEV::OM::OM_ask_referencing_objects(holder)) {
+            if (!ZEV::OM::IsOfClass<KRUNAVModuleRoot>(owner)) continue;
+            auto* root = static_cast<KRUNAVModuleRoot*>(owner);
+            if (root->GetMemberItemSet() == holder) {
+                *setOut = static_cast<ZEV::OM::Set*>(holder);
+                return root;
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void MemberViewItem::InitCreate(tag_t tag) {
+    KRUNAV__ask_module_root();
+    SetObjectTag(tag);
+    SetPaletteItem(nullptr);
+    SetTreeItem(nullptr);
+    m_statusFlag = 0;
+}
+
+// ---- virtual operations -----------------------------------------------------------
+
+void MemberViewItem::CopyCustomData(const MemberViewItem* other) {
+    if (!other) return;
+    auto* from = const_cast<MemberViewItem*>(other);
+    SetImageFile(from->GetImageFile());
+    SetDescriptiveName(from->GetDescriptiveName());
+    SetPathId(from->GetPathId());
+    SetKrxFile(from->GetKrxFile());
+    SetRuleType(from->GetRuleType());
+    SetDorvexUid(from->GetDorvexUid());
+    SetParent(nullptr);
+    // The children are this item's own: they go with it rather than being orphaned.
+    DeleteAllChildrenItems();
+    SetMemberViewApp(nullptr);
+    SetTreeItem(nullptr);
+    SetPaletteItem(nullptr);
+    SetStatusFlag(from->GetStatusFlag());
+}
+
+const char* MemberViewItem::GetPaletteTitle() { return "Part"; }
+
+char* MemberViewItem::GetPaletteImage(int) { return nullptr; }
+
+char* MemberViewItem::AskItemText(ZEV::NAV_column* column) {
+    if (!column) return nullptr;
+    switch (column->ask_type()) {
+        case kPartAttributeColumn:
+            return ValueOfTitle(m_partAttrTitles, m_partAttrValues, TitleWithoutSuffix(column->ask_title(), " (a)"));
+        case kPartExpressionColumn:
+            return ValueOfTitle(m_partExpTitles, m_partExpValues, TitleWithoutSuffix(column->ask_title(), " (e)"));
+        case kClassAttributeNameColumn:
+            return ValueOfTitle(m_classAttrTitles, m_classAttrValues,
+                                TitleWithoutSuffix(column->ask_title(), " (aname)"));
+        case kClassAttributeIdColumn:
+            // Without the design-side companion library there is no further entry to ask.
+            return ValueOfTitle(m_classAttrIdTitles, m_classAttrIdValues,
+                                TitleWithoutSuffix(column->ask_title(), " (aid)"));
+        default:
+            return nullptr;
+    }
+}
+
+char* MemberViewItem::AskItemColumnText(MemberViewApp*, int) { return nullptr; }
+
+ZEV::UString MemberViewItem::GetIconName() { return {}; }
+
+bool MemberViewItem::Compare(MemberViewItem* other) {
+    if (!other) return false;
+    const bool thisFolder = ZEV::OM::IsSubClass<MemberViewFolderItem>(this);
+    const bool otherFolder = ZEV::OM::IsSubClass<MemberViewFolderItem>(other);
+    if (thisFolder != otherFolder) return thisFolder;
+    const std::string a = UpperBytes(GetDescriptiveName()), b = UpperBytes(other->GetDescriptiveName());
+    const std::size_t n = std::min(a.size(), b.size());
+    const int c = std::memcmp(a.data(), b.data(), n);
+    if (c != 0) return c < 0;
+    return a.size() < b.size();
+}
+
+void MemberViewItem::OnDefaultAction(MemberViewApp* app, MemberView_cell_t) {
+    CreateChilrenItem(app, app ? app->GetViewType() : 0);
+}
+
+void MemberViewItem::OnSelected(MemberViewApp* app, MemberView_cell_t cell, bool selected) {
+    ShowItemImage(app, cell, selected);
+    if (selected) {
+        KRUNAV_call_cbs(KRUNAV_MEMBER_SELECTED_CB, this);
+        return;
+    }
+    KRUNAV_call_cbs(KRUNAV_MEMBER_SELECTED_UNFLAGGED_CB, this);
+    if (app && ZEV::OM::OM_valid_pointer(app) && !app->IsClearAllItems()) app->RemoveFromLastSelectedItems(this);
+}
+
+void MemberViewItem::ShowItemImage(MemberViewApp*, MemberView_cell_t, bool selected) {
+    KRUNAVNav* navigator = KRUNAV__get_current_navigator();
+    if (UICompReuseBrowserPreview* preview = navigator ? navigator->AskPreviewComponent() : nullptr) {
+        if (ReuseBrowserPreviewDialog* dialog = preview->PreviewDialog()) dialog->Clear();
+        // Classification values would come first; this host has no classification service.
+        if (selected && GetClassAttributesValues().empty()) {
+            std::string image = GetImageFile();
+            if (image.empty()) {
+                char* palette = GetPaletteImage(0);
+                int type = CFI_TYPE_UNKNOWN;
+                const bool usable = palette && *palette &&
+                                    !(CFI_get_file_type(palette, &type) == 0 && type == CFI_TYPE_PREVIEW);
+                if (usable) image = palette;
+                SM_free(palette);
+                if (image.empty()) image = GetPathId().str();
+            }
+            if (!image.empty())
+                if (ReuseBrowserPreviewDialog* dialog = preview->AskPreviewDialog(image.c_str()))
+                    dialog->Show(image.c_str());
+        }
+    }
+    // The HTML companion next to the part becomes the information text.
+    if (!selected || (RTENV_ask_kvmanager_active() && !IsRootNativeItem()) || !GetInformationData().IsEmpty()) return;
+    const std::string base = CFI_remove_extension(GetPathId().c_str());
+    if (base.empty()) return;
+    for (int type : {172, 161}) {
+        std::string companion;
+        if (CFI_add_extension(base.c_str(), type, &companion) == 0 && CFI_ask_file_exist(companion.c_str()) == 0) {
+            SetInformationData(companion);
+            return;
+        }
+    }
+}
+
+void MemberViewItem::OnPreSelected(bool preSelected) {
+    if (preSelected) KRUNAV_call_cbs(KRUNAV_MEMBER_PRESELECTED_CB, this);
+}
+
+DDM_droptype_t MemberViewItem::OnDragStart(MemberView_cell_t cell, int* count, char*** formats, int** sizes,
+                                           void*** data) {
+    // A refused drag still selects the item.
+    if (MemberViewApp* app = GetMemberViewApp()) OnSelected(app, cell, true);
+    // The drag record is not carried yet: no drag starts, and nothing is handed out.
+    if (count) *count = 0;
+    if (formats) *formats = nullptr;
+    if (sizes) *sizes = nullptr;
+    if (data) *data = nullptr;
+    return DDM_droptype_none;
+}
+
+void MemberViewItem::OnDelete() {}
+
+int MemberViewItem::OnPaste(MemberViewItem*, MemberViewItem*, int) { return 0; }
+
+TL_menu_entry_s* MemberViewItem::GetContextMenu(MemberViewApp*, MemberView_cell_t, MemberView_point_t) {
+    return nullptr;
+}
+
+TL_menu_entry_s* MemberViewItem::GetMultiObjectContextMenu() { return nullptr; }
+
+// The dynamic popup list is not offered by this host yet: no entries are added.
+void MemberViewItem::AppendFavoritesMenu(DYN_POP_manager_list_s*, void*, int) {}
+void MemberViewItem::AppendAddToLocationMenu(DYN_POP_manager_list_s*) {}
+
+void MemberViewItem::OnMenuCommand(MemberViewApp*, MemberView_cell_t, int, void*) {}
+
+void MemberViewItem::OnMultiMenuCommand(int, std::vector<MemberViewItem*>) {}
+
+bool MemberViewItem::IsDesiredItem(std::vector<int> filterTypes) {
+    if (filterTypes.empty()) return true;
+    if (std::find(filterTypes.begin(), filterTypes.end(), kViewAllFilter) != filterTypes.end()) return true;
+    return std::find(filterTypes.begin(), filterTypes.end(), GetPartType()) != filterTypes.end();
+}
+
+void MemberViewItem::UpdateItem(MemberViewApp* app) {
+    if (!app || !ZEV::OM::OM_valid_pointer(app)) return;
+    if (MemberViewWidget* widget = app->Widget()) widget->RedrawItem(ZEV::OM::OM_ask_object_tag(this));
+}
+
+MemberViewItem* MemberViewItem::Refresh() { return nullptr; }
+
+void MemberViewItem::AskChildren(int* count, ZEV::OM::Object*** children) {
+    std::vector<ZEV::OM::Object*> live;
+    for (ZEV::OM::Object* child : GetChildrenRange())
+        if (child) live.push_back(child);
+    if (count) *count = static_cast<int>(live.size());
+    if (!children) return;
+    *children = nullptr;
+    if (live.empty()) return;
+    *children = static_cast<ZEV::OM::Object**>(SM_alloc(live.size() * sizeof(ZEV::OM::Object*)));
+    std::copy(live.begin(), live.end(), *children);
+}
+
+void MemberViewItem::SetChildren(int count, ZEV::OM::Object** children) {
+    std::vector<ZEV::OM::Object*> wanted;
+    for (int i = 0; children && i < count; ++i)
+        if (children[i] && ZEV::OM::OM_valid_pointer(children[i])) wanted.push_back(children[i]);
+    // Children kept in the new list live on; only the others are deleted.
+    std::vector<tag_t> dropped;
+    for (tag_t tag : ChildTags(this)) {
+        ZEV::OM::Object* child = ZEV::OM::TAG_ask_pointer_of_tag(tag);
+        if (child && std::find(wanted.begin(), wanted.end(), child) == wanted.end()) dropped.push_back(tag);
+    }
+    SetNumChildren(0);
+    for (ZEV::OM::Object* child : wanted) SetNthChild(GetNumChildren(), child);
+    for (tag_t tag : dropped) {
+        ZEV::OM::Object* child = ZEV::OM::TAG_ask_pointer_of_tag(tag);
+        if (!child) continue;   // went with an earlier sibling
+        if (ZEV::OM::IsSubClass<MemberViewItem>(child)) static_cast<MemberViewItem*>(child)->DeleteAllChildrenItems();
+        ZEV::OM::OM_delete_object(child);
+    }
+}
+
+void MemberViewItem::RemoveChild(ZEV::OM::Object* child) {
+    if (!child) return;
+    const int n = GetNumChildren();
+    for (int i = 0; i < n; ++i) {
+        if (GetNthChild(i) != child) continue;
+        if (ZEV::OM::IsSubClass<MemberViewItem>(child) && ZEV::OM::OM_valid_pointer(child)) {
+            auto* item = static_cast<MemberViewItem*>(child);
+            if (item->GetParent() == this) item->SetParent(nullptr);
+        }
+        std::vector<ZEV::OM::Object*> rest;
+        for (int j = i + 1; j < n; ++j) rest.push_back(GetNthChild(j));
+        SetNumChildren(i);
+        for (ZEV::OM::Object* o : rest) SetNthChild(GetNumChildren(), o);
+        return;
+    }
+}
+
+void MemberViewItem::AddChild(ZEV::OM::Object* child) {
+    if (!child) return;
+    SetNthChild(GetNumChildren(), child);
+}
+
+bool MemberViewItem::HasChildItem() { return false; }
+
+void MemberViewItem::CreateChilrenItem(MemberViewApp*, int) {}
+
+void MemberViewItem::DeleteAllChildrenItems() {
+    // By tag: an item listed twice, or deleted with a sibling's subtree, is deleted once.
+    const std::vector<tag_t> taken = ChildTags(this);
+    SetNumChildren(0);
+    SetChildren(0, nullptr);
+    for (tag_t tag : taken) {
+        ZEV::OM::Object* child = ZEV::OM::TAG_ask_pointer_of_tag(tag);
+        if (!child) continue;
+        if (ZEV::OM::IsSubClass<MemberViewItem>(child)) static_cast<MemberViewItem*>(child)->DeleteAllChildrenItems();
+        RemoveChild(child);
+        ZEV::OM::OM_delete_object(child);
+    }
+}
+
+// This host has no product-data-management service: no server object is ever held.
+std::shared_ptr<ZEV::DataManagement::IPropertyQuery> MemberViewItem::GetDatabaseObjectPtr() { return nullptr; }
+std::shared_ptr<ZEV::DataManagement::IPropertyQuery> MemberViewItem::GetItemRevisionPtr() { return nullptr; }
+std::shared_ptr<ZEV::DataManagement::IPropertyQuery> MemberViewItem::GetItemRevisionPtrBySetting() {
+    return GetItemRevisionPtr();
+}
+void MemberViewItem::SetDatabaseObjectFromUid(std::string) {}
+
+void MemberViewItem::OperationInBulk(const std::vector<MemberViewItem*>&) {}
+
+// No classification service either.
+std::shared_ptr<ZEV::Classification::IClassificationObject> MemberViewItem::GetClassificationObjectFromItem() {
+    return nullptr;
+}
+std::map<int, ZEV::UString> MemberViewItem::GetClassAttributesValues() { return {}; }
+
+bool MemberViewItem::ApplyFilter() {
+    SetIsFilterOut(false);
+    return false;
+}
+
+MemberViewItem* MemberViewItem::GetReferencingItem() { return nullptr; }
+
+void MemberViewItem::GetWebLinkOfItem(char*, char*) {}
+
+void MemberViewItem::GetAuxiliaryFile() {
+    // Files next to a native part with its base name: PDF, documents, spreadsheets.
+    if (RTENV_ask_kvmanager_active() && !IsRootNativeItem()) return;
+    const std::string base = CFI_remove_extension(GetPathId().c_str());
+    if (base.empty()) return;
+    for (int type : {CFI_TYPE_PDF, CFI_TYPE_DOC, CFI_TYPE_DOCX, CFI_TYPE_XLS, CFI_TYPE_XLSX}) {
+        std::string file;
+        if (CFI_add_extension(base.c_str(), type, &file) != 0 || !CFI_is_file(file.c_str())) continue;
+        const int n = std::min(GetSpecFileCount(), GetSpecFileNameCount());
+        bool known = false;
+        for (int i = 0; i < n && !known; ++i) known = file == GetSpecFile(i);
+        if (known) continue;
+        SetSpecFileCount(n + 1);
+        SetSpecFileNameCount(n + 1);
+        SetSpecFile(n, file.c_str());
+        SetSpecFileName(n, CFI_get_simple_name(file.c_str(), -1).c_str());
+    }
+}
+
+bool MemberViewItem::HasAuxiliaryFile() {
+    const int n = GetSpecFileCount();
+    for (int i = 0; i < n; ++i)
+        if (CFI_is_file(GetSpecFile(i))) return true;
+    return false;
+}
+
+// ---- status, kind, server links ---------------------------------------------------
+
+void MemberViewItem::AddStatusFlag(StatusFlag flag) { m_statusFlag |= flag; }
+bool MemberViewItem::HasStatusFlag(StatusFlag flag) const { return (m_statusFlag & flag) == flag; }
+void MemberViewItem::RemoveStatusFlag(StatusFlag flag) { m_statusFlag &= ~static_cast<int>(flag); }
+
+bool MemberViewItem::CanRootItemDelete() {
+    return !AnyUpward(this, [](MemberViewItem* i) { return i->HasStatusFlag(LibraryRootItem); });
+}
+
+bool MemberViewItem::IsRootNativeItem() {
+    return AnyUpward(this, [](MemberViewItem* i) { return i->HasStatusFlag(NativeItem); });
+}
+
+int MemberViewItem::GetPartType() {
+    const ZEV::UString token = GetPartTypeStr();
+    if (token.IsEmpty()) return m_partType;
+    const int id = KRUNAV_ask_file_type_id(token);
+    if (id != -1) return id;
+    if (m_partType != -1) return m_partType;
+    // A managed member would be resolved from its server object; none is held here.
+    return -1;
+}
+
+void MemberViewItem::SetPartType(int id) {
+    if (id >= kFirstRuntimeFileType) {
+        // The token of a registered file type; an unregistered id is answered in decimal.
+        const ZEV::UString token = KRUNAV_ask_registered_file_type_token(id);
+        if (token.IsEmpty() || !KRUNAV_ask_registered_file_type(id)) return;
+        SetPartTypeStr(token);
+        return;
+    }
+    if (!(Status() & 4)) ZEV::OM::OM__log(this);
+    m_partType = id;
+    SetPartTypeStr(ZEV::UString());
+}
+
+tag_t MemberViewItem::GetDorvexTag() { return static_cast<tag_t>(m_dxeObjTag); }
+
+bool MemberViewItem::GetObjectAccess() {
+    // Without a server object or a data-management tag there is no write access to report.
+    return false;
+}
+
+bool MemberViewItem::IsAddItemToFavoriteAvailable() {
+    if (GetMemberViewItemFlag() == 3) return false;
+    if (ZEV::OM::IsSubClass<MemberViewFolderClassificationItem>(this) ||
+        ZEV::OM::IsSubClass<MemberViewPartFolderItem>(this) ||
+        ZEV::OM::IsSubClass<ZEV::Layout2dUI::DefinitionFolderItem>(this))
+        return false;
+    auto* service = ReuseSearchService::GetInstance();
+    return service && service->GetSearchFavorites()->GetDisplayFavoriteNode();
+}
+
+bool MemberViewItem::IsDeleteItemFromFavoriteAvailable() const { return m_memberViewItemFlag == 3; }
+
+// ---- teardown -----------------------------------------------------------------------
+
+void MemberViewItem::implement_disconnect() {
+    if (MemberViewApp* app = GetMemberViewApp(); app && ZEV::OM::OM_valid_pointer(app)) {
+        app->RemoveFromItemsMap(this);
+        app->RemoveFromShowItem(this);
+        app->RemoveFromLastSelectedItems(this);
+    }
+    if (TableViewNode* row = GetTreeItem(); row && ZEV::OM::OM_valid_pointer(row)) row->SetMemberViewItem(nullptr);
+    SetDatabaseObject(nullptr);
+    SetItemRevision(nullptr);
+    DeleteAllChildrenItems();
+    if (ZEV::OM::Object* parent = GetParent(); parent && ZEV::OM::IsSubClass<MemberViewItem>(parent) &&
+                                               ZEV::OM::OM_valid_pointer(parent))
+        static_cast<MemberViewItem*>(parent)->RemoveChild(this);
+    // References held by other objects are reset by the object model's delete.
+    ZEV::OM::Set* set = nullptr;
+    if (RootHoldingItem(this, &set)) {
+        ZEV::OM::OM_delete_from_set(set, this);
+        KRUNAV_RootNodeService_RemoveRootNodeItem(ZEV::UString(), this);
+    }
+    if (auto* service = ZEV::Tooling::ReuseLibraryRootNodeService::GetInstance()) service->RemoveRegisteredFn(this);
+    ReuseLibrary::EventManager::GetEventManager()->AddDeleteEvent(this);
+}
 
 }  // namespace ZEV::ToolingUI
+
+bool ToolingUI_HasPartIndexInformation(ZEV::ToolingUI::MemberViewItem* item) {
+    if (!item || item->GetMemberViewItemFlag() != 2) return false;
+    return item->GetNumPartAttrValue() > 0 || item->GetNumPartExpValue() > 0;
+}

@@ -72,16 +72,7 @@ void KRUNAVModuleRoot::RefreshCurrentNode(ZEV::OM::Object* /*object*/) {
 
 void KRUNAV__delete_children_items(MemberViewItem* item) {
     if (!item || !ZEV::OM::OM_valid_pointer(item)) return;
-    std::vector<ZEV::OM::Object*> children;
-    for (ZEV::OM::Object* child : item->GetChildrenRange())
-        if (child) children.push_back(child);
-    item->SetNumChildren(0);
-    // A child deleted with an earlier sibling's subtree is skipped.
-    for (ZEV::OM::Object* child : children) {
-        if (!ZEV::OM::OM_valid_pointer(child)) continue;
-        if (ZEV::OM::IsSubClass<MemberViewItem>(child)) KRUNAV__delete_children_items(static_cast<MemberViewItem*>(child));
-        ZEV::OM::OM_delete_object(child);
-    }
+    item->DeleteAllChildrenItems();
 }
 
 }  // namespace ZEV::ToolingUI

@@ -1,4 +1,6 @@
 #include "navigator/ToolingUI_KRUNAVNavRules.hxx"
+#include "navigator/krunav_config_context.hxx"
+#include "navigator/krunav_merge_sort.hxx"
 
 #include "libraries/tooling/ToolingUI_FormavexStandardMemberViewItem.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
@@ -90,31 +92,6 @@ std::pair<int, int> RootKeyOf(KRUNAVNode* node) {
     return {KRUNAV_ROOT_NODE_NONE, 0};
 }
 
-// Makes the navigator's context current for the member reads and puts the previous
-// one back (an empty one included) however the reads end.
-class ScopedConfigurationContext {
-public:
-    ScopedConfigurationContext(ZEV::DataManagement::Services::IConfigurationService* service,
-                               const ZEV::DataManagement::ConfigurationContextPtr& context)
-        : m_service(service) {
-        if (!m_service || !context) return;
-        ZEV::DataManagement::ConfigurationContextPtr current = m_service->GetCurrentConfigurationContext();
-        if (current == context) return;
-        m_previous = std::move(current);
-        m_service->SetCurrentConfigurationContext(context);
-        m_switched = true;
-    }
-    ~ScopedConfigurationContext() {
-        if (m_switched) m_service->SetCurrentConfigurationContext(m_previous);
-    }
-    ScopedConfigurationContext(const ScopedConfigurationContext&) = delete;
-    ScopedConfigurationContext& operator=(const ScopedConfigurationContext&) = delete;
-
-private:
-    ZEV::DataManagement::Services::IConfigurationService* m_service = nullptr;
-    ZEV::DataManagement::ConfigurationContextPtr m_previous;
-    bool m_switched = false;
-};
 
 }  // namespace
 
@@ -378,21 +355,10 @@ int KRUNAVNavRules::SortNodes(KRUNAVNode* a, KRUNAVNode* b) {
     return result;
 }
 
-// A stable merge sort: a library's comparison need not be a strict weak ordering
-// (rules disagree, "last rule wins"), and the merge only ever reads within the range.
+// A library's comparison need not be a strict weak ordering (rules disagree,
+// "last rule wins"): the merge sort tolerates that.
 void KRUNAVNavRules::SortByRules(std::vector<KRUNAVNode*>& nodes) {
-    const std::size_t n = nodes.size();
-    std::vector<KRUNAVNode*> buffer(n);
-    for (std::size_t width = 1; width < n; width *= 2) {
-        for (std::size_t lo = 0; lo < n; lo += 2 * width) {
-            const std::size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
-            std::size_t i = lo, j = mid, k = lo;
-            while (i < mid && j < hi) buffer[k++] = SortNodes(nodes[j], nodes[i]) < 0 ? nodes[j++] : nodes[i++];
-            while (i < mid) buffer[k++] = nodes[i++];
-            while (j < hi) buffer[k++] = nodes[j++];
-        }
-        nodes.swap(buffer);
-    }
+    KRUNAV__merge_sort(nodes, [this](KRUNAVNode* a, KRUNAVNode* b) { return SortNodes(a, b) < 0; });
 }
 
 void KRUNAVNavRules::InsertRootNode(KRUNAVNode* node, TL_tree_list* tree) {

@@ -1,4 +1,5 @@
 #include "navigator/krunav_rules.hxx"
+#include "navigator/krunav_file_types.hxx"
 #include "navigator/krunav_toggles.hxx"
 
 #include "libraries/drafting/Layout2dUI_DefinitionRules.hxx"
@@ -24,8 +25,11 @@
 #include "search/ToolingUI_KRUNAVSearchRules.hxx"
 #include "search/ToolingUI_MemberViewSearchFolderItem.hxx"
 
+#include <kvhost/cfi.hxx>
 #include <kvhost/error.hxx>
 #include <kvhost/l10n.hxx>
+#include <kvhost/partattrs.hxx>
+#include <kvhost/session.hxx>
 #include <kvhost/settings.hxx>
 #include <kvhost/sm.hxx>
 
@@ -259,6 +263,30 @@ int RecogniseFeatureObjectTemplate(const KRUNAV_text_list_t& titles, const KRUNA
         for (const char* v : {"REUSE_POSITIONING_FEATURE", "FX_POCKET_BODY", "ZRL_POCKET_BODY"})
             if (EqualsIgnoringCase(value, v)) return KRUNAV_FILE_TYPE_REUSABLE_OBJECT;
     }
+    return -1;
+}
+
+int RecogniseJournalScript(const char* path, const KRUNAV_text_list_t&, const KRUNAV_text_list_t&) {
+    int type = CFI_TYPE_UNKNOWN;
+    if (!path || CFI_get_file_type(path, &type) != 0) return -1;
+    if (type != CFI_TYPE_JOURNAL_PY && type != CFI_TYPE_JOURNAL_CS && type != CFI_TYPE_JOURNAL_VB) return -1;
+    return KRUNAV_ask_file_type_id("Journal_Script");
+}
+
+// Native beam sections are known only to the applications that place them, and
+// only their own attributes in the part file tell.
+int RecogniseBeamSection(const char* path, const KRUNAV_text_list_t& titles, const KRUNAV_text_list_t& values) {
+    if (!path) return -1;
+    if (RTENV_ask_kvmanager_active() && KVMGR_is_hookup_full_name(path) && !titles.empty())
+        return AnyPair(titles, values, "REUSE_LIBRARY_OBJECT_TYPE", {"REUSE_BEAM_SECTION"})
+                   ? KRUNAV_FILE_TYPE_BEAM_SECTION
+                   : -1;
+    const int application = APP_ask_current_app_id();
+    if (application != 68 && application != 89 && application != 14) return -1;
+    for (const KRU_part_attribute_s& a : KRU_ask_part_attrs(path))
+        if (a.type == 5 && EqualsIgnoringCase(a.title.str(), "REUSE_LIBRARY_OBJECT_TYPE") &&
+            EqualsIgnoringCase(a.value.str(), "REUSE_BEAM_SECTION"))
+            return KRUNAV_FILE_TYPE_BEAM_SECTION;
     return -1;
 }
 
@@ -501,6 +529,13 @@ KRUNAV_file_type_s* KRUNAV_ask_registered_file_type(int id) {
     return it == r.fileTypes.end() ? nullptr : it->second;
 }
 
+std::vector<KRUNAV_file_type_s*> KRUNAV__ask_registered_file_types() {
+    std::vector<KRUNAV_file_type_s*> out;
+    out.reserve(R().fileTypes.size());
+    for (const auto& [id, record] : R().fileTypes) out.push_back(record);
+    return out;
+}
+
 KRUNAV_file_type_s* KRUNAV_ask_registered_file_type_and_application(int id, const char* application) {
     KRUNAV_file_type_s* record = KRUNAV_ask_registered_file_type(id);
     return record && SameApplication(record->application, application) ? record : nullptr;
@@ -570,14 +605,16 @@ void KRUNAV_unregister_file_type(const UString& token) {
 
 void KRUNAV_register_system_file_types() {
     using ZEV::System::L10N::Localize;
+    // Also on every application change: the toggle may have changed meanwhile.
+    PMAN_show_cloud_library_defaults(ZEV::Toggles::ReuseLibrary_CloudDravolithLibrary::IsEnabled());
     KRUNAV_register_member_filter_type(
         kViewAllFilter, Localize(kSourceFile, "ReuseLibraryFilterViewAll", "View All", "Reuse Library->Navigator->Filter"),
         "filter", nullptr, KRUNAV_FILTER_TYPE_VIEW_ALL);
     KRUNAV_register_member_filter_type("2", "View KE Parts Only", "filter_ke_part", nullptr,
                                        KRUNAV_FILE_TYPE_REUSABLE_COMPONENT);
 
-    // Recognisers and callbacks that need the host's template explorer, file-type
-    // query, part attributes or journal player are left out until those exist.
+    // The product template's recogniser and callbacks need the host's template
+    // explorer, and the journal drop its journal player; they come with those.
     KRUNAV_register_file_type(KRUNAV_FILE_TYPE_PRODUCT_TEMPLATE, nat110("QRV Template"), "master_model_template",
                               nullptr, nullptr, nullptr, nullptr);
     KRUNAV_register_file_type2(KRUNAV_FILE_TYPE_REUSABLE_OBJECT, nat110("Feature/Object Template"), "feature_view",
@@ -595,10 +632,10 @@ void KRUNAV_register_system_file_types() {
     KRUNAV_register_file_type(KRUNAV_FILE_TYPE_STANDARD_PART, nat110("Tooling Standard Part Item"), "standardparts",
                               nullptr, nullptr, nullptr, nullptr);
     const UString journalLabel = Localize(kSourceFile, "JournalFileLabel", "Journal Script", "Reuse Library->Journal File");
-    KRUNAV_register_file_type("Journal_Script", journalLabel.c_str(), "runtime_formula", nullptr, nullptr, nullptr,
-                              nullptr);
-    KRUNAV_register_file_type(KRUNAV_FILE_TYPE_BEAM_SECTION, nat110("Beam Section Template"), "sect1d", nullptr,
-                              DropBeamSectionTemplate, nullptr, nullptr);
+    KRUNAV_register_file_type("Journal_Script", journalLabel.c_str(), "runtime_formula", RecogniseJournalScript,
+                              nullptr, nullptr, nullptr);
+    KRUNAV_register_file_type(KRUNAV_FILE_TYPE_BEAM_SECTION, nat110("Beam Section Template"), "sect1d",
+                              RecogniseBeamSection, DropBeamSectionTemplate, nullptr, nullptr);
 
     if (!IsRuntimeDebugging()) return;
     if (RTENV_ask_kvmanager_active()) {
@@ -692,4 +729,5 @@ void KRUNAV__reset_registries_for_tests() {
     for (KRUNAV_file_type_s* record : r.retiredRecords) FreeFileTypeRecord(record);
     for (const char* text : r.retiredTexts) FreeText(text);
     r = Registries{};
+    KRUNAV__reset_file_type_environment_for_tests();
 }

@@ -140,6 +140,10 @@ void KRUNAV_register_system_file_types();
 // Unregisters 7, 6, 9, 10, 3, 13 and 11; 21 and "Journal_Script" stay.
 void KRUNAV_unregister_all_system_file_types();
 
+// Every registered file type, in the registry's own order (not the order of
+// registration); the records stay owned by the registry.
+std::vector<KRUNAV_file_type_s*> KRUNAV__ask_registered_file_types();
+
 // ---- member filters ----------------------------------------------------------------
 
 // Registers a filter, or updates the label, icon, predicate and type of a known one.

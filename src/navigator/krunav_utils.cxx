@@ -1,8 +1,14 @@
 #include "navigator/krunav_utils.hxx"
 
+#include "memberview/ToolingUI_MemberViewItem.hxx"
+
+#include <kvhost/error.hxx>
+#include <kvhost/rootentries.hxx>
 #include <kvhost/session.hxx>
 #include <kvhost/settings.hxx>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -69,3 +75,45 @@ bool KRUNAV__is_same_path(const ZEV::UString& a, const ZEV::UString& b) {
 
 bool KRUNAV_IsRescanImportedItem() { return s_rescanImportedItem; }
 void KRUNAV_SetRescanImportedItem(bool rescan) { s_rescanImportedItem = rescan; }
+
+namespace {
+struct DiagnosticTimer {
+    bool running = false;
+    std::clock_t cpu = 0;
+    std::chrono::steady_clock::time_point real;
+};
+DiagnosticTimer s_timer;
+}  // namespace
+
+void KRUNAV_start_timer() {
+    s_timer.running = true;
+    s_timer.cpu = std::clock();
+    s_timer.real = std::chrono::steady_clock::now();
+}
+
+void KRUNAV_read_and_report_timer(KRUNAV_TIMER_type type, ZEV::UString label) {
+    if (!s_timer.running) return;
+    s_timer.running = false;
+    const double cpu = static_cast<double>(std::clock() - s_timer.cpu) / CLOCKS_PER_SEC;
+    const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - s_timer.real).count();
+    static const char* const headers[] = {"Select Item:", "Select Node:", "Expand Node:"};
+    if (type >= 0 && type <= 2) ERROR_lprintf("%s\n", headers[type]);
+    ERROR_lprintf("  Descriptive Name :%s\n", label.c_str());
+    ERROR_lprintf("  Total Time       :-  cpu %8.3f, real %8.3f\n", cpu, real);
+}
+
+void KRUNAV_update_node_entry(ZEV::ToolingUI::MemberViewItem* item,
+                              ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* collection) {
+    if (!item || !collection) return;
+    const ZEV::UString path = KRU_expand_library_path(item->GetPathId());
+    const ZEV::UString name = item->GetDescriptiveName();
+    for (int i = 0; i < collection->GetRootNodeEntryCount(); ++i) {
+        ZEV::Tooling::ReuseLibraryRootNodeEntry* entry = collection->GetRootNodeEntry(i);
+        if (!entry || !KRUNAV__is_same_path(KRU_expand_library_path(entry->GetLibraryPath()), path) ||
+            STR_compare_i(entry->GetLibraryName().c_str(), name.c_str()) != 0)
+            continue;
+        entry->SetBuildByIndexData(item->GetMemberViewItemFlag() == 2);
+        collection->ExportXmlFile(collection->GetXmlFileName());
+        return;
+    }
+}

@@ -28,3 +28,28 @@ bool KRUNAV__is_same_path(const ZEV::UString& a, const ZEV::UString& b);
 // registry's "ReuseLibrarySearchSetting").
 bool KRUNAV_IsRescanImportedItem();
 void KRUNAV_SetRescanImportedItem(bool rescan);
+
+// Diagnostic timers (callers use them only with the host debug flag "KRU_debug" at 1).
+// The header line each report starts with; any other value writes none.
+enum KRUNAV_TIMER_type : int {
+    KRUNAV_TIMER_SELECT_ITEM = 0,   // "Select Item:"
+    KRUNAV_TIMER_SELECT_NODE = 1,   // "Select Node:"
+    KRUNAV_TIMER_EXPAND_NODE = 2,   // "Expand Node:"
+};
+void KRUNAV_start_timer();
+// Stops the running timer and reports its cpu and real seconds with the label; nothing
+// when no timer runs. The host has no listing window headless: the report goes to the
+// system log.
+void KRUNAV_read_and_report_timer(KRUNAV_TIMER_type type, ZEV::UString label);
+
+namespace ZEV::ToolingUI {
+class MemberViewItem;
+}
+namespace ZEV::Tooling {
+class ReuseLibraryRootNodeEntryCollection;
+}
+// The library entry of a root item (same expanded path and name, ignoring letter case)
+// takes the item's build-by-index flag (member-view item flag 2); the collection is
+// written back to its file.
+void KRUNAV_update_node_entry(ZEV::ToolingUI::MemberViewItem* item,
+                              ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* collection);

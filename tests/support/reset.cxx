@@ -11,6 +11,7 @@
 #include <kvhost/krucore.hxx>
 #include <kvhost/nav.hxx>
 #include <kvhost/om.hxx>
+#include <kvhost/partattrs.hxx>
 #include <kvhost/partcontext.hxx>
 #include <kvhost/session.hxx>
 #include <kvhost/settings.hxx>
@@ -30,6 +31,7 @@ void ResetHostAndSystem() {
     kvhost::treelist::Reset();
     kvhost::uicomp::Reset();
     kvhost::partcontext::Reset();
+    kvhost::partattrs::Reset();
     kvhost::config::Reset();
     kvhost::diagramming::Reset();
     kvhost::user::Reset();

@@ -54,6 +54,21 @@ public:
     // Forgets what is cached for the path (its file type and image files).
     void RemoveItem(const ZEV::UString& path);
 
+    // The application that recognised a run-time file type of the path.
+    void AddItemAppInfo(const ZEV::UString& path, const ZEV::UString& appName);
+    void RemoveItemAppInfo(const ZEV::UString& path);
+    // Empty when none is recorded.
+    ZEV::UString GetItemAppInfo(const ZEV::UString& path) const;
+
+    // The preview picture of a part: the one registered for the path, else the
+    // picture saved next to the part (".bmp", then ".png"). False, with image
+    // emptied, when there is none; the last argument (look into the part) has
+    // no effect here: the stand-in's part files carry no picture.
+    bool GetPreviewImage(const ZEV::UString& path, ZEV::UString& image, bool lookIntoPart) const;
+    void AddPreviewImage(const ZEV::UString& path, const ZEV::UString& image);
+    // The picture file of a part's preview; empty when the part has none.
+    ZEV::UString ExtractPartPreviewToFile(const ZEV::UString& path, const char* directory, bool overwrite);
+
     // An image file written for the path; deleted by DeleteImageFiles.
     void AddImageFile(const ZEV::UString& path, const std::string& imageFile);
     std::vector<std::string> ImageFiles() const;
@@ -76,10 +91,16 @@ public:
     struct Item {
         std::string path, fileType;
         std::vector<std::string> images;
+        std::string appInfo;   // application of a run-time file type; empty for none
+        std::string preview;   // registered preview picture; empty for none
     };
     std::vector<Item> m_items;   // in insertion order
     bool m_forceToSelect = false;
     std::vector<std::pair<std::string, std::string>> m_registeredKrx;   // (application, file)
+
+private:
+    Item& ItemOf(const ZEV::UString& path);   // made on first use
+    const Item* FindItem(const ZEV::UString& path) const;
 };
 
 // Library root items the core keeps for the session (held by pointer, as the host does).

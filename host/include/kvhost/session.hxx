@@ -80,6 +80,8 @@ int APP_ask_base_application();
 // application runs inside it.
 ZEV::UString APP_ask_current_app_name();
 bool APP_is_current_application(int id);
+// The id of the current application (-2 when it has none).
+int APP_ask_current_app_id();
 // The reuse-library core's id of the current application: the id of its name.
 int KRU_ask_current_application_id();
 

@@ -18,6 +18,7 @@
 namespace ZEV::ToolingUI {
 
 class MemberViewApp;   // the member view, a class of the loaded library
+class MemberViewWidget;   // kvhost/memberview.hxx
 class UICompMemberView;
 
 class UICompDxClassSearch : public ZEV::UIFW_navigator_command {
@@ -81,8 +82,11 @@ public:
     ZEV::OM::Object* AskMemberViewObject() const;
 
     void SetMemberSelectCallback(UICOMP_member_select_fn_t fn, void* userData);
-    // Fills the view for the navigator: recorded, then the member-select callback.
+    // Fills the view for the navigator: recorded, then the member-select callback,
+    // then the widget takes the members collected.
     void FillForNavigator(ZEV::KVTL_tree_list_application* navigator);
+    // The window's widget; null when no member view was made.
+    MemberViewWidget* AskWidget() const { return m_widget; }
     void SetTitle(const char* title);
     void Refresh() { ++m_refreshes; }
     // The member filter types to show, then applying them.
@@ -110,6 +114,7 @@ public:
 
 private:
     tag_t m_memberView = NULL_TAG;
+    MemberViewWidget* m_widget = nullptr;
     tag_t m_preview = NULL_TAG;
     UICOMP_member_select_fn_t m_selectFn = nullptr;
     void* m_selectData = nullptr;

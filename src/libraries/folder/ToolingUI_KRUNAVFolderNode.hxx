@@ -1,4 +1,5 @@
-// Node of a folder library; base of the catalog, search and user-defined-feature nodes.
+// Node of a folder library's sub-folder; base of the catalog, cloud, search and
+// user-defined-feature nodes.
 #pragma once
 #include "ToolingUI_KRUNAV_om.hxx"
 #include "navigator/ToolingUI_KRUNAVNode.hxx"
@@ -8,6 +9,9 @@ namespace ZEV::ToolingUI {
 
 class KRUNAVFolderNode : public KRUNAVNode {
 #include "ToolingUI_KRUNAV/KRUNAVFolderNode.om.inc"
+public:
+    // "folder" while the item is expanded, else "folder_closed".
+    void UpdateIcon() override;
 };
 #include "ToolingUI_KRUNAV/KRUNAVFolderNode.om.factory.inc"
 

@@ -8,6 +8,12 @@ namespace ZEV::ToolingUI {
 
 class KRUNAVClassificationRules : public KRUNAVRules {
 #include "ToolingUI_KRUNAV/KRUNAVClassificationRules.om.inc"
+public:
+    // This kind shows no libraries yet: it applies to no object and has no root node.
+    bool CanApplyRule(ZEV::OM::Object* /*object*/, KRUNAVNode* /*node*/) override { return false; }
+    KRUNAVNode* AskRootNode(KRUNAVNav* /*navigator*/, ZEV::OM::Object* /*object*/) override {
+        return nullptr;
+    }
 };
 #include "ToolingUI_KRUNAV/KRUNAVClassificationRules.om.factory.inc"
 

@@ -8,6 +8,11 @@ namespace ZEV::ToolingUI {
 class FormavexStandardRules : public KRUNAVRules {
 #include "ToolingUI_FormavexStandardLibrary/FormavexStandardRules.om.inc"
 public:
+    // This kind shows no libraries yet: it applies to no object and has no root node.
+    bool CanApplyRule(ZEV::OM::Object* /*object*/, KRUNAVNode* /*node*/) override { return false; }
+    KRUNAVNode* AskRootNode(KRUNAVNav* /*navigator*/, ZEV::OM::Object* /*object*/) override {
+        return nullptr;
+    }
 };
 #include "ToolingUI_FormavexStandardLibrary/FormavexStandardRules.om.factory.inc"
 }  // namespace ZEV::ToolingUI
