@@ -182,6 +182,13 @@ TEST_F(NodeTest, SelectionFillsTheMemberViewUnderTheWorkingDialog) {
     ASSERT_EQ(2u, g_selectionCalls.size());
     EXPECT_EQ(fills + 1, Component()->Fills().size());
     EXPECT_EQ(1, kvhost::working::DialogOpens());
+
+    // With the debug flag the selection is timed and reported with the node's name.
+    kvhost::settings::SetDebugFlag("KRU_debug", 1);
+    kvhost::log::TakeNewLines();
+    kvhost::treelist::UserSelect(Tree(), x->GetItem());
+    const std::string log = kvhost::log::TakeNewLines();
+    EXPECT_NE(std::string::npos, log.find("Select Node:\n  Descriptive Name :x\n  Total Time       :-  cpu")) << log;
 }
 
 struct RefusalCase {
@@ -749,7 +756,9 @@ TEST_F(NodeTest, RemoveLibraryTakesOnlyAUserLibraryOfTheCurrentApplication) {
         EXPECT_EQ(c.removed, ZEV::OM::TAG_ask_pointer_of_tag(tag) == nullptr);
         const std::vector<kvhost::user::Shown> shown = kvhost::user::Transcript();
         EXPECT_EQ(std::string(c.message), shown.empty() ? std::string() : shown.back().title);
-        if (c.removed) EXPECT_EQ(nullptr, m_nav->AskSelNode());
+        if (c.removed) {
+            EXPECT_EQ(nullptr, m_nav->AskSelNode());
+        }
     }
 }
 

@@ -160,8 +160,7 @@ bool FileExists(const ZEV::UString& file) {
     return !file.empty() && std::filesystem::is_regular_file(file.str(), ec);
 }
 
-// No modal member-view dialog is shown by the stand-in host.
-bool DialogActive() { return false; }
+bool DialogActive() { return KRUNAV_is_dialog_active(); }
 
 }  // namespace
 

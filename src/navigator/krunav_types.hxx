@@ -5,7 +5,7 @@
 // are shared with the reuse-library core, which maps each kind to a host reason;
 // 1, 2, 3, 10, 11 and 12 are the core's own and are not raised here.
 enum KRUNAV__callback_type_t : int {
-    KRUNAV_NODE_SELECTED_CB = 0,                  // data: the member item of the node
+    KRUNAV_NODE_SELECTED_CB = 0,                  // data: the tree list's application
     KRUNAV_MEMBER_SELECTED_CB = 4,                // data: the member item (selection flag set)
     KRUNAV_APPLICATION_CHANGED_CB = 5,            // data: int* new application id
     KRUNAV_REFRESH_PATH_CB = 6,                   // data: a path (locale text)
