@@ -51,7 +51,8 @@ class FolderTree {
 public:
     FolderTree() {
         static int serial = 0;
-        m_root = fs::path(::testing::TempDir()) / ("folderlib-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
+        m_root = fs::path(::testing::TempDir()) /
+                 ("folderlib-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
         fs::remove_all(m_root);
         fs::create_directories(m_root);
     }
@@ -784,7 +785,8 @@ TEST_F(FolderNavigatorTest, ExpandingShowsSubFoldersAndAnUnreadableLibraryLeaves
     KRUNAV_open();
 
     kvhost::treelist::UserExpand(Tree(), Find("Broken"), TL_expand);
-    EXPECT_NE(std::string::npos, kvhost::log::All().find(" Failed to open directory: " + m_tree.Path("missing") + ".\n"));
+    const std::string failed = " Failed to open directory: " + m_tree.Path("missing") + ".\n";
+    EXPECT_NE(std::string::npos, kvhost::log::All().find(failed));
     kvhost::treelist::UserExpand(Tree(), Find("Parts"), TL_expand);
     EXPECT_EQ(". Broken\n- Parts\n  + Bolts\n  . Nuts\n  . shared\n", kvhost::treelist::Dump(Tree()));
     KRUNAVNode* bolts = NodeAt(Find("Bolts", Find("Parts")));
@@ -793,6 +795,26 @@ TEST_F(FolderNavigatorTest, ExpandingShowsSubFoldersAndAnUnreadableLibraryLeaves
     EXPECT_EQ("library", kvhost::treelist::LookOf(Tree(), Find("Parts")).icon);
     kvhost::treelist::UserExpand(Tree(), bolts->GetItem(), TL_expand);
     EXPECT_EQ(". Broken\n- Parts\n  - Bolts\n    . M6\n  . Nuts\n  . shared\n", kvhost::treelist::Dump(Tree()));
+}
+
+// The member view asks first and caches every member; the tree then makes nodes
+// of the sub-folders only.
+TEST_F(FolderNavigatorTest, MembersAskedFirstStillExpandToSubFoldersOnly) {
+    const std::string lib = m_tree.Dir("lib");
+    m_tree.Dir("lib/Sub");
+    for (int i = 0; i < 50; ++i) m_tree.File("lib/part_" + std::to_string(i) + ".prt");
+    ASSERT_TRUE(kvhost::rootentries::AddFolderLibrary("Parts", lib));
+    KRUNAV_open();
+    TL_item_s* parts = Find("Parts");
+    MemberViewItem* item = Item(NodeAt(parts)->AskObject());
+    int n = 0;
+    Object** members = nullptr;
+    KRUNAV__get_current_navigator()->AskRules()->AskChildEntities(item, NodeAt(parts), 0, &n, &members);
+    SM_free(members);
+    ASSERT_EQ(51, item->GetNumChildren());
+    kvhost::treelist::UserExpand(Tree(), parts, TL_expand);
+    EXPECT_EQ("- Parts\n  . Sub\n", kvhost::treelist::Dump(Tree()));
+    EXPECT_EQ(51, item->GetNumChildren());
 }
 
 }  // namespace

@@ -62,7 +62,9 @@ TEST_F(ShellFolderTest, SubFoldersOpenAndALibraryWithoutItsFolderStaysEmpty) {
                                             "  . shared_parts\n"))
         << r.out;
     EXPECT_NE(std::string::npos, r.out.find(". Missing\n")) << r.out;
-    EXPECT_NE(std::string::npos, r.out.find(" Failed to open directory: examples/no_such_folder.\n")) << r.out;
+    // The shell stores the library folder as an absolute path.
+    EXPECT_NE(std::string::npos, r.out.find(" Failed to open directory: /")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("/examples/no_such_folder.\n")) << r.out;
 }
 
 }  // namespace

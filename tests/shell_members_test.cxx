@@ -60,6 +60,19 @@ TEST_F(ShellMembers, ListsTheFoldersPartsWithTheirFileTypes) {
         << r.out;
 }
 
+TEST_F(ShellMembers, SubFoldersAreListedAsFoldersFirst) {
+    PageSize(0);
+    ShellRun r = Shell(Open() + "; select Examples/Fixtures; members");
+    ASSERT_EQ(0, r.status) << r.out;
+    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
+                                "page 1 of 1, 3 members",
+                                "1\tClamps\t14\tMemberViewFolderItem",
+                                "2\tLocators\t14\tMemberViewFolderItem",
+                                "3\tbase_plate\t0\tMemberViewContainerItem",
+                            }))
+        << r.out;
+}
+
 TEST_F(ShellMembers, PagingAndFiltersChangeWhatIsListed) {
     PageSize(2);
     ShellRun r = Shell(Open() + "; members; page 2; members; page 3");

@@ -6,6 +6,7 @@
 #include <kvhost/rootentries.hxx>
 #include <kvhost/treelist.hxx>
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -72,7 +73,14 @@ void AddNavigatorCommands(Shell& sh) {
            "add a folder library to the library root entries (shown when the navigator is next built)",
            [](Shell&, const Args& a) {
                if (a.size() != 2) throw CommandError("usage: library add NAME PATH");
-               if (!kvhost::rootentries::AddFolderLibrary(a[0], a[1]))
+               // A relative folder is taken from where the shell runs, not from where the
+               // navigator is later built; environment-variable paths stay as written.
+               std::string path = a[1];
+               if (!path.empty() && path[0] != '$' && path[0] != '%') {
+                   std::filesystem::path p = std::filesystem::absolute(path).lexically_normal();
+                   path = p.has_filename() ? p.string() : p.parent_path().string();
+               }
+               if (!kvhost::rootentries::AddFolderLibrary(a[0], path))
                    throw CommandError("cannot add library '" + a[0] + "' (see 'log')");
            });
     sh.Add("open", "open", "show the Reuse Library navigator (built on first use)", [](Shell&, const Args& a) {

@@ -9,6 +9,9 @@ namespace ZEV::ToolingUI {
 class MemberViewFolderItem : public MemberViewContainerItem {
 #include "ToolingUI_MemberViewApp/MemberViewFolderItem.om.inc"
 public:
+    // The item set-up, then the folder's own file type: a folder is never recognised
+    // like a scanned file, so it never stays untyped.
+    void InitCreate(tag_t tag);
 };
 #include "ToolingUI_MemberViewApp/MemberViewFolderItem.om.factory.inc"
 

@@ -11,10 +11,14 @@
 #include "navigator/ToolingUI_ReuseLibrary_EventManager.hxx"
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_startup.hxx"
+#include "memberview/pal_kru.hxx"
+#include "search/ToolingUI_MemberViewSearchFolderItem.hxx"
 #include "search/ToolingUI_ReuseSearchService.hxx"
 
 #include <kvhost/cfi.hxx>
+#include <kvhost/dynpop.hxx>
 #include <kvhost/krucore.hxx>
+#include <kvhost/l10n.hxx>
 #include <kvhost/settings.hxx>
 #include <kvhost/sm.hxx>
 #include <kvhost/uicomp.hxx>
@@ -37,6 +41,8 @@ enum : int {
 };
 constexpr int kViewAllFilter = 23;
 constexpr int kFirstRuntimeFileType = 100;
+constexpr int kPlainFavoritesEntry = -2;   // position: where the plain "Add to Saved Search" entry is
+constexpr const char* kSourceFile = "ToolingUI_MemberViewItem";
 
 // Parent chains are built by the rules; a bad chain must not hang the walk.
 template <class Test>
@@ -240,9 +246,45 @@ TL_menu_entry_s* MemberViewItem::GetContextMenu(MemberViewApp*, MemberView_cell_
 
 TL_menu_entry_s* MemberViewItem::GetMultiObjectContextMenu() { return nullptr; }
 
-// The dynamic popup list is not offered by this host yet: no entries are added.
-void MemberViewItem::AppendFavoritesMenu(DYN_POP_manager_list_s*, void*, int) {}
-void MemberViewItem::AppendAddToLocationMenu(DYN_POP_manager_list_s*) {}
+void MemberViewItem::AppendFavoritesMenu(DYN_POP_manager_list_s* menu, void* callbackData, int position) {
+    if (GetMemberViewItemFlag() == 3) {
+        AppendAddToLocationMenu(menu);
+        return;
+    }
+    if (!menu) return;
+    if (position == kPlainFavoritesEntry) {
+        // The cascade takes the place of the plain "Add to Saved Search" entry, which is hidden.
+        position = 0;
+        for (int n = 1; n <= DYN_POP_count_items(menu) && !position; ++n) {
+            DYN_POP_item_s* entry = DYN_POP_ask_item(menu, n);
+            if (entry->state != DYN_POP_STATE_NORMAL || !entry->name) continue;
+            if (std::strcmp(entry->name, "56424") == 0 || std::strcmp(entry->name, "56419") == 0) position = n;
+        }
+        if (!position) return;
+        DYN_POP_ask_item(menu, position)->state = DYN_POP_STATE_HIDDEN;
+    }
+    const bool searchFolder = ZEV::OM::IsSubClass<MemberViewSearchFolderItem>(this);
+    DYN_POP_manager_list_s* sub = DYN_POP_init_list();
+    const ZEV::UString add = ZEV::System::L10N::Localize(kSourceFile, "Add to Saved Search", "Add to Saved Search", "");
+    KRUNAV_AppendDynMenuItem(sub, callbackData, KRUNAV_OnDynMenuCmdCbForItem, searchFolder ? "56419" : "56424",
+                             add.c_str(), "", DYN_POP_ITEM_COMMAND, nullptr, DYN_POP_STATE_NORMAL);
+    const ZEV::UString favorites = ZEV::System::L10N::Localize(kSourceFile, "Favorites", "Favorites", "");
+    DYN_POP_item_s* cascade = KRUNAV__make_dyn_menu_item(nullptr, nullptr, "56438", favorites.c_str(), "favorites",
+                                                         DYN_POP_ITEM_CASCADE, nullptr, DYN_POP_STATE_NORMAL);
+    cascade->sub_list = sub;
+    DYN_POP_add_item(menu, cascade, position);
+    AppendAddToLocationMenu(sub);
+}
+
+void MemberViewItem::AppendAddToLocationMenu(DYN_POP_manager_list_s* menu) {
+    if (!menu) return;
+    KRUNAV_AppendDynMenuItem(menu, nullptr, nullptr, "", "", "", DYN_POP_ITEM_SEPARATOR, nullptr, 0);
+    ZEV::UITools::Services::AddToLocationMenu locations(KRUNAV_CreateDynamicButtonCB, this);
+    const ZEV::UString name = ReuseSearchService::GetInstance()->GetSearchFavorites()->GetRibbonBarButtonName(
+        GetDescriptiveName(), ToolingUI_GetPathIdForSavedSearch(this),
+        ZEV::OM::IsSubClass<MemberViewSearchFolderItem>(this));
+    locations.AppendMenuEntries(menu, nullptr, name.str());
+}
 
 void MemberViewItem::OnMenuCommand(MemberViewApp*, MemberView_cell_t, int, void*) {}
 

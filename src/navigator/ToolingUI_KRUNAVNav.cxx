@@ -108,18 +108,23 @@ std::vector<MemberViewItem*> ChildrenOf(MemberViewItem* item) {
     return out;
 }
 
-// The member view's own page handling, selection and row redraw need its widget;
-// none is attached headless, so deleting an item from the view, redrawing its row
-// and asking the selection do nothing (as the member view does without widget).
+// The member view's operations; each does nothing without its widget.
 void ClearMemberView(MemberViewApp* view) {
-    if (!view) return;
-    view->SetNumMemberItem(0);
-    view->SetCurrentNumber(1);
-    view->SetTotalPages(0);
+    if (view && ZEV::OM::OM_valid_pointer(view)) view->Clear();
 }
-void DeleteFromMemberView(MemberViewApp*, MemberViewItem*) {}
-void UpdateMemberItem(MemberViewItem*, MemberViewApp*) {}
-MemberViewItem* SelectedMemberItem(MemberViewApp*) { return nullptr; }
+void DeleteFromMemberView(MemberViewApp* view, MemberViewItem* item) {
+    if (view && ZEV::OM::OM_valid_pointer(view) && ZEV::OM::OM_valid_pointer(item)) view->DeleteItem(item);
+}
+void UpdateMemberItem(MemberViewItem* item, MemberViewApp* view) {
+    if (ZEV::OM::OM_valid_pointer(item)) item->UpdateItem(view);
+}
+// The first selected item.
+MemberViewItem* SelectedMemberItem(MemberViewApp* view) {
+    if (!view || !ZEV::OM::OM_valid_pointer(view)) return nullptr;
+    std::vector<MemberViewItem*> selected;
+    view->GetSelectedItems(selected);
+    return selected.empty() ? nullptr : selected.front();
+}
 
 // Application ids of library entries by task name; others are the host's.
 int ApplicationIdOfName(const ZEV::UString& name) {

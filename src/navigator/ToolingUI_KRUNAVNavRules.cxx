@@ -262,10 +262,16 @@ void KRUNAVNavRules::CreateChildNodes(Object* object, ZEV::NAV_node* node, TL_it
     }
     KRUNAVNavBase* navigator = NavigatorOf(tree);
     std::vector<KRUNAVNode*> created;
+    // Whether the parent has children is asked once, when the first entity of a rule
+    // comes up: the answer cannot change while the nodes are made, and a folder's
+    // answer costs a directory listing (thousands of members would list it thousands
+    // of times).
+    int parentHasChildren = -1;
     for (Object* entity : all) {
         const int index = FindInSets(entity, sets);
-        // Asked for the parent once per entity, as the tree framework expects.
-        if (index < 0 || !HasChildren(object, node, flag)) continue;
+        if (index < 0) continue;
+        if (parentHasChildren < 0) parentHasChildren = HasChildren(object, node, flag) ? 1 : 0;
+        if (!parentHasChildren) break;
         if (KRUNAVNode* child = CreateChildNode(RuleAt(index), entity)) created.push_back(child);
     }
     if (created.empty()) {

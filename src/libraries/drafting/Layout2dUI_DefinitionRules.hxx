@@ -9,7 +9,9 @@ class DefinitionRules : public ZEV::ToolingUI::KRUNAVRules {
 #include "Layout2dUI_DefinitionRules/DefinitionRules.om.inc"
 public:
     // This kind shows no libraries yet: it applies to no object and has no root node.
-    bool CanApplyRule(ZEV::OM::Object* /*object*/, ZEV::ToolingUI::KRUNAVNode* /*node*/) override { return false; }
+    bool CanApplyRule(ZEV::OM::Object* /*object*/, ZEV::ToolingUI::KRUNAVNode* /*node*/) override {
+        return false;
+    }
     ZEV::ToolingUI::KRUNAVNode* AskRootNode(ZEV::ToolingUI::KRUNAVNav* /*navigator*/, ZEV::OM::Object* /*object*/) override {
         return nullptr;
     }

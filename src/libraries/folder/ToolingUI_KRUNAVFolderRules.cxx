@@ -142,7 +142,9 @@ private:
 
 class Listing {
 public:
-    Listing(const std::string& directory, int mode) { m_status = CFI_open_directory(directory.c_str(), mode, &m_handle); }
+    Listing(const std::string& directory, int mode) {
+        m_status = CFI_open_directory(directory.c_str(), mode, &m_handle);
+    }
     ~Listing() { CFI_close_directory(m_handle); }
     Listing(const Listing&) = delete;
     Listing& operator=(const Listing&) = delete;
@@ -412,7 +414,10 @@ bool DeleteNativeFolder(MemberViewItem* item) {
     int rc = 0;
     if (throughShortcut) {
         // Never the directory the shortcut leads to: it is not the library's.
-        rc = shortcut.empty() ? ENOENT : (CFI_ask_file_exist(shortcut.c_str()) == 0 ? CFI_delete_file(shortcut.c_str()) : 0);
+        if (shortcut.empty())
+            rc = ENOENT;
+        else if (CFI_ask_file_exist(shortcut.c_str()) == 0)
+            rc = CFI_delete_file(shortcut.c_str());
     } else if (CFI_ask_directory_exist(path.c_str()) == 0 || CFI_is_access_permitted(path.c_str(), 0)) {
         rc = CFI_delete_directory_recursively(path.c_str());
     }
@@ -426,7 +431,8 @@ bool DeleteNativeFolder(MemberViewItem* item) {
 // A deleted user-defined-feature library leaves the library entries too, unless it
 // is a default library.
 void ForgetUdfLibraryEntry(KRUNAVNavBase* navigator, MemberViewItem* item) {
-    ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* collection = navigator ? navigator->GetLibraryEntrySet() : nullptr;
+    ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* collection =
+        navigator ? navigator->GetLibraryEntrySet() : nullptr;
     if (!collection) return;
     const ZEV::UString path = KRU_expand_library_path(item->GetPathId());
     for (int i = 0; i < collection->GetRootNodeEntryCount(); ++i) {
@@ -544,7 +550,8 @@ void KRUNAVFolderRules::CreateRootNodes(int option, ZEV::OM::Set* rootNodes) {
             folder->SetIsRootItem(true);
             folder->SetRootObjectSubId(i + 1);
             folder->AddStatusFlag(MemberViewItem::LibraryRootItem);
-            if (entry->GetRunEnvironment() & KRUNAV_RUN_ENVIRONMENT_NATIVE) folder->AddStatusFlag(MemberViewItem::NativeItem);
+            if (entry->GetRunEnvironment() & KRUNAV_RUN_ENVIRONMENT_NATIVE)
+                folder->AddStatusFlag(MemberViewItem::NativeItem);
             folder->SetMemberViewItemFlag(entry->GetBuildByIndexData() ? 2 : 0);
             KRUNAV_RootNodeService_AddRootNodeItem(path, folder);
             item = folder;
@@ -659,7 +666,8 @@ bool KRUNAVFolderRules::OnNodeOperation(KRUNAVNavBase* navigator, KRUNAVNode* no
             return false;
         }
         const bool done = managed ? NoManagedServices("Delete", item) : DeleteNativeFolder(item);
-        if (done && ZEV::OM::IsSubClass<KRUNAVUdfRootNode>(node->GetParentNode())) ForgetUdfLibraryEntry(navigator, item);
+        if (done && ZEV::OM::IsSubClass<KRUNAVUdfRootNode>(node->GetParentNode()))
+            ForgetUdfLibraryEntry(navigator, item);
         return done;
     }
 
@@ -891,9 +899,11 @@ void KRUNAV_create_object_item(Object* parent, const char* name, const char* pat
     } else {
         switch (partType) {
         case KRUNAV_FILE_TYPE_CUSTOM_SYMBOL: {
-            MemberViewItem* item = KRUNAV_is_native_path(localePath)
-                                       ? static_cast<MemberViewItem*>(MemberViewNativeSymbolItemFactory::Create(NULL_TAG))
-                                       : static_cast<MemberViewItem*>(MemberViewDorvexSymbolItemFactory::Create(NULL_TAG));
+            MemberViewItem* item = nullptr;
+            if (KRUNAV_is_native_path(localePath))
+                item = MemberViewNativeSymbolItemFactory::Create(NULL_TAG);
+            else
+                item = MemberViewDorvexSymbolItemFactory::Create(NULL_TAG);
             base(item, KRUNAV_ROOT_NODE_CUSTOM_SYMBOL, partType, localeName, localePath);
             break;
         }

@@ -1,0 +1,38 @@
+// Member-view functions other host libraries call without knowing its classes:
+// the member view of a navigator, and the dynamic popup entries of member items.
+#pragma once
+#include <kvhost/dynpop.hxx>
+#include <kvhost/memberview.hxx>
+
+namespace ZEV::ToolingUI {
+class KRUNAVNavBase;
+class MemberViewApp;
+class MemberViewItem;
+}  // namespace ZEV::ToolingUI
+
+// Client data of KRUNAV_OnDynMenuCmdCbForItem: the member view showing the item
+// (or null), the clicked cell and the item. It belongs to whoever shows the menu
+// and must outlive the menu.
+struct KRUNAV_dyn_menu_item_data_s {
+    ZEV::ToolingUI::MemberViewApp* app = nullptr;
+    MemberView_cell_t cell;
+    ZEV::ToolingUI::MemberViewItem* item = nullptr;
+};
+
+// The member view of the given navigator, or of the current one for null; null
+// without navigator or member-view component.
+ZEV::ToolingUI::MemberViewApp* KRUNAV_get_member_view_app(ZEV::ToolingUI::KRUNAVNavBase* navigator);
+
+// A new entry: name, label and icon copied, the flags with the normal bit added
+// and the library's mode; it belongs to the caller until added to a list.
+DYN_POP_item_s* KRUNAV__make_dyn_menu_item(void* clientData, DYN_POP_callback_t callback, const char* name,
+                                           const char* label, const char* icon, int itemType, void* userData,
+                                           int flags);
+// The same entry appended to the list (a null list makes nothing and answers null).
+DYN_POP_item_s* KRUNAV_AppendDynMenuItem(DYN_POP_manager_list_s* list, void* clientData, DYN_POP_callback_t callback,
+                                         const char* name, const char* label, const char* icon, int itemType,
+                                         void* userData, int flags);
+
+// The command of an item's entry; clientData is a KRUNAV_dyn_menu_item_data_s.
+// The command id is the entry's name.
+void KRUNAV_OnDynMenuCmdCbForItem(int reason, void* clientData, DYN_POP_data_s* data);
