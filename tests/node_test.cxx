@@ -1,6 +1,7 @@
 // The tree node base on the shown navigator, with the tests' own rules kind:
 // selection and the member view, the refusal while a dialog is active, label
 // editing, the member filter, menus and commands, expansion, removal and paste.
+#include "support/reset.hxx"
 #include "fixture/Fixture_Rules.hxx"
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 #include "memberview/ToolingUI_MemberViewContainerItem.hxx"
@@ -91,28 +92,10 @@ protected:
         fs::remove_all(m_base, ec);
     }
     static void Clean() {
-        kvhost::om::DeleteAllObjects();
-        kvhost::settings::ResetAll();
-        kvhost::session::Reset();
-        kvhost::krucore::Reset();
-        kvhost::callback::RemoveAll();
-        kvhost::nav::Reset();
-        kvhost::treelist::Reset();
-        kvhost::uicomp::Reset();
-        kvhost::partcontext::Reset();
-        kvhost::config::Reset();
-        kvhost::user::Reset();
-        kvhost::working::Reset();
-        kvhost::selection::Reset();
-        kvhost::kruutils::Reset();
-        kvhost::log::ClearSeveres();
+        kvtest::ResetHostAndSystem();
         kvhost::sm::SetTracking(false);
         kvhost::sm::ResetTracking();
-        KRUNAV__reset_registries_for_tests();
-        ERROR_set_checking_level(1);
         g_selectionCalls.clear();
-        std::error_code ec;
-        fs::remove(kvhost::rootentries::SettingsFile(), ec);
     }
 
     TL_tree_list* Tree() const { return m_nav->AskTree(); }

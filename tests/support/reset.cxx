@@ -7,17 +7,25 @@
 #include <kvhost/callback.hxx>
 #include <kvhost/config.hxx>
 #include <kvhost/diagramming.hxx>
+#include <kvhost/dynpop.hxx>
 #include <kvhost/error.hxx>
 #include <kvhost/krucore.hxx>
+#include <kvhost/kruutils.hxx>
+#include <kvhost/launch.hxx>
 #include <kvhost/nav.hxx>
 #include <kvhost/om.hxx>
 #include <kvhost/partattrs.hxx>
 #include <kvhost/partcontext.hxx>
+#include <kvhost/rootentries.hxx>
+#include <kvhost/selection.hxx>
 #include <kvhost/session.hxx>
 #include <kvhost/settings.hxx>
 #include <kvhost/treelist.hxx>
 #include <kvhost/uicomp.hxx>
 #include <kvhost/user.hxx>
+#include <kvhost/working.hxx>
+
+#include <filesystem>
 
 namespace kvtest {
 void ResetHostAndSystem() {
@@ -35,10 +43,17 @@ void ResetHostAndSystem() {
     kvhost::config::Reset();
     kvhost::diagramming::Reset();
     kvhost::user::Reset();
+    kvhost::working::Reset();
+    kvhost::selection::Reset();
+    kvhost::kruutils::Reset();
+    kvhost::launch::Reset();
+    kvhost::dynpop::Reset();
     KRUNAV__reset_registries_for_tests();
     KRUNAV__reset_symbol_folder_callbacks_for_tests();
     KRUNAV_SetRescanImportedItem(false);
     ERROR_set_checking_level(1);
     kvhost::log::ClearSeveres();
+    std::error_code ec;
+    std::filesystem::remove(kvhost::rootentries::SettingsFile(), ec);
 }
 }  // namespace kvtest
