@@ -532,8 +532,7 @@ void KRUNAVNavBase::DestroyRootNodesOf(ZEV::OM::Set* set) {
     }
 }
 
-void KRUNAVNavBase::DeleteRootNodesOnNavigator() {
-    SetSelNode(nullptr);
+void KRUNAVNavBase::DestroyTreeRootNodes() {
     int n = 0;
     KRUNAVNode** roots = nullptr;
     AskRootNodes(&n, &roots);
@@ -543,6 +542,11 @@ void KRUNAVNavBase::DeleteRootNodesOnNavigator() {
     for (tag_t tag : tags)
         if (ZEV::OM::Object* o = ZEV::OM::TAG_ask_pointer_of_tag(tag))
             if (ZEV::OM::IsSubClass<KRUNAVNode>(o)) DestroyRootNode(static_cast<KRUNAVNode*>(o));
+}
+
+void KRUNAVNavBase::DeleteRootNodesOnNavigator() {
+    SetSelNode(nullptr);
+    DestroyTreeRootNodes();
     // Kept roots are destroyed too: the rebuild makes every library's root anew.
     DestroyRootNodesOf(GetUnlinkedRootNodes());
     DestroyRootNodesOf(GetHiddenRootNodes());
@@ -752,15 +756,7 @@ void KRUNAVNavBase::implement_destroy() {
         ZEV::OM::OM__log(this);
         m_treeManager = nullptr;
     } else if (m_tree) {
-        int n = 0;
-        KRUNAVNode** roots = nullptr;
-        AskRootNodes(&n, &roots);
-        std::vector<tag_t> tags;
-        for (int i = 0; i < n; ++i) tags.push_back(roots[i]->Tag());
-        SM_free(roots);
-        for (tag_t tag : tags)
-            if (ZEV::OM::Object* o = ZEV::OM::TAG_ask_pointer_of_tag(tag))
-                if (ZEV::OM::IsSubClass<KRUNAVNode>(o)) DestroyRootNode(static_cast<KRUNAVNode*>(o));
+        DestroyTreeRootNodes();
     }
 
     for (const ZEV::OM::AttributeId* att : {&m_tagToNodeMapAttId, &m_unlinkedRootNodesAttId, &m_hiddenRootNodesAttId,

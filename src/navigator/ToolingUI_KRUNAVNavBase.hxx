@@ -136,6 +136,8 @@ protected:
     void DestroyRootNode(KRUNAVNode* node);
     // Destroys every node of the set; the set stays, empty.
     void DestroyRootNodesOf(ZEV::OM::Set* set);
+    // Destroys the roots in the tree; the list is taken first since each goes from the tree.
+    void DestroyTreeRootNodes();
     // Whether the library of an order entry is one of the unlinked or hidden roots.
     bool IsKeptOutOfTree(const std::pair<ZEV::UString, ZEV::UString>& entry);
     ZEV::OM::Set* LazySet(ZEV::OM::Object* KRUNAVNavBase::*member, const ZEV::OM::AttributeId& att);
