@@ -53,19 +53,13 @@ protected:
     }
 };
 
-// The registry's rules and each rule's library type, read from their attributes.
-template <class T>
-T AttributeOf(void* object, const ZEV::OM::AttributeId& att) {
-    return *reinterpret_cast<T*>(static_cast<char*>(object) + kvhost::om::AttributeRow(att)->offset);
-}
+// The registry's rules and each rule's library type.
 std::vector<KRUNAVRules*> RulesOf(KRUNAVNavRules* registry) {
     std::vector<KRUNAVRules*> out;
-    auto* array = AttributeOf<ZEV::OM::PointerVla*>(registry, KRUNAVNavRules::m_rulesAttId);
-    if (array)
-        for (ZEV::OM::Object* o : array->m_elements) out.push_back(reinterpret_cast<KRUNAVRules*>(o));
+    for (int i = 0; i < registry->AskNumRules(); ++i) out.push_back(registry->AskNthRules(i));
     return out;
 }
-int RuleTypeOf(KRUNAVRules* rules) { return AttributeOf<int>(rules, KRUNAVRules::m_ruleTypeAttId); }
+int RuleTypeOf(KRUNAVRules* rules) { return rules->AskRuleType(); }
 
 // The sixteen built-in rows in their order: class and library type id.
 struct BuiltIn {

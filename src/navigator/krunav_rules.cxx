@@ -109,54 +109,6 @@ void FreeFileTypeRecord(KRUNAV_file_type_s* record) {
 
 std::string DecimalName(int id) { return std::to_string(id); }
 
-// ---- operations of the rules classes -----------------------------------------------------
-// The rules base and the registry answer through their own operations where a
-// class has them, otherwise through the object model's attribute storage.
-
-template <class T>
-T& AttributeSlot(void* object, const ZEV::OM::AttributeId& att) {
-    return *reinterpret_cast<T*>(static_cast<char*>(object) + kvhost::om::AttributeRow(att)->offset);
-}
-
-template <class Rules>
-void SetRulesType(Rules* rules, int type) {
-    if constexpr (requires { rules->SetRuleType(type); })
-        rules->SetRuleType(type);
-    else
-        ZEV::OM::OM_set_int(rules, Rules::m_ruleTypeAttId, type);
-}
-
-template <class Registry>
-void RegisterRulesWith(Registry* registry, KRUNAVRules* rules) {
-    if constexpr (requires { registry->RegisterRule(rules); }) {
-        registry->RegisterRule(rules);
-    } else {
-        auto*& array = AttributeSlot<ZEV::OM::PointerVla*>(registry, Registry::m_rulesAttId);
-        const int n = array ? array->Count() : 0;
-        ZEV::OM::OM_vset_array_length(registry, Registry::m_rulesAttId, n + 1, 0);
-        array->SetOneWayPointerValue(Registry::m_rulesAttId, n, rules);
-    }
-}
-
-template <class Navigator>
-KRUNAVNavRules* RulesRegistryOf(Navigator* navigator) {
-    if constexpr (requires { navigator->AskRules(); })
-        return navigator->AskRules();
-    else
-        return reinterpret_cast<KRUNAVNavRules*>(AttributeSlot<ZEV::OM::Object*>(navigator, Navigator::m_rulesAttId));
-}
-
-template <class Item>
-int PartTypeOf(Item* item) {
-    if constexpr (requires { item->GetPartType(); }) {
-        return item->GetPartType();
-    } else {
-        UString token = item->GetPartTypeStr();
-        if (!token.IsEmpty()) return KRUNAV_ask_file_type_id(token);
-        return AttributeSlot<int>(item, Item::m_partTypeAttId);
-    }
-}
-
 // ---- built-in rule-create rows -------------------------------------------------------
 
 constexpr int kKeepRuleType = -1;   // the cloud library's rules keep the 0 of their set-up
@@ -164,7 +116,7 @@ constexpr int kKeepRuleType = -1;   // the cloud library's rules keep the 0 of t
 template <class Factory, int RuleType>
 KRUNAVRules* CreateBuiltInRules(KRUNAVNavBase* /*navigator*/, void* /*data*/) {
     KRUNAVRules* rules = Factory::Object();
-    if (rules && RuleType != kKeepRuleType) SetRulesType(rules, RuleType);
+    if (rules && RuleType != kKeepRuleType) rules->SetRuleType(RuleType);
     return rules;
 }
 
@@ -320,7 +272,7 @@ bool SmartFilterKeeps(MemberViewItem* item) {
     if (ruleType == 6 || ruleType == 7) return true;
     if (ZEV::OM::IsSubClass<MemberViewSearchFolderItem>(item)) return true;
     if (ZEV::OM::IsSubClass<MemberViewFolderItem>(item)) return false;
-    const int partType = PartTypeOf(item);
+    const int partType = item->GetPartType();
     return partType != -1 && partType != 0;
 }
 
@@ -452,13 +404,13 @@ void KRUNAV__create_rules_in_registry(KRUNAVNavBase* navigator, KRUNAVNavRules* 
         KRUNAVRules* rules = row.create(navigator, row.data);
         if (!rules) continue;
         rules->SetNavigator(navigator);
-        RegisterRulesWith(registry, rules);
+        registry->RegisterRule(rules);
     }
 }
 
 void KRUNAV__create_rules(KRUNAVNavBase* navigator, int count, const int* categories) {
     if (!navigator) return;
-    KRUNAVNavRules* registry = RulesRegistryOf(navigator);
+    KRUNAVNavRules* registry = navigator->AskRules();
     if (!registry) return;
     KRUNAV__create_rules_in_registry(navigator, registry, count, categories);
     // With runtime debugging the "routing_parts" object adapter of the null
