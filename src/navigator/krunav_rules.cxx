@@ -17,11 +17,13 @@
 #include "libraries/tooling/ToolingUI_PressureDieCastingStandardRules.hxx"
 #include "libraries/tooling/ToolingUI_ProgressiveDieStandardRules.hxx"
 #include "libraries/tooling/ToolingUI_StampDieStandardRules.hxx"
+#include "memberview/ToolingUI_MemberViewContainerItem.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
 #include "navigator/ToolingUI_KRUNAVNavBase.hxx"
 #include "navigator/ToolingUI_KRUNAVNavRules.hxx"
 #include "navigator/ToolingUI_KRUNAVRules.hxx"
+#include "navigator/krunav_pulldown.hxx"
 #include "search/ToolingUI_KRUNAVSearchRules.hxx"
 #include "search/ToolingUI_MemberViewSearchFolderItem.hxx"
 
@@ -32,9 +34,11 @@
 #include <kvhost/session.hxx>
 #include <kvhost/settings.hxx>
 #include <kvhost/sm.hxx>
+#include <kvhost/templates.hxx>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -264,6 +268,107 @@ void Drop2DSectionTemplate(KRUNAV_drag_data_s*, tag_t, double*, tag_t) {
 void DropUdfTemplate(KRUNAV_drag_data_s*, tag_t, double*, tag_t) { ERROR_lprintf("UDF template file dropped.\n"); }
 void DropBeamSectionTemplate(KRUNAV_drag_data_s*, tag_t, double*, tag_t) {
     ERROR_lprintf("Beam Section template file dropped.\n");
+}
+
+// Rows of the template explorer's menu that the reuse library looks after.
+constexpr int KRUNAV_CMD_INFORMATION = 56384;
+constexpr int KRUNAV_CMD_PART_INFORMATION = 56403;
+constexpr int KRUNAV_CMD_ADD_TO_SAVED_SEARCH = 56424;
+constexpr int KRUNAV_CMD_DELETE_FROM_SAVED_SEARCH = 56425;
+
+// Managed templates carry their marker among the server's attributes; native
+// ones are known to the template explorer.
+int RecogniseProductTemplate(const char* path, const KRUNAV_text_list_t& titles, const KRUNAV_text_list_t&) {
+    if (!path || !*path) return -1;
+    if (RTENV_ask_kvmanager_active()) {
+        if (!KVMGR_is_hookup_full_name(path)) return -1;
+        for (const UString& title : titles)
+            if (EqualsIgnoringCase(title.str(), "QRV_TEMPLATE_PART")) return KRUNAV_FILE_TYPE_PRODUCT_TEMPLATE;
+        return -1;
+    }
+    return KHC_TE_is_template_file_native(path) ? KRUNAV_FILE_TYPE_PRODUCT_TEMPLATE : -1;
+}
+
+// The explorer's answer says whether it placed the template; the drop slot has
+// no answer to pass it on, and the explorer logs a drop it did not handle.
+void DropProductTemplate(KRUNAV_drag_data_s* record, tag_t target, double* position, tag_t part) {
+    KHC_TE_drop_cb(record, target, position, part, true);
+}
+
+MemberViewItem* AsMemberItem(ZEV::OM::Object* object) {
+    return object && ZEV::OM::IsSubClass<MemberViewItem>(object) ? static_cast<MemberViewItem*>(object) : nullptr;
+}
+
+void ProductTemplateCommand(int id, ZEV::OM::Object* object, void*) {
+    MemberViewItem* item = AsMemberItem(object);
+    if (!item) return;
+    const UString path = item->GetPathId();
+    KHC_TE_popup_menu_cmd(id, item, path.GetUtf8Text());
+}
+
+TL_menu_entry_s* FindTopRow(TL_menu_entry_s* rows, int id) {
+    for (int i = 0; i < TL_MENU_MAX_ROWS && rows[i].kind != TL_MENU_END; ++i)
+        if (rows[i].id == id) return &rows[i];
+    return nullptr;
+}
+
+// n item rows and an end row; labels are persistent copies, so freeing the menu
+// frees them with it.
+TL_menu_entry_s* AuxiliarySubMenu(MemberViewItem* item, int n) {
+    auto* sub = static_cast<TL_menu_entry_s*>(SM_alloc(sizeof(TL_menu_entry_s) * static_cast<std::size_t>(n + 1)));
+    int link = 0;
+    for (int i = 0; i < n; ++i) {
+        std::string label;
+        if (CFI_is_file(item->GetSpecFile(i))) {
+            label = CFI_get_simple_name(item->GetSpecFileName(i), 0);
+        } else {
+            const char* format = ZEV::System::L10N::LocalizeText("ReuseLibraryAuxiliaryLink", "Link%d: %s");
+            const int size = std::snprintf(nullptr, 0, format, ++link, item->GetSpecFileName(i));
+            label.assign(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+            std::snprintf(label.data(), label.size() + 1, format, link, item->GetSpecFileName(i));
+        }
+        sub[i] = TL_menu_entry_s{};
+        sub[i].kind = TL_MENU_ITEM;
+        sub[i].id = KRUNAV_CMD_AUX_LINK_FIRST + i;
+        sub[i].label = NAV_convert_string_to_utf8(label.c_str(), 1);
+    }
+    sub[n] = TL_menu_entry_s{};
+    sub[n].kind = TL_MENU_END;
+    sub[n].label = "";
+    return sub;
+}
+
+TL_menu_entry_s* ProductTemplatePopupMenu(ZEV::OM::Object* object, void* data) {
+    MemberViewItem* item = AsMemberItem(object);
+    if (!item) return nullptr;
+    TL_menu_entry_s* rows = KHC_TE_ask_popup_menu(item, data);
+    if (!rows) return nullptr;
+    if (item->GetInformationData().IsEmpty()) KRUNAV__mark_menu_item_unavailable(rows, KRUNAV_CMD_INFORMATION);
+    // Display names index alongside the entries: never read past the shorter list.
+    const int n = std::min({item->GetSpecFileCount(), item->GetSpecFileNameCount(),
+                            KRUNAV_CMD_AUX_LINK_LAST - KRUNAV_CMD_AUX_LINK_FIRST + 1});
+    bool cascade = false;
+    if (TL_menu_entry_s* aux = FindTopRow(rows, KRUNAV_CMD_AUX_FILE)) {
+        if (n == 0) {
+            aux->state |= TL_MENU_STATE_UNAVAILABLE;
+        } else {
+            aux->kind = n == 1 ? TL_MENU_ITEM : TL_MENU_CASCADE;
+            aux->label = "Auxiliary file";
+            aux->sub_menu = nullptr;
+            cascade = n > 1;
+        }
+    }
+    TL_menu_entry_s* menu = NAV_create_translated_menu(rows);
+    SM_free(rows);
+    if (!menu) return nullptr;
+    // The cascade is the auxiliary row itself, not the row after it.
+    if (cascade)
+        if (TL_menu_entry_s* aux = FindTopRow(menu, KRUNAV_CMD_AUX_FILE)) aux->sub_menu = AuxiliarySubMenu(item, n);
+    if (!ToolingUI_HasPartIndexInformation(item)) KRUNAV__mark_menu_item_unavailable(menu, KRUNAV_CMD_PART_INFORMATION);
+    if (!item->IsAddItemToFavoriteAvailable()) KRUNAV__mark_menu_item_unavailable(menu, KRUNAV_CMD_ADD_TO_SAVED_SEARCH);
+    if (!item->IsDeleteItemFromFavoriteAvailable())
+        KRUNAV__mark_menu_item_unavailable(menu, KRUNAV_CMD_DELETE_FROM_SAVED_SEARCH);
+    return menu;
 }
 
 bool SmartFilterKeeps(MemberViewItem* item) {
@@ -565,10 +670,10 @@ void KRUNAV_register_system_file_types() {
     KRUNAV_register_member_filter_type("2", "View KE Parts Only", "filter_ke_part", nullptr,
                                        KRUNAV_FILE_TYPE_REUSABLE_COMPONENT);
 
-    // The product template's recogniser and callbacks need the host's template
-    // explorer, and the journal drop its journal player; they come with those.
+    // The journal drop needs the host's journal player; it comes with that.
     KRUNAV_register_file_type(KRUNAV_FILE_TYPE_PRODUCT_TEMPLATE, nat110("QRV Template"), "master_model_template",
-                              nullptr, nullptr, nullptr, nullptr);
+                              RecogniseProductTemplate, DropProductTemplate, ProductTemplatePopupMenu,
+                              ProductTemplateCommand);
     KRUNAV_register_file_type2(KRUNAV_FILE_TYPE_REUSABLE_OBJECT, nat110("Feature/Object Template"), "feature_view",
                                RecogniseFeatureObjectTemplate, DropFeatureObjectTemplate, nullptr, nullptr);
     KRUNAV_register_file_type2(KRUNAV_FILE_TYPE_2D_SECTION, nat110("2D Section Template"), "reuse_section",

@@ -20,6 +20,7 @@
 #include <kvhost/selection.hxx>
 #include <kvhost/session.hxx>
 #include <kvhost/settings.hxx>
+#include <kvhost/templates.hxx>
 #include <kvhost/treelist.hxx>
 #include <kvhost/uicomp.hxx>
 #include <kvhost/user.hxx>
@@ -48,6 +49,7 @@ void ResetHostAndSystem() {
     kvhost::kruutils::Reset();
     kvhost::launch::Reset();
     kvhost::dynpop::Reset();
+    kvhost::templates::Reset();
     KRUNAV__reset_registries_for_tests();
     KRUNAV__reset_symbol_folder_callbacks_for_tests();
     KRUNAV_SetRescanImportedItem(false);
