@@ -1,0 +1,236 @@
+// Filling the drag record from a member item, and the library names it carries.
+#include "memberview/krunav_dragdrop.hxx"
+
+#include "libraries/drafting/ToolingUI_MemberViewPartFolderItem.hxx"
+#include "libraries/drafting/ToolingUI_MemberViewPartSymbolItem.hxx"
+#include "libraries/tooling/ToolingUI_FormavexStandardMemberViewItem.hxx"
+#include "memberview/ToolingUI_MemberViewItem.hxx"
+#include "navigator/krunav_types.hxx"
+#include "search/ToolingUI_ReuseSearchService.hxx"
+
+#include <kvhost/error.hxx>
+#include <kvhost/partattrs.hxx>
+#include <kvhost/session.hxx>
+#include <kvhost/settings.hxx>
+#include <kvhost/sm.hxx>
+#include <kvhost/ustring.hxx>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+using ZEV::ToolingUI::FormavexStandardMemberViewItem;
+using ZEV::ToolingUI::MemberViewItem;
+using ZEV::ToolingUI::MemberViewPartFolderItem;
+using ZEV::ToolingUI::MemberViewPartSymbolItem;
+
+namespace {
+
+constexpr int kSavedSearchItemFlag = 3;
+constexpr int kCadenasRuleType = KRUNAV_ROOT_NODE_CADENAS;
+constexpr int kStandardCatalogNode = 1;
+constexpr int kStandardClassificationNode = 2;
+
+MemberViewItem* AsMemberItem(ZEV::OM::Object* object) {
+    if (!object || !ZEV::OM::OM_valid_pointer(object) || !ZEV::OM::IsSubClass<MemberViewItem>(object)) return nullptr;
+    return static_cast<MemberViewItem*>(object);
+}
+
+// Every text is bounded by its field (and a character limit where one applies);
+// a character is never split and the field always ends in a terminator.
+template <std::size_t N>
+void CopyText(char (&field)[N], std::string_view text, std::size_t maxChars = std::string::npos) {
+    kvhost::utf8::CopyToField(field, N, text, maxChars);
+}
+template <std::size_t N>
+void CopyText(char (&field)[N], const ZEV::UString& text, std::size_t maxChars = std::string::npos) {
+    CopyText(field, std::string_view(text.GetLocaleText()), maxChars);
+}
+void CopyPartName(KRUNAV_drag_data_s* record, const ZEV::UString& name) {
+    CopyText(record->part_name, name, KRUNAV_drag_data_s::kPartNameChars);
+}
+
+// The chain from the item up to its top-most member-item ancestor; a bad parent
+// chain (a loop, a deleted parent) ends the walk instead of hanging it.
+std::vector<MemberViewItem*> Ancestry(MemberViewItem* item) {
+    std::vector<MemberViewItem*> chain;
+    std::unordered_set<const void*> seen;
+    for (MemberViewItem* at = item; at && seen.insert(at).second; at = AsMemberItem(at->GetParent()))
+        chain.push_back(at);
+    return chain;
+}
+
+// Both results are SM_alloc'd; a null text gives an empty copy, never null.
+char* HandOut(const ZEV::UString& name, const ZEV::UString& path, char** libraryPath) {
+    if (libraryPath) *libraryPath = SM_string_copy(path.GetLocaleText().c_str());
+    return SM_string_copy(name.GetLocaleText().c_str());
+}
+
+// Name and path for the members whose library is not found by climbing the tree;
+// false for every other member.
+bool AskSpecialLibrary(MemberViewItem* item, ZEV::UString* name, ZEV::UString* path) {
+    if (item->GetMemberViewItemFlag() == kSavedSearchItemFlag) {
+        const ZEV::UString label = item->GetDescriptiveName();
+        const ZEV::UString searchPath = ToolingUI_GetPathIdForSavedSearch(item);
+        *name = KRUNAV_get_library_name_for_favorite_item(label, searchPath);
+        *path = KRUNAV_get_library_path_for_favorite_item(label, searchPath);
+        return true;
+    }
+    if (item->GetRuleType() == kCadenasRuleType) {
+        *name = "CADENAS Library";
+        // The catalog client that knows its library directory is not part of this host.
+        *path = ZEV::UString();
+        return true;
+    }
+    return false;
+}
+
+// Library names joined for the receiver's split: each followed by "*". A name that
+// itself holds "*" would shift the receiver's fields, so it is logged.
+std::string JoinLibraryNames(std::initializer_list<ZEV::UString> names) {
+    std::string joined;
+    for (const ZEV::UString& name : names) {
+        const std::string text = name.GetLocaleText();
+        if (text.find('*') != std::string::npos)
+            ERROR_lprintf("Reuse Library: library name \"%s\" holds \"*\"\n", text.c_str());
+        joined += text;
+        joined += '*';
+    }
+    return joined;
+}
+
+// Catalog and classification of a standard part are the standard-part items above it.
+ZEV::UString StandardAncestorName(MemberViewItem* item, int nodeType) {
+    for (MemberViewItem* at : Ancestry(item)) {
+        if (at == item || !ZEV::OM::IsSubClass<FormavexStandardMemberViewItem>(at)) continue;
+        auto* standard = static_cast<FormavexStandardMemberViewItem*>(at);
+        if (standard->GetNodeType() == nodeType) return standard->GetDescriptiveName();
+    }
+    return {};
+}
+
+void EmptyTexts(KRUNAV_drag_data_s* record) {
+    for (char* field : {record->part_name, record->krx_file, record->lib_name, record->lib_path, record->text_1,
+                        record->text_2, record->text_3, record->text_4, record->managed_name})
+        field[0] = '\0';
+    record->type = 0;
+    record->reuse_part_kind = 0;
+}
+
+void FillLibrary(KRUNAV_drag_data_s* record, MemberViewItem* item, bool udf, bool withName) {
+    char* path = nullptr;
+    char* name = udf ? KRUNAV_ask_udf_lib_name(item, &path) : KRUNAV_ask_lib_name(item, &path);
+    if (name && withName) CopyText(record->lib_name, std::string_view(name));
+    if (path) CopyText(record->lib_path, std::string_view(path));
+    SM_free(name);
+    SM_free(path);
+}
+
+}  // namespace
+
+void KRUNAV_get_drag_data(ZEV::OM::Object* object, KRUNAV_drag_data_s* record) {
+    if (!record) return;
+    EmptyTexts(record);
+    MemberViewItem* item = AsMemberItem(object);
+    if (!item) return;
+    const ZEV::UString pathId = item->GetPathId();
+    if (pathId.IsEmpty()) return;
+    const bool managed = RTENV_ask_kvmanager_active();
+
+    record->native_root = item->IsRootNativeItem() ? 1 : 0;
+    if (KVMGR_is_hookup_full_name(pathId.c_str())) record->native_root = 0;
+
+    record->type = item->GetPartType();
+
+    if (!managed) {
+        CopyPartName(record, pathId);
+    } else {
+        const ZEV::UString decoded = KRU_DX_decode_cli_part_file(pathId.c_str());
+        if (!decoded.IsEmpty()) CopyPartName(record, decoded);
+        // The server name of a classified object needs the classification and
+        // navigator services, which this host does not offer: managed_name stays empty.
+    }
+
+    {
+        char* path = nullptr;
+        char* name = KRUNAV_ask_lib_name(item, &path);
+        if (name) CopyText(record->lib_name, std::string_view(name));
+        SM_free(name);
+        SM_free(path);
+    }
+
+    switch (record->type) {
+    case KRUNAV_FILE_TYPE_REUSABLE_COMPONENT:
+    case KRUNAV_FILE_TYPE_UDF:
+        if (!managed) {
+            const ZEV::UString krx = item->GetKrxFile();
+            if (!krx.IsEmpty()) CopyText(record->krx_file, krx);
+            FillLibrary(record, item, record->type == KRUNAV_FILE_TYPE_UDF, true);
+        } else {
+            CopyText(record->krx_file, pathId);
+            CopyText(record->lib_path, pathId);
+        }
+        break;
+    case KRUNAV_FILE_TYPE_STANDARD_PART:
+    case KRUNAV_FILE_TYPE_ELECTRODE_STANDARD_PART:
+        if (ZEV::OM::IsSubClass<FormavexStandardMemberViewItem>(item)) {
+            const std::string joined = JoinLibraryNames({StandardAncestorName(item, kStandardCatalogNode),
+                                                         StandardAncestorName(item, kStandardClassificationNode),
+                                                         item->GetDescriptiveName()});
+            CopyText(record->lib_name, std::string_view(joined));
+            // The tooling database (library path and standard-part records) is not part of
+            // this host: lib_path stays empty and part_name keeps the member's path.
+        }
+        break;
+    case KRUNAV_FILE_TYPE_CADENAS_PART:
+        FillLibrary(record, item, false, false);
+        break;
+    default:
+        break;
+    }
+
+    if (ZEV::OM::IsSubClass<MemberViewPartSymbolItem>(item)) {
+        CopyPartName(record, item->GetDescriptiveName());
+        ZEV::OM::Object* parent = item->GetParent();
+        const bool inFolder = parent && ZEV::OM::OM_valid_pointer(parent) &&
+                              ZEV::OM::IsSubClass<MemberViewPartFolderItem>(parent);
+        record->symbol_folder = inFolder ? static_cast<MemberViewPartFolderItem*>(parent)->GetPartSymbolFolder() : 0;
+    }
+}
+
+void KRUNAV_get_drag_data(tag_t item, KRUNAV_drag_data_s* record) {
+    if (!record) return;
+    // Tag 0 or a tag of another class is a foreign object: the record is left emptied.
+    KRUNAV_get_drag_data(item == NULL_TAG ? nullptr : ZEV::OM::TagToTypedPointer<MemberViewItem>(item), record);
+}
+
+char* KRUNAV_ask_lib_name(ZEV::OM::Object* object, char** libraryPath) {
+    if (libraryPath) *libraryPath = nullptr;
+    MemberViewItem* item = AsMemberItem(object);
+    if (!item) return nullptr;
+    ZEV::UString name, path;
+    if (!AskSpecialLibrary(item, &name, &path)) {
+        MemberViewItem* top = Ancestry(item).back();
+        name = top->GetDescriptiveName();
+        path = top->GetPathId();
+    }
+    return HandOut(name, path, libraryPath);
+}
+
+char* KRUNAV_ask_udf_lib_name(ZEV::OM::Object* object, char** libraryPath) {
+    if (libraryPath) *libraryPath = nullptr;
+    MemberViewItem* item = AsMemberItem(object);
+    if (!item) return nullptr;
+    ZEV::UString name, path;
+    if (!AskSpecialLibrary(item, &name, &path)) {
+        const std::vector<MemberViewItem*> chain = Ancestry(item);
+        // The ancestor directly below the top-most; the item itself when it is the
+        // top or sits directly below it.
+        MemberViewItem* below = chain.size() >= 2 ? chain[chain.size() - 2] : chain.back();
+        name = below->GetDescriptiveName();
+        path = below->GetPathId();
+    }
+    return HandOut(name, path, libraryPath);
+}

@@ -1,0 +1,81 @@
+// The drag record carried under "ReuseNavigatorDrag" and the functions that fill it.
+// Other host libraries read the record at fixed offsets, so its layout never changes.
+#pragma once
+#include <kvhost/om.hxx>
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+struct DMIDragParam_s;   // live-preview record while the drag is over the graphics window
+namespace ZEV::Routing {
+class ReuseDragDrop;     // the host routing drop object of a graphics-window drop
+}
+
+// Text fields are NUL-terminated byte strings in the host's locale encoding.
+// The padding is spelt out so that a byte copy carries no indeterminate bytes.
+struct KRUNAV_drag_data_s {
+    static constexpr std::size_t kTextSize = 3469;
+    static constexpr std::size_t kShortTextSize = 397;
+    static constexpr std::size_t kPartNameChars = 1156;    // part_name, where copied from a name
+    static constexpr std::size_t kManagedNameChars = 132;  // managed_name
+
+    char part_name[kTextSize];        // file path, or the decoded server name in managed mode
+    char krx_file[kTextSize];         // ".krx" file; in managed mode the server name of the part
+    char pad_6938[2];
+    std::int32_t type;                // drag type: the member's file-type id
+    char lib_name[kTextSize];         // standard parts: "catalog*classification*member*"
+    char lib_path[kTextSize];
+    char pad_13882[2];
+    std::uint32_t symbol_folder;      // part symbol folder tag of a part symbol member
+    std::int32_t reuse_part_kind;     // reuse-part kind of a template part
+    std::int32_t native_root;         // 1 for a member of a native (on-disk) library
+    std::uint8_t has_sketch;
+    std::uint8_t has_datum_csys;
+    char pad_13898[6];
+    ZEV::Routing::ReuseDragDrop* routing_drop;   // not owned: never freed through a copy
+    char text_1[kTextSize];
+    char text_2[kTextSize];
+    char text_3[kTextSize];
+    char text_4[kShortTextSize];
+    char pad_24716[4];
+    DMIDragParam_s* preview;                     // not owned: never freed through a copy
+    char managed_name[kShortTextSize];           // server name of the classified object
+    char pad_25125[3];
+};
+
+static_assert(std::endian::native == std::endian::little, "the drag record is little-endian");
+static_assert(sizeof(void*) == 8, "the drag record holds 64-bit pointers");
+static_assert(std::is_standard_layout_v<KRUNAV_drag_data_s> && std::is_trivial_v<KRUNAV_drag_data_s>);
+static_assert(sizeof(KRUNAV_drag_data_s) == 25128);
+static_assert(offsetof(KRUNAV_drag_data_s, part_name) == 0);
+static_assert(offsetof(KRUNAV_drag_data_s, krx_file) == 3469);
+static_assert(offsetof(KRUNAV_drag_data_s, type) == 6940);
+static_assert(offsetof(KRUNAV_drag_data_s, lib_name) == 6944);
+static_assert(offsetof(KRUNAV_drag_data_s, lib_path) == 10413);
+static_assert(offsetof(KRUNAV_drag_data_s, symbol_folder) == 13884);
+static_assert(offsetof(KRUNAV_drag_data_s, reuse_part_kind) == 13888);
+static_assert(offsetof(KRUNAV_drag_data_s, native_root) == 13892);
+static_assert(offsetof(KRUNAV_drag_data_s, has_sketch) == 13896);
+static_assert(offsetof(KRUNAV_drag_data_s, has_datum_csys) == 13897);
+static_assert(offsetof(KRUNAV_drag_data_s, routing_drop) == 13904);
+static_assert(offsetof(KRUNAV_drag_data_s, text_1) == 13912);
+static_assert(offsetof(KRUNAV_drag_data_s, text_2) == 17381);
+static_assert(offsetof(KRUNAV_drag_data_s, text_3) == 20850);
+static_assert(offsetof(KRUNAV_drag_data_s, text_4) == 24319);
+static_assert(offsetof(KRUNAV_drag_data_s, preview) == 24720);
+static_assert(offsetof(KRUNAV_drag_data_s, managed_name) == 24728);
+
+// Fills the record from a member item. Never fails: for a null object, one that is
+// no member item, or an item without a path id the text fields are left empty and
+// type and reuse_part_kind 0; the other fields keep what they held.
+void KRUNAV_get_drag_data(ZEV::OM::Object* object, KRUNAV_drag_data_s* record);
+// The same for the object of a tag; a null record is left alone.
+void KRUNAV_get_drag_data(tag_t item, KRUNAV_drag_data_s* record);
+
+// Library name and path of a member (SM_alloc'd; the caller frees both with SM_free).
+// Null, with *libraryPath null, when the object is no member item.
+char* KRUNAV_ask_lib_name(ZEV::OM::Object* object, char** libraryPath);
+// As above for user-defined-feature members: the ancestor directly below the top-most.
+char* KRUNAV_ask_udf_lib_name(ZEV::OM::Object* object, char** libraryPath);
