@@ -1,8 +1,10 @@
 // Costs of the member view: filling it from a large folder (the first page and
-// every member on one page), and sorting a large items map with the items' own
+// every member on one page; files of no known kind, and parts whose items are
+// replaced once their kind is settled), and sorting a large items map with the items' own
 // ordering compared with a plain std::sort of the same keys.
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 #include "memberview/ToolingUI_MemberViewContainerItem.hxx"
+#include "memberview/ToolingUI_MemberViewFolderItem.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/krunav_startup.hxx"
@@ -55,6 +57,21 @@ const fs::path& MemberFolder(int count) {
     return folder;
 }
 
+// A folder of part files the file-type recognition takes for parts, made once per
+// process: the member view settles each member's kind and replaces its item.
+const fs::path& PartFolder(int count) {
+    static fs::path folder;
+    if (folder.empty()) {
+        folder = fs::temp_directory_path() / ("bench-member-view-parts-" + std::to_string(count));
+        fs::create_directories(folder);
+        for (int i = 0; i < count; ++i) {
+            const fs::path file = folder / ("part_" + std::to_string(i) + ".prt");
+            if (!fs::exists(file)) std::ofstream(file) << "{\"kvhostPart\": 1, \"units\": \"mm\"}\n";
+        }
+    }
+    return folder;
+}
+
 struct View {
     MemberViewApp* app = nullptr;
     std::unique_ptr<MemberViewWidget> widget;
@@ -87,10 +104,14 @@ std::vector<MemberViewItem*> ScannedMembers(const fs::path& folder, int count) {
     return items;
 }
 
-// range(0): members in the folder; range(1): page length (0: all on one page).
+// range(0): members in the folder; range(1): page length (0: all on one page);
+// range(2): 1 for part files listed as the children of a folder item, as the scan
+// leaves them (each is replaced by an item of its settled kind), 0 for loose items
+// of files of no known kind.
 void BM_FillMemberView(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0)), pageLength = static_cast<int>(state.range(1));
-    const fs::path& folder = MemberFolder(count);
+    const bool parts = state.range(2) != 0;
+    const fs::path& folder = parts ? PartFolder(count) : MemberFolder(count);
     View v = MakeView(pageLength);
     std::size_t shown = 0;
     for (auto _ : state) {
@@ -99,6 +120,15 @@ void BM_FillMemberView(benchmark::State& state) {
         kvhost::om::DeleteAllObjects();
         v = MakeView(pageLength);
         std::vector<MemberViewItem*> items = ScannedMembers(folder, count);
+        if (parts) {
+            MemberViewFolderItem* parent = MemberViewFolderItemFactory::Create(NULL_TAG);
+            parent->SetPathId(ZEV::UString(folder.string()));
+            parent->AddStatusFlag(MemberViewItem::NativeItem);
+            for (MemberViewItem* item : items) {
+                item->SetParent(parent);
+                parent->AddChild(item);
+            }
+        }
         state.ResumeTiming();
         for (MemberViewItem* item : items) v.app->AddToItemsMap(item);
         std::vector<int> types;
@@ -112,13 +142,21 @@ void BM_FillMemberView(benchmark::State& state) {
     v.widget.reset();
     kvhost::om::DeleteAllObjects();
 }
-BENCHMARK(BM_FillMemberView)->Args({10000, 20})->Args({10000, 0})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FillMemberView)
+    ->ArgNames({"members", "page", "parts"})
+    ->Args({10000, 20, 0})
+    ->Args({10000, 0, 0})
+    ->Args({10000, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The whole road: the user selects the library's node, the folder is scanned and
-// the member view fills itself. range(1): page length (0: all on one page).
+// the member view fills itself. range(1): page length (0: all on one page);
+// range(2): 1 for members that are parts (each member item is replaced by one of
+// its settled kind, under the library's item), 0 for files of no known kind.
 void BM_SelectFolderNode(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0)), pageLength = static_cast<int>(state.range(1));
-    const fs::path& folder = MemberFolder(count);
+    const fs::path& folder = state.range(2) ? PartFolder(count) : MemberFolder(count);
     ZEV::OM::RegisterSchemas();
     kvhost::om::DeleteAllObjects();
     std::error_code ec;
@@ -149,7 +187,14 @@ void BM_SelectFolderNode(benchmark::State& state) {
     kvhost::om::DeleteAllObjects();
     fs::remove(kvhost::rootentries::SettingsFile(), ec);
 }
-BENCHMARK(BM_SelectFolderNode)->Args({10000, 20})->Args({10000, 0})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SelectFolderNode)
+    ->ArgNames({"members", "page", "parts"})
+    ->Args({10000, 20, 0})
+    ->Args({10000, 0, 0})
+    ->Args({10000, 20, 1})
+    ->Args({10000, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 std::string UpperKey(const std::string& name) {
     std::string key = name;

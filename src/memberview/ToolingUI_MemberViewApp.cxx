@@ -24,10 +24,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace ZEV::ToolingUI {
 
@@ -89,10 +92,9 @@ private:
 
 // Deletes each object once: deleting one may already have taken others with it.
 void DeleteOnce(std::vector<Object*> objects) {
-    std::vector<Object*> done;
+    std::unordered_set<const Object*> done;
     for (Object* o : objects) {
-        if (std::find(done.begin(), done.end(), o) != done.end()) continue;
-        done.push_back(o);
+        if (!done.insert(o).second) continue;
         if (Alive(o)) ZEV::OM::OM_delete_object(o);
     }
 }
@@ -106,6 +108,129 @@ void AppendWithParents(MemberViewItem* item, bool withParents, std::vector<Objec
         if (std::find(out.begin(), out.end(), p) != out.end()) break;   // a loop in the parents
         out.push_back(p);
     }
+}
+
+// Stable, in the order MemberViewItem::Compare gives; each name is converted once.
+void SortAsCompare(std::vector<MemberViewItem*>& items) {
+    struct Keyed {
+        MemberViewItem::SortKey key;
+        MemberViewItem* item;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(items.size());
+    for (MemberViewItem* item : items) keyed.push_back({item->GetSortKey(), item});
+    std::vector<const Keyed*> order;
+    order.reserve(keyed.size());
+    for (const Keyed& k : keyed) order.push_back(&k);
+    KRUNAV__merge_sort(order,
+                       [](const Keyed* a, const Keyed* b) { return MemberViewItem::SortKeyBefore(a->key, b->key); });
+    for (std::size_t i = 0; i < order.size(); ++i) items[i] = order[i]->item;
+}
+
+// The children lists of parents whose members are replaced or dropped while a page
+// is built. Each edit of a two-way list copies and re-indexes it, so the lists are
+// taken out on first use, edited here and written back once. Entries are tags:
+// children deleted meanwhile drop out, as the object model drops them from a list.
+class ChildListEdits {
+public:
+    ChildListEdits() = default;
+    ChildListEdits(const ChildListEdits&) = delete;
+    ChildListEdits& operator=(const ChildListEdits&) = delete;
+    ~ChildListEdits() {
+        try {
+            WriteBack();
+        } catch (const std::exception& e) {
+            ZEV::Error::Severe(e, __FILE__, __LINE__).Report();
+        }
+    }
+
+    // As MemberViewItem::AddChild.
+    void Append(MemberViewItem* parent, Object* child) {
+        Take(parent).Add(child ? ZEV::OM::OM_ask_object_tag(child) : NULL_TAG);
+    }
+    // As MemberViewItem::RemoveChild: the first listing goes and the child forgets the parent.
+    void Remove(MemberViewItem* parent, MemberViewItem* child) {
+        List& list = Take(parent);
+        auto it = list.positions.find(ZEV::OM::OM_ask_object_tag(child));
+        if (it == list.positions.end() || it->second.empty()) return;
+        list.removed[it->second.front()] = true;
+        it->second.pop_front();
+        if (child->GetParent() == parent) child->SetParent(nullptr);
+    }
+
+    void WriteBack() {
+        for (auto& [parentTag, list] : m_lists) {
+            MemberViewItem* parent = ItemOfTag(parentTag);
+            if (!parent) continue;
+            // Anything listed meanwhile by others follows this view's edits.
+            std::vector<Object*> added;
+            for (Object* child : parent->GetChildrenRange()) added.push_back(child);
+            parent->SetNumChildren(0);
+            for (std::size_t i = 0; i < list.tags.size(); ++i) {
+                if (list.removed[i]) continue;
+                const tag_t t = list.tags[i];
+                Object* child = t ? ZEV::OM::TAG_ask_pointer_of_tag(t) : nullptr;
+                if (t && !child) continue;   // deleted meanwhile
+                parent->SetNthChild(parent->GetNumChildren(), child);
+            }
+            for (Object* child : added)
+                if (!child || Alive(child)) parent->SetNthChild(parent->GetNumChildren(), child);
+        }
+        m_lists.clear();
+    }
+
+private:
+    struct List {
+        std::vector<tag_t> tags;   // NULL_TAG: an empty slot of the list
+        std::vector<bool> removed;
+        std::unordered_map<tag_t, std::deque<std::size_t>> positions;
+        void Add(tag_t t) {
+            positions[t].push_back(tags.size());
+            tags.push_back(t);
+            removed.push_back(false);
+        }
+    };
+
+    List& Take(MemberViewItem* parent) {
+        auto [it, made] = m_lists.try_emplace(parent->Tag());
+        if (made) {
+            for (Object* child : parent->GetChildrenRange())
+                it->second.Add(child ? ZEV::OM::OM_ask_object_tag(child) : NULL_TAG);
+            parent->SetNumChildren(0);
+        }
+        return it->second;
+    }
+
+    std::unordered_map<tag_t, List> m_lists;
+};
+
+// MemberViewApp::ReplaceMemberItem; with edits, the parent's list is edited there.
+// at: where the old item is in the items map when it is listed there once only, or -1.
+void ReplaceItem(MemberViewApp* view, MemberViewItem* oldItem, MemberViewItem* newItem, ChildListEdits* edits,
+                 int at) {
+    if (!Alive(oldItem) || !Alive(newItem)) return;
+    newItem->SetMemberViewApp(oldItem->GetMemberViewApp());
+    const char* uid = oldItem->GetDorvexUid();
+    newItem->SetDorvexUid(uid ? uid : "");
+    newItem->SetConfigurationContext(oldItem->GetConfigurationContext());
+    if (!newItem->GetDatabaseObjectPtr() && uid && *uid) newItem->SetDatabaseObjectFromUid(uid);
+    oldItem->SetItemRevision(nullptr);
+    if (MemberViewItem* parent = ItemOf(oldItem->GetParent())) {
+        newItem->SetParent(parent);
+        if (edits) edits->Append(parent, newItem);
+        else parent->AddChild(newItem);
+    }
+    if (at >= 0 && at < view->GetNumMemberItem() && view->GetNthMemberItem(at) == oldItem) {
+        view->SetNthMemberItem(at, newItem);
+    } else {
+        for (int i = 0; i < view->GetNumMemberItem(); ++i)
+            if (view->GetNthMemberItem(i) == oldItem) {
+                view->SetNthMemberItem(i, newItem);
+                break;
+            }
+    }
+    view->RemoveFromItemsMap(oldItem);
+    ZEV::OM::OM_insert_into_set(view->GetItemSet(), newItem);
 }
 
 }  // namespace
@@ -281,7 +406,7 @@ void MemberViewApp::SortItemsInMap() {
     // Search results and the catalog keep the order they were answered in.
     const int first = items.front()->GetRuleType();
     if (first == KRUNAV_ROOT_NODE_SEARCH || first == KRUNAV_ROOT_NODE_CADENAS) return;
-    KRUNAV__merge_sort(items, [](MemberViewItem* a, MemberViewItem* b) { return a->Compare(b); });
+    SortAsCompare(items);
     StoreItemsMap(items);
 }
 
@@ -310,6 +435,11 @@ void MemberViewApp::ShowCurrentPage(std::vector<int>& filterTypes) {
     const bool browseIndex = search && search->GetBrowseFromIndexSearchServer();
     std::vector<MemberViewItem*> page;
     std::vector<int> removal;
+    std::optional<ChildListEdits> edits(std::in_place);
+    // The items map holds the items as listed here; one listed once is found at its index.
+    std::unordered_set<const MemberViewItem*> seen, listedTwice;
+    for (const MemberViewItem* item : items)
+        if (!seen.insert(item).second) listedTwice.insert(item);
     bool classificationSeen = false, resort = false;
     int r = 1;
     for (int i = 0; i < n; ++i) {
@@ -326,9 +456,11 @@ void MemberViewApp::ShowCurrentPage(std::vector<int>& filterTypes) {
             }
             if (MemberViewItem* fresh = item->Refresh(); fresh && fresh != item) {
                 const ZEV::UString oldName = item->GetDescriptiveName();
-                ReplaceMemberItem(item, fresh);
+                ReplaceItem(this, item, fresh, &*edits, listedTwice.count(item) ? -1 : i);
                 RemoveFromShowItem(item);
                 RemoveFromLastSelectedItems(item);
+                // Its deletion would take it off the parent's list, which the edits hold now.
+                if (MemberViewItem* owner = ItemOf(item->GetParent())) edits->Remove(owner, item);
                 ZEV::OM::OM_delete_object(item);
                 item = fresh;
                 items[static_cast<std::size_t>(i)] = fresh;
@@ -352,13 +484,14 @@ void MemberViewApp::ShowCurrentPage(std::vector<int>& filterTypes) {
         }
         if (r >= c + p && !browseIndex && !callback) break;
     }
+    edits->WriteBack();   // the page's items see their parents' lists whole
 
     if (!page.empty()) page.back()->OperationInBulk(page);
     // The classification pass needs the classification kinds, which are not built yet:
     // their items are shown as the main walk accepted them.
     (void)classificationSeen;
     CachePartQAFFilesForCurrentPage(page);
-    if (resort) KRUNAV__merge_sort(page, [](MemberViewItem* a, MemberViewItem* b) { return a->Compare(b); });
+    if (resort) SortAsCompare(page);
     StoreShownItems(page);
 
     // From the highest index down, so the lower indices stay valid.
@@ -370,9 +503,10 @@ void MemberViewApp::ShowCurrentPage(std::vector<int>& filterTypes) {
         RemoveFromItemsMap(gone);
         RemoveFromLastSelectedItems(gone);
         if (GetDraggedItem() == gone) SetDraggedItem(nullptr);
-        if (MemberViewItem* owner = ItemOf(gone->GetParent())) owner->RemoveChild(gone);
+        if (MemberViewItem* owner = ItemOf(gone->GetParent())) edits->Remove(owner, gone);
         ZEV::OM::OM_delete_object(gone);
     }
+    edits.reset();
     if (!removal.empty()) StoreItemsMap(items);
 
     std::vector<MemberViewItem*> reselect;
@@ -630,24 +764,7 @@ void MemberViewApp::DeleteItems(std::vector<MemberViewItem*> items) {
 }
 
 void MemberViewApp::ReplaceMemberItem(MemberViewItem* oldItem, MemberViewItem* newItem) {
-    if (!Alive(oldItem) || !Alive(newItem)) return;
-    newItem->SetMemberViewApp(oldItem->GetMemberViewApp());
-    const char* uid = oldItem->GetDorvexUid();
-    newItem->SetDorvexUid(uid ? uid : "");
-    newItem->SetConfigurationContext(oldItem->GetConfigurationContext());
-    if (!newItem->GetDatabaseObjectPtr() && uid && *uid) newItem->SetDatabaseObjectFromUid(uid);
-    oldItem->SetItemRevision(nullptr);
-    if (MemberViewItem* parent = ItemOf(oldItem->GetParent())) {
-        newItem->SetParent(parent);
-        parent->AddChild(newItem);
-    }
-    for (int i = 0; i < GetNumMemberItem(); ++i)
-        if (GetNthMemberItem(i) == oldItem) {
-            SetNthMemberItem(i, newItem);
-            break;
-        }
-    RemoveFromItemsMap(oldItem);
-    ZEV::OM::OM_insert_into_set(GetItemSet(), newItem);
+    ReplaceItem(this, oldItem, newItem, nullptr, -1);
 }
 
 void MemberViewApp::Clear() {
@@ -778,7 +895,7 @@ public:
         for (MemberViewItem* item : *shown)
             if (std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
         if (column == "type") {
-            KRUNAV__merge_sort(items, [](MemberViewItem* a, MemberViewItem* b) { return a->Compare(b); });
+            SortAsCompare(items);
             KRUNAV__merge_sort(items, [](MemberViewItem* a, MemberViewItem* b) { return a->GetPartType() < b->GetPartType(); });
         }
         view->SetSortedItems(false);

@@ -162,14 +162,11 @@ ZEV::UString MemberViewItem::GetIconName() { return {}; }
 
 bool MemberViewItem::Compare(MemberViewItem* other) {
     if (!other) return false;
-    const bool thisFolder = ZEV::OM::IsSubClass<MemberViewFolderItem>(this);
-    const bool otherFolder = ZEV::OM::IsSubClass<MemberViewFolderItem>(other);
-    if (thisFolder != otherFolder) return thisFolder;
-    const std::string a = UpperBytes(GetDescriptiveName()), b = UpperBytes(other->GetDescriptiveName());
-    const std::size_t n = std::min(a.size(), b.size());
-    const int c = std::memcmp(a.data(), b.data(), n);
-    if (c != 0) return c < 0;
-    return a.size() < b.size();
+    return SortKeyBefore(GetSortKey(), other->GetSortKey());
+}
+
+MemberViewItem::SortKey MemberViewItem::GetSortKey() {
+    return SortKey{ZEV::OM::IsSubClass<MemberViewFolderItem>(this), UpperBytes(GetDescriptiveName())};
 }
 
 void MemberViewItem::OnDefaultAction(MemberViewApp* app, MemberView_cell_t) {
@@ -319,11 +316,12 @@ void MemberViewItem::SetChildren(int count, ZEV::OM::Object** children) {
     std::vector<ZEV::OM::Object*> wanted;
     for (int i = 0; children && i < count; ++i)
         if (children[i] && ZEV::OM::OM_valid_pointer(children[i])) wanted.push_back(children[i]);
+    const std::unordered_set<const ZEV::OM::Object*> kept(wanted.begin(), wanted.end());
     // Children kept in the new list live on; only the others are deleted.
     std::vector<tag_t> dropped;
     for (tag_t tag : ChildTags(this)) {
         ZEV::OM::Object* child = ZEV::OM::TAG_ask_pointer_of_tag(tag);
-        if (child && std::find(wanted.begin(), wanted.end(), child) == wanted.end()) dropped.push_back(tag);
+        if (child && !kept.count(child)) dropped.push_back(tag);
     }
     SetNumChildren(0);
     for (ZEV::OM::Object* child : wanted) SetNthChild(GetNumChildren(), child);
@@ -344,10 +342,14 @@ void MemberViewItem::RemoveChild(ZEV::OM::Object* child) {
             auto* item = static_cast<MemberViewItem*>(child);
             if (item->GetParent() == this) item->SetParent(nullptr);
         }
-        std::vector<ZEV::OM::Object*> rest;
-        for (int j = i + 1; j < n; ++j) rest.push_back(GetNthChild(j));
-        SetNumChildren(i);
-        for (ZEV::OM::Object* o : rest) SetNthChild(GetNumChildren(), o);
+        std::vector<ZEV::OM::Object*> kept;
+        kept.reserve(static_cast<std::size_t>(n - 1));
+        for (int j = 0; j < n; ++j)
+            if (j != i) kept.push_back(GetNthChild(j));
+        // Emptied and refilled: shortening a long two-way list to a middle length costs
+        // the object model a pass over the whole list per element kept.
+        SetNumChildren(0);
+        for (ZEV::OM::Object* o : kept) SetNthChild(GetNumChildren(), o);
         return;
     }
 }

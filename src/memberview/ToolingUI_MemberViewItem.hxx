@@ -98,6 +98,18 @@ public:
 
     // Set-up run by every item factory.
     void InitCreate(tag_t tag);
+
+    // What Compare orders by: folders first, then the upper-cased name bytes. Sorts
+    // of many items take each key once instead of converting both names per comparison.
+    struct SortKey {
+        bool folder = false;
+        std::string name;
+    };
+    SortKey GetSortKey();
+    static bool SortKeyBefore(const SortKey& a, const SortKey& b) {
+        if (a.folder != b.folder) return a.folder;
+        return a.name < b.name;   // bytes as unsigned char, then the shorter first
+    }
 };
 #include "ToolingUI_MemberViewApp/MemberViewItem.om.factory.inc"
 
