@@ -4,6 +4,7 @@
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
+#include "navigator/ToolingUI_KRUNAVNode.hxx"
 #include "navigator/krunav_merge_sort.hxx"
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_startup.hxx"
@@ -406,6 +407,28 @@ TEST_F(MemberViewNavigatorTest, RepeatedSelectsFillTheViewAndLeakNothing) {
         }
     }
     EXPECT_EQ(kvhost::sm::DoubleFrees(), 0u);
+}
+
+// Each page build replaces the scanned members under their folder: the folder keeps
+// them once each, in listing order, each pointing back at it, however often it is shown.
+TEST_F(MemberViewNavigatorTest, ReplacedMembersKeepTheirFolderAndOrder) {
+    for (int round = 0; round < 3; ++round) {
+        Select("Fasteners");
+        TL_item_s* item = Find("Fasteners", Find("Examples", TL_null_item));
+        ASSERT_TRUE(item);
+        auto* node = static_cast<KRUNAVNode*>(TL_ask_node_of_item(Tree(), item));
+        ASSERT_TRUE(node);
+        auto* folder = static_cast<MemberViewItem*>(node->AskObject());
+        ASSERT_TRUE(folder);
+        std::vector<std::string> names;
+        for (int i = 0; i < folder->GetNumChildren(); ++i) {
+            auto* child = reinterpret_cast<MemberViewItem*>(folder->GetNthChild(i));
+            ASSERT_TRUE(ZEV::OM::OM_valid_pointer(child)) << "round " << round;
+            EXPECT_EQ(static_cast<ZEV::OM::Object*>(folder), child->GetParent());
+            names.push_back(child->GetDescriptiveName().str());
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"hex_bolt_m6x20", "hex_nut_m6", "washer_m6"})) << "round " << round;
+    }
 }
 
 }  // namespace
