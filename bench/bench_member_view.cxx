@@ -47,7 +47,7 @@ namespace fs = std::filesystem;
 const fs::path& MemberFolder(int count) {
     static fs::path folder;
     if (folder.empty()) {
-        folder = fs::temp_directory_path() / ("h20-bench-members-" + std::to_string(count));
+        folder = fs::temp_directory_path() / ("tessalor-bench-members-" + std::to_string(count));
         fs::create_directories(folder);
         for (int i = 0; i < count; ++i) {
             const fs::path file = folder / ("part_" + std::to_string(i) + ".prt");

@@ -66,7 +66,7 @@ protected:
         return out;
     }
     std::string TempDir() {
-        dir = std::filesystem::temp_directory_path() / ("h18-member-item-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() / ("tessalor-member-item-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         return dir.string();
     }

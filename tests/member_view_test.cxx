@@ -234,9 +234,9 @@ TEST_F(MemberViewTest, AVanishedPartLeavesTheViewUnlessItIsASearchResult) {
     MemberViewApp* view = MakeView(0);
     MemberViewItem* parent = Item("folder", 14);
     MemberViewItem* gone = Item("gone", 0, parent);
-    gone->SetPathId(ZEV::UString("/nonexistent/h20/gone.prt"));
+    gone->SetPathId(ZEV::UString("/nonexistent/members/gone.prt"));
     MemberViewItem* result = Item("result", 0, parent);
-    result->SetPathId(ZEV::UString("/nonexistent/h20/result.prt"));
+    result->SetPathId(ZEV::UString("/nonexistent/members/result.prt"));
     result->SetMemberViewItemFlag(1);
     view->AddToItemsMap(gone);
     view->AddToItemsMap(result);
