@@ -43,6 +43,7 @@ Shell::Shell() {
     AddBasicCommands(*this);
     AddNavigatorCommands(*this);
     AddMemberCommands(*this);
+    AddPartCommands(*this);
 }
 
 void* Shell::Symbol(const char* name) const { return m_library ? dlsym(m_library, name) : nullptr; }

@@ -59,5 +59,6 @@ Args Tokenize(const std::string& line);
 void AddBasicCommands(Shell& shell);
 void AddNavigatorCommands(Shell& shell);   // nav_commands.cxx
 void AddMemberCommands(Shell& shell);      // member_commands.cxx
+void AddPartCommands(Shell& shell);        // part_commands.cxx
 
 }  // namespace kvshell

@@ -4,8 +4,10 @@
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_utils.hxx"
 
+#include <kvhost/assembly.hxx>
 #include <kvhost/callback.hxx>
 #include <kvhost/config.hxx>
+#include <kvhost/ddm.hxx>
 #include <kvhost/diagramming.hxx>
 #include <kvhost/dynpop.hxx>
 #include <kvhost/error.hxx>
@@ -50,6 +52,8 @@ void ResetHostAndSystem() {
     kvhost::launch::Reset();
     kvhost::dynpop::Reset();
     kvhost::templates::Reset();
+    kvhost::ddm::Reset();
+    kvhost::assembly::Reset();
     KRUNAV__reset_registries_for_tests();
     KRUNAV__reset_symbol_folder_callbacks_for_tests();
     KRUNAV_SetRescanImportedItem(false);

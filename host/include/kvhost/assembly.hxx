@@ -1,0 +1,81 @@
+// The host's part and assembly services over the stand-in's part files: loaded
+// parts are host objects (their tags answer null once closed), the work part, and
+// components added at a point. Adding a component is undone by the undo marks:
+// the component list is part of the loaded part's undo state. Changes stay in the
+// loaded part until Save writes its file.
+#pragma once
+#include <kvhost/om.hxx>
+#include <kvhost/partfile.hxx>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace kvhost::assembly {
+
+// One loaded part: its file, its name (the file's stem) and its contents.
+class LoadedPart : public ZEV::OM::TaggedObject {
+public:
+    static int ThisClassId;
+    std::string file;                  // absolute path
+    std::string name;
+    kvhost::part::PartFile data;
+    std::vector<tag_t> instances;      // one per data.components entry (0: not loaded)
+
+    void* om_save_state() const override;
+    void om_restore_state(const void* state) override;
+    void om_free_state(void* state) const override;
+};
+
+// One component of a loaded part: the instance object and the part it uses.
+class ComponentInstance : public ZEV::OM::TaggedObject {
+public:
+    static int ThisClassId;
+    tag_t parent = NULL_TAG;
+    tag_t part = NULL_TAG;
+};
+
+struct ComponentInfo {
+    std::string name;
+    std::string file;                  // the component's part file as written in the parent
+    tag_t instance = NULL_TAG;
+    tag_t part = NULL_TAG;
+    std::array<double, 3> position{0, 0, 0};
+    std::array<double, 9> orientation{1, 0, 0, 0, 1, 0, 0, 0, 1};
+};
+
+// The folder new parts go to without a path: the settings folder's "parts".
+std::string PartsFolder();
+// Creates NAME.prt in folder (PartsFolder() when empty), loads it and makes it the
+// work and displayed part. Refuses (0, *error) a name that is empty or holds "/",
+// or a file that already exists.
+tag_t NewPart(const std::string& name, const std::string& folder = "", std::string* error = nullptr);
+// Loads a part file (or finds it loaded) with its components' part files and makes
+// it the work and displayed part. A file that cannot be read gives 0 and *error and
+// is left as it is.
+tag_t OpenPart(const std::string& file, std::string* error = nullptr);
+// Loads a part file or answers the part already loaded from it; 0 with *error.
+tag_t LoadPart(const std::string& file, std::string* error = nullptr);
+LoadedPart* Find(tag_t part);          // null for anything else
+tag_t FindLoaded(const std::string& file);   // 0 when not loaded
+// Writes the part's contents back to its file.
+bool Save(tag_t part, std::string* error = nullptr);
+// Unloads the part (its tag answers null afterwards); the work part is cleared when it was it.
+bool Close(tag_t part);
+std::vector<ComponentInfo> Components(tag_t part);
+std::vector<tag_t> LoadedParts();      // in load order
+// Unloads every part (test teardown).
+void Reset();
+
+}  // namespace kvhost::assembly
+
+// The work part; 0 without one.
+tag_t CONTEXT_ask_work_part();
+// The part loaded from that file, loading it when needed; 0 when it cannot be loaded.
+tag_t KRU_ask_part_of_filename(const char* fileName);
+// Adds part as a component of targetPart at origin with orientation matrix (rows,
+// null for identity); refset and layer names are recorded nowhere (the part files
+// keep neither). Answers the new instance, 0 when refused: no such parts, or the
+// structure would become cyclic (part is targetPart or holds it).
+tag_t KRU_add_member_to_assembly(tag_t part, tag_t targetPart, const double origin[3], const double matrix[9],
+                                 const char* refset, const char* layerName, int layer);
