@@ -78,6 +78,22 @@ void AddMemberCommands(Shell& sh) {
         const int index = Number(a, "pick INDEX");
         if (!Widget()->Select(index)) throw CommandError("member " + std::to_string(index) + " is not shown");
     });
+    sh.Add("drag", "drag N",
+           "start dragging the shown member N (as printed by 'members'); 'drop X Y Z' places it",
+           [](Shell& s, const Args& a) {
+               const int index = Number(a, "drag N");
+               ZEV::ToolingUI::MemberViewWidget* widget = Widget();
+               std::string name;
+               bool shown = false;
+               for (const auto& row : widget->Rows())
+                   if (row.index == index) {
+                       shown = true;
+                       name = row.name;
+                   }
+               if (!shown) throw CommandError("member " + std::to_string(index) + " is not shown");
+               if (!widget->Drag(index)) throw CommandError("member " + std::to_string(index) + " cannot be dragged");
+               s.Out() << "dragging " << name << "\n";
+           });
 }
 
 }  // namespace kvshell

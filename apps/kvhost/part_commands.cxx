@@ -3,7 +3,9 @@
 #include "shell.hxx"
 
 #include <kvhost/assembly.hxx>
+#include <kvhost/ddm.hxx>
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -22,6 +24,31 @@ void Show(Shell& s) {
         s.Out() << "  " << c.name << "\t(" << c.position[0] << ", " << c.position[1] << ", " << c.position[2]
                 << ")\n";
     }
+}
+
+double Coordinate(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0') throw CommandError("not a number: " + text);
+    return value;
+}
+
+// Plays the drag under way into the graphics window: enter, one move and the drop at
+// the model point, as the mouse does.
+void Drop(Shell& s, const Args& a) {
+    if (a.size() != 3) throw CommandError("usage: drop X Y Z");
+    SEL_selected_object_s event;
+    for (int i = 0; i < 3; ++i) event.position[i] = Coordinate(a[i]);
+    if (!kvhost::ddm::Dragging()) throw CommandError("nothing is being dragged (use 'drag N')");
+    using kvhost::ddm::Target;
+    if (!kvhost::ddm::Enter(Target::GraphicsWindow) || !kvhost::ddm::Move(Target::GraphicsWindow, event)) {
+        kvhost::ddm::Leave(Target::GraphicsWindow);
+        kvhost::ddm::EndDrag();
+        throw CommandError("the graphics window refuses this drag");
+    }
+    if (!kvhost::ddm::Drop(Target::GraphicsWindow, event)) throw CommandError("drop refused");
+    s.Out() << "dropped at (" << event.position[0] << ", " << event.position[1] << ", " << event.position[2]
+            << ")\n";
 }
 
 }  // namespace
@@ -43,6 +70,9 @@ void AddPartCommands(Shell& sh) {
                    throw CommandError(std::string("usage: ") + kUsage);
                }
            });
+    sh.Add("drop", "drop X Y Z",
+           "drop the member being dragged into the graphics window at the model point (X, Y, Z)",
+           [](Shell& s, const Args& a) { Drop(s, a); });
 }
 
 }  // namespace kvshell

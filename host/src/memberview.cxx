@@ -1,7 +1,9 @@
 #include <kvhost/memberview.hxx>
 
 #include <kvhost/error.hxx>
+#include <kvhost/ddm.hxx>
 #include <kvhost/menu.hxx>
+#include <kvhost/sm.hxx>
 
 #include <algorithm>
 #include <sstream>
@@ -10,6 +12,7 @@ namespace {
 
 struct State {
     kvhost::memberview::BindFn bind = nullptr;
+    kvhost::memberview::DragStartFn dragStart = nullptr;
     std::vector<ZEV::ToolingUI::MemberViewWidget*> live;   // in the order made
     ZEV::ToolingUI::MemberViewWidget* current = nullptr;
 };
@@ -182,11 +185,34 @@ bool MemberViewWidget::Command(int position, int id) {
     return true;
 }
 
+bool MemberViewWidget::Drag(int position, const std::string& format) {
+    const tag_t item = ShownAt(position);
+    if (!item || !S().dragStart) return false;
+    int count = 0;
+    char** formats = nullptr;
+    int* sizes = nullptr;
+    void** data = nullptr;
+    const int type = S().dragStart(item, &count, &formats, &sizes, &data);
+    bool started = false;
+    for (int i = 0; i < count && formats && sizes && data; ++i) {
+        if (type != 0 && !started && formats[i] && format == formats[i] && sizes[i] >= 0)
+            started = kvhost::ddm::BeginDrag(format, data[i], static_cast<std::size_t>(sizes[i]));
+        // The manager keeps its own copy: what the item handed over is ours to free.
+        SM_free(formats[i]);
+        SM_free(data[i]);
+    }
+    SM_free(formats);
+    SM_free(sizes);
+    SM_free(data);
+    return started;
+}
+
 }  // namespace ZEV::ToolingUI
 
 namespace kvhost::memberview {
 
 void SetBinder(BindFn bind) { S().bind = bind; }
+void SetDragStarter(DragStartFn start) { S().dragStart = start; }
 
 ZEV::ToolingUI::MemberViewWidget* CreateWidget(ZEV::OM::Object* view) {
     auto* widget = new ZEV::ToolingUI::MemberViewWidget;

@@ -12,6 +12,9 @@ public:
     // The item set-up, then the folder's own file type: a folder is never recognised
     // like a scanned file, so it never stays untyped.
     void InitCreate(tag_t tag);
+    // A folder is never dragged.
+    DDM_droptype_t OnDragStart(MemberView_cell_t cell, int* count, char*** formats, int** sizes,
+                               void*** data) override;
 };
 #include "ToolingUI_MemberViewApp/MemberViewFolderItem.om.factory.inc"
 

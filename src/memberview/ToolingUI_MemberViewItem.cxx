@@ -12,6 +12,8 @@
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_startup.hxx"
 #include "memberview/pal_kru.hxx"
+#include "memberview/krunav_dragdrop.hxx"
+#include "navigator/ToolingUI_KRUNAVNode.hxx"
 #include "search/ToolingUI_MemberViewSearchFolderItem.hxx"
 #include "search/ToolingUI_ReuseSearchService.hxx"
 
@@ -224,13 +226,33 @@ void MemberViewItem::OnPreSelected(bool preSelected) {
 DDM_droptype_t MemberViewItem::OnDragStart(MemberView_cell_t cell, int* count, char*** formats, int** sizes,
                                            void*** data) {
     // A refused drag still selects the item.
-    if (MemberViewApp* app = GetMemberViewApp()) OnSelected(app, cell, true);
-    // The drag record is not carried yet: no drag starts, and nothing is handed out.
+    MemberViewApp* app = GetMemberViewApp();
+    if (app) OnSelected(app, cell, true);
     if (count) *count = 0;
     if (formats) *formats = nullptr;
     if (sizes) *sizes = nullptr;
     if (data) *data = nullptr;
-    return DDM_droptype_none;
+    if (!count || !formats || !sizes || !data) return DDM_droptype_none;
+    if (KRUNAV_is_dialog_active()) return DDM_droptype_none;
+
+    auto* record = static_cast<KRUNAV_drag_data_s*>(SM_alloc(sizeof(KRUNAV_drag_data_s)));
+    std::memset(record, 0, sizeof(KRUNAV_drag_data_s));
+    KRUNAV_get_drag_data(this, record);
+    // Nothing to place without a part path.
+    if (record->part_name[0] == '\0') {
+        SM_free(record);
+        return DDM_droptype_none;
+    }
+
+    *count = 1;
+    *formats = static_cast<char**>(SM_alloc(sizeof(char*)));
+    (*formats)[0] = SM_string_copy(KRUNAV_DRAG_FORMAT);
+    *sizes = static_cast<int*>(SM_alloc(sizeof(int)));
+    (*sizes)[0] = static_cast<int>(sizeof(KRUNAV_drag_data_s));
+    *data = static_cast<void**>(SM_alloc(sizeof(void*)));
+    (*data)[0] = record;
+    if (app) app->SetDraggedItem(this);
+    return KRUNAV_DDM_DROPTYPE_DRAG;
 }
 
 void MemberViewItem::OnDelete() {}
@@ -515,3 +537,17 @@ bool ToolingUI_HasPartIndexInformation(ZEV::ToolingUI::MemberViewItem* item) {
     if (!item || item->GetMemberViewItemFlag() != 2) return false;
     return item->GetNumPartAttrValue() > 0 || item->GetNumPartExpValue() > 0;
 }
+
+namespace {
+
+// The host's member-view widget starts a drag of a shown member through the item.
+int StartMemberDrag(tag_t tag, int* count, char*** formats, int** sizes, void*** data) {
+    ZEV::OM::Object* object = ZEV::OM::TAG_ask_pointer_of_tag(tag);
+    if (!ZEV::OM::IsSubClass<ZEV::ToolingUI::MemberViewItem>(object)) return 0;
+    auto* item = static_cast<ZEV::ToolingUI::MemberViewItem*>(object);
+    return item->OnDragStart(MemberView_cell_t{tag, 0}, count, formats, sizes, data);
+}
+
+[[maybe_unused]] const bool s_dragStarter = (kvhost::memberview::SetDragStarter(StartMemberDrag), true);
+
+}  // namespace

@@ -14,7 +14,11 @@
 #include <string>
 #include <vector>
 
-struct DYN_POP_manager_list_s;   // the host's dynamic popup list
+struct DYN_POP_manager_list_s;
+
+// The one data format of a drag of a member, and the drop type of a started drag.
+inline constexpr const char* KRUNAV_DRAG_FORMAT = "ReuseNavigatorDrag";
+inline constexpr DDM_droptype_t KRUNAV_DDM_DROPTYPE_DRAG = static_cast<DDM_droptype_t>(1);   // the host's dynamic popup list
 
 namespace ZEV::DataManagement {
 class IPropertyQuery;   // a product-data-management object

@@ -142,6 +142,10 @@ public:
     // The shown row's context menu (freed by the widget) as "id label" lines.
     std::vector<std::string> Menu(int position);
     bool Command(int position, int id);
+    // Starts a drag of the shown row: the item answers its formats and records, the
+    // first one of format hands its bytes to the drag-and-drop manager. Every array
+    // the item answered is freed. False when the row is not shown or the item refused.
+    bool Drag(int position, const std::string& format = "ReuseNavigatorDrag");
 
 private:
     tag_t ShownAt(int position) const;
@@ -172,6 +176,10 @@ namespace kvhost::memberview {
 using BindFn = std::unique_ptr<ZEV::ToolingUI::MemberViewClient> (*)(ZEV::OM::Object* view,
                                                                        ZEV::ToolingUI::MemberViewWidget* widget);
 void SetBinder(BindFn bind);
+// How the widget starts a drag of an item (registered by the library): the item's
+// drag start with SM_alloc'd format names, sizes and data; non-zero when it starts.
+using DragStartFn = int (*)(tag_t item, int* count, char*** formats, int** sizes, void*** data);
+void SetDragStarter(DragStartFn start);
 // A widget for the view, bound when a binder is registered (no client otherwise).
 // The caller owns it and deletes it after the view.
 ZEV::ToolingUI::MemberViewWidget* CreateWidget(ZEV::OM::Object* view);

@@ -1,0 +1,57 @@
+// The host shell's 'drop X Y Z': the dragged part lands in the work part at the
+// point and undo takes it away; mistakes are errors that place nothing.
+#include "support/shell_run.hxx"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using kvtest::Shell;
+
+class ShellDrop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_home = fs::path(::testing::TempDir()) / (std::string("drop-") + info->name());
+        fs::remove_all(m_home);
+        fs::create_directories(m_home);
+        setenv("KVHOST_HOME", m_home.c_str(), 1);
+    }
+    std::string Prelude() const {
+        return std::string("library add Examples ") + KVHOST_SOURCE_DIR +
+               "/examples/library; open; part new asm; select Examples/Fasteners; drag 1; ";
+    }
+    fs::path m_home;
+};
+
+TEST_F(ShellDrop, PlacesTheDraggedPartAtThePointAndUndoRemovesIt) {
+    auto r = Shell(Prelude() + "drop 10 0 0; part show; undo; part show");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string asmLine = "asm\t" + (m_home / "parts" / "asm.prt").string() + "\n";
+    EXPECT_NE(r.out.find("dropped at (10, 0, 0)\n" + asmLine + "  hex_bolt_m6x20\t(10, 0, 0)\n" + asmLine), std::string::npos)
+        << r.out;
+}
+
+TEST_F(ShellDrop, MistakesAreErrorsAndPlaceNothing) {
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    for (const Case& c : {Case{"drop 1 2", "line 6: usage: drop X Y Z"}, Case{"drop 1 2 x", "line 6: not a number: x"},
+                          Case{"drop 1 2 3; drop 1 2 3", "line 7: nothing is being dragged"}}) {
+        SCOPED_TRACE(c.script);
+        fs::remove_all(m_home / "parts");
+        auto r = Shell(Prelude() + c.script);
+        EXPECT_NE(r.out.find(std::string("error: ") + c.error), std::string::npos) << r.out;
+    }
+    auto r = Shell("part new solo; drop 1 2 3; part show");
+    EXPECT_NE(r.out.find("error: line 2: nothing is being dragged"), std::string::npos) << r.out;
+}
+
+}  // namespace
