@@ -1,6 +1,7 @@
 // The stand-in's part and assembly services: new parts, components added at a
 // point (undone with the mark), cyclic structures refused, saved assemblies opened
 // again with their components, and unreadable files kept as they are.
+#include "support/files.hxx"
 #include <kvhost/assembly.hxx>
 #include <kvhost/om.hxx>
 #include <kvhost/partcontext.hxx>
@@ -17,13 +18,9 @@ namespace fs = std::filesystem;
 namespace as = kvhost::assembly;
 
 namespace {
+using kvtest::ReadFile;
+using kvtest::WriteFile;
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class HostAssembly : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 // The host basics of the stand-in: allocator, strings, errors and log, localisation,
 // settings, callbacks and the scriptable user.
+#include "support/files.hxx"
 #include <kvhost/callback.hxx>
 #include <kvhost/error.hxx>
 #include <kvhost/l10n.hxx>
@@ -23,16 +24,8 @@ namespace fs = std::filesystem;
 namespace ks = kvhost::settings;
 
 namespace {
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-void WriteFile(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
+using kvtest::ReadFile;
+using kvtest::WriteFile;
 std::size_t Count(const std::string& hay, const std::string& needle) {
     std::size_t n = 0;
     for (std::size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;

@@ -1,5 +1,6 @@
 // The stand-in host's file services, shell links and part files, and the sample
 // library built on them.
+#include "support/files.hxx"
 #include <kvhost/cfi.hxx>
 #include <kvhost/error.hxx>
 #include <kvhost/partfile.hxx>
@@ -23,19 +24,11 @@ namespace sl = kvhost::shelllink;
 namespace kp = kvhost::part;
 
 namespace {
+using kvtest::ReadFile;
+using kvtest::WriteFile;
 
 const fs::path kSource = KVHOST_SOURCE_DIR;
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-void WriteFile(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
 std::vector<unsigned char> Bytes(const fs::path& p) {
     std::string s = ReadFile(p);
     return {s.begin(), s.end()};

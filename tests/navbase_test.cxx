@@ -2,6 +2,7 @@
 // tree (by application, by hidden library entries), the library order and its
 // file, and teardown; with the tests' own rules kind on a dialog navigator.
 // Also the host's library root entries the navigator reads.
+#include "support/files.hxx"
 #include "support/reset.hxx"
 #include "fixture/Fixture_Rules.hxx"
 #include "libraries/managed/ToolingUI_KRUNAVClassificationRootNode.hxx"
@@ -40,6 +41,8 @@
 #include <vector>
 
 namespace {
+using kvtest::ReadFile;
+using kvtest::WriteFile;
 
 using namespace ZEV::ToolingUI;
 using kvtest::TestLibrary;
@@ -52,13 +55,6 @@ constexpr int kDrafting = 16;
 constexpr const char* kNavigatorKey =
     "HKEY_CURRENT_USER\\Software\\Marvisto Solutions\\###\\@@@@\\General\\KRUNAV\\Libraries\\";
 
-std::string ReadFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-void WriteFile(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
 ReuseLibraryRootNodeEntry Entry(const std::string& name, int category = 2, bool hide = false) {
     ReuseLibraryRootNodeEntry e;
