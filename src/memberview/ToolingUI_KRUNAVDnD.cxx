@@ -13,32 +13,6 @@ namespace {
 
 constexpr const char* kDragFormat = "ReuseNavigatorDrag";
 
-// The part path is NUL-terminated within its field even when a copy was cut.
-std::string PartPath(const KRUNAV_drag_data_s& record) {
-    return std::string(record.part_name, strnlen(record.part_name, sizeof record.part_name));
-}
-
-// A part becomes a component of the target part at the drop point.
-bool PlainPartDrop(const KRUNAV_drag_data_s& record, const double position[3], tag_t targetPart) {
-    const std::string path = PartPath(record);
-    const tag_t part = path.empty() ? NULL_TAG : KRU_ask_part_of_filename(path.c_str());
-    if (part == NULL_TAG) {
-        kvhost::user::Ask("KRUNAV_drop_error", kvhost::user::Kind::Notice, "Add Component",
-                          "Part [" + path + "] cannot be loaded");
-        return false;
-    }
-    const double origin[3] = {position[0], position[1], position[2]};
-    // One mark per drop so that undo takes the component away again.
-    const UNDO_mark_id_t mark = UNDO_KV_set_mark("Add Component", UNDO_visible);
-    if (KRU_add_member_to_assembly(part, targetPart, origin, nullptr, "", "", -1) == NULL_TAG) {
-        UNDO_KV_delete_mark(mark);
-        kvhost::user::Ask("KRUNAV_drop_error", kvhost::user::Kind::Notice, "Add Reusable Component",
-                          "Attempt to load a cyclic assembly structure");
-        return false;
-    }
-    return true;
-}
-
 int GwEnter(const char* format, void* filterManager, void*) {
     if (!filterManager) return 0;
     int size = 0;
@@ -104,28 +78,6 @@ int CwDrop(const char* format, const SEL_selected_object_s*, void*) {
 }
 
 }  // namespace
-
-bool KRUPAL_pal_item_drop_entry(KRUNAV_drag_data_s* record, tag_t target, const double position[3], tag_t targetPart) {
-    (void)target;
-    if (!record) return false;
-    if (targetPart == NULL_TAG && record->type != 7) return false;
-    const double origin[3] = {position ? position[0] : 0.0, position ? position[1] : 0.0,
-                              position ? position[2] : 0.0};
-    // A native reusable component without its ".krx" description is a plain part.
-    const bool bareComponent = record->type == 2 && record->native_root == 1 &&
-                               !std::filesystem::exists(std::string(
-                                   record->krx_file, strnlen(record->krx_file, sizeof record->krx_file)));
-    if (record->type == 0 || bareComponent) {
-        return PlainPartDrop(*record, origin, targetPart);
-    }
-    kvhost::user::Ask("KRUNAV_drop_not_handled", kvhost::user::Kind::Notice, "Drop",
-                      "Members of drag type " + std::to_string(record->type) + " cannot be dropped here yet");
-    return false;
-}
-
-int KRUNAV_table_view_drop_entry(KRUNAV_drag_data_s* record, tag_t target, const double position[3], tag_t) {
-    return KRUPAL_pal_item_drop_entry(record, target, position, CONTEXT_ask_work_part()) ? 1 : 0;
-}
 
 extern "C" void KRUNAV_init_dnd() {
     // Once registered, later calls leave the handlers as they are.

@@ -8,6 +8,7 @@
 #include "navigator/krunav_types.hxx"
 #include "search/ToolingUI_ReuseSearchService.hxx"
 
+#include <kvhost/assembly.hxx>
 #include <kvhost/error.hxx>
 #include <kvhost/partattrs.hxx>
 #include <kvhost/session.hxx>
@@ -234,3 +235,14 @@ char* KRUNAV_ask_udf_lib_name(ZEV::OM::Object* object, char** libraryPath) {
     }
     return HandOut(name, path, libraryPath);
 }
+
+// Replaced by the real check together with the part services it needs.
+bool KRUNAV_isPartValid(const char* partPath, bool* revisionConflict) {
+    if (revisionConflict) *revisionConflict = false;
+    return partPath && *partPath && KRU_ask_part_of_filename(partPath) != NULL_TAG;
+}
+
+// Preview placeholders until the preview bodies exist.
+void KRU_DMI_update_preview(KRUNAV_drag_data_s*, tag_t, const double*, tag_t, const double*) {}
+void KRU_DMI_delete_preview(DMIDragParam_s*) {}
+bool KRU_DMI_is_imported_body(const KRUNAV_drag_data_s*, tag_t) { return false; }

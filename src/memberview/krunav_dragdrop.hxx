@@ -8,10 +8,18 @@
 #include <cstdint>
 #include <type_traits>
 
-struct DMIDragParam_s;   // live-preview record while the drag is over the graphics window
 namespace ZEV::Routing {
 class ReuseDragDrop;     // the host routing drop object of a graphics-window drop
 }
+
+// The live preview of a drag over the graphics window: its preview bodies and the
+// orientation they were placed with (host-allocated, hung on the record's preview).
+struct DMIDragParam_s {
+    int count;          // preview bodies in `bodies`
+    tag_t* bodies;      // SM_alloc'd, count entries, 0 for an empty slot
+    double orientation[9];   // rows; the positioning handle's or the identity
+};
+static_assert(sizeof(DMIDragParam_s) == 88);
 
 // Text fields are NUL-terminated byte strings in the host's locale encoding.
 // The padding is spelt out so that a byte copy carries no indeterminate bytes.
@@ -79,3 +87,19 @@ void KRUNAV_get_drag_data(tag_t item, KRUNAV_drag_data_s* record);
 char* KRUNAV_ask_lib_name(ZEV::OM::Object* object, char** libraryPath);
 // As above for user-defined-feature members: the ancestor directly below the top-most.
 char* KRUNAV_ask_udf_lib_name(ZEV::OM::Object* object, char** libraryPath);
+
+// May the part at path be placed into the work part? Loads it when needed and asks
+// or tells the user on a conflict; *revisionConflict is true when another revision
+// of the part is loaded (the user has been told).
+bool KRUNAV_isPartValid(const char* partPath, bool* revisionConflict);
+
+// Live preview while a reusable object is dragged over the graphics window: builds
+// or moves the preview bodies hung on record->preview (allocating the preview
+// record on first use). orientation is 3x3 row-major, all zero when none is given.
+void KRU_DMI_update_preview(KRUNAV_drag_data_s* record, tag_t target, const double position[3], tag_t workPart,
+                            const double orientation[9]);
+// Deletes every preview body of the record; the record, its array and count are
+// left to the caller.
+void KRU_DMI_delete_preview(DMIDragParam_s* preview);
+// Whether face is a face of one of the record's preview bodies.
+bool KRU_DMI_is_imported_body(const KRUNAV_drag_data_s* record, tag_t face);

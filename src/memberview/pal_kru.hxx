@@ -3,6 +3,9 @@
 #pragma once
 #include <kvhost/dynpop.hxx>
 #include <kvhost/memberview.hxx>
+#include <kvhost/om.hxx>
+
+struct KRUNAV_drag_data_s;
 
 namespace ZEV::ToolingUI {
 class KRUNAVNavBase;
@@ -36,3 +39,10 @@ DYN_POP_item_s* KRUNAV_AppendDynMenuItem(DYN_POP_manager_list_s* list, void* cli
 // The command of an item's entry; clientData is a KRUNAV_dyn_menu_item_data_s.
 // The command id is the entry's name.
 void KRUNAV_OnDynMenuCmdCbForItem(int reason, void* clientData, DYN_POP_data_s* data);
+
+// Places the record at position on target (0 for none) in targetPart. True when
+// the drop was handled; a refused drop or a kind not placed here answers false.
+bool KRUPAL_pal_item_drop_entry(KRUNAV_drag_data_s* record, tag_t target, const double position[3], tag_t targetPart);
+// The dispatcher with the work part as target part; answers 1 when the drop was
+// handled and 0 when it was refused (the fourth value is not read).
+int KRUNAV_table_view_drop_entry(KRUNAV_drag_data_s* record, tag_t target, const double position[3], tag_t unused);

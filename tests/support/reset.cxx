@@ -19,6 +19,7 @@
 #include <kvhost/partattrs.hxx>
 #include <kvhost/partcontext.hxx>
 #include <kvhost/rootentries.hxx>
+#include <kvhost/scene.hxx>
 #include <kvhost/selection.hxx>
 #include <kvhost/session.hxx>
 #include <kvhost/settings.hxx>
@@ -53,6 +54,7 @@ void ResetHostAndSystem() {
     kvhost::dynpop::Reset();
     kvhost::templates::Reset();
     kvhost::ddm::Reset();
+    kvhost::scene::Reset();
     kvhost::assembly::Reset();
     KRUNAV__reset_registries_for_tests();
     KRUNAV__reset_symbol_folder_callbacks_for_tests();
