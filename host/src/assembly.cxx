@@ -84,6 +84,8 @@ tag_t Load(const std::string& file, std::vector<std::string>& loading, std::stri
     return part->Tag();
 }
 
+}  // namespace
+
 // Whether `holder` is `part` or uses it somewhere below.
 bool Holds(tag_t holder, tag_t part) {
     if (holder == part) return true;
@@ -95,7 +97,6 @@ bool Holds(tag_t holder, tag_t part) {
     }
     return false;
 }
-}  // namespace
 
 void* LoadedPart::om_save_state() const { return new ComponentState{data.components, instances}; }
 void LoadedPart::om_restore_state(const void* state) {
@@ -189,6 +190,13 @@ std::vector<tag_t> LoadedParts() {
     return out;
 }
 
+bool SetSubset(tag_t part, bool subset) {
+    LoadedPart* p = Find(part);
+    if (!p) return false;
+    p->subset = subset;
+    return true;
+}
+
 void Reset() {
     for (tag_t t : std::vector<tag_t>(g_loaded)) {
         if (LoadedPart* p = Find(t)) {
@@ -204,6 +212,18 @@ void Reset() {
 tag_t CONTEXT_ask_work_part() {
     tag_t t = ZEV::Part::Context::GetActiveWorkPartTag();
     return kvhost::assembly::Find(t) ? t : NULL_TAG;
+}
+
+tag_t PART_ask_occ_part_of_part(tag_t part) { return kvhost::assembly::Find(part) ? part : NULL_TAG; }
+
+bool OCC_is_occ_part_or_revision_descendant(tag_t descendant, tag_t ancestor) {
+    return kvhost::assembly::Find(descendant) && kvhost::assembly::Find(ancestor) &&
+           kvhost::assembly::Holds(ancestor, descendant);
+}
+
+bool KRU_is_work_part_subset() {
+    const kvhost::assembly::LoadedPart* p = kvhost::assembly::Find(CONTEXT_ask_work_part());
+    return p && p->subset;
 }
 
 tag_t KRU_ask_part_of_filename(const char* fileName) {

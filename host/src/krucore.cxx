@@ -1,4 +1,8 @@
 #include <kvhost/krucore.hxx>
+
+#include <kvhost/user.hxx>
+
+#include <string>
 #include <kvhost/error.hxx>
 #include <kvhost/partattrs.hxx>
 #include <kvhost/session.hxx>
@@ -301,3 +305,7 @@ void Reset() {
     s.root = {};
 }
 }  // namespace kvhost::krucore
+
+void KRU_display_error(int code) {
+    kvhost::user::Ask("KRU_display_error", kvhost::user::Kind::Notice, "Error", "Error " + std::to_string(code));
+}

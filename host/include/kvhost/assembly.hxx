@@ -21,6 +21,7 @@ public:
     std::string name;
     kvhost::part::PartFile data;
     std::vector<tag_t> instances;      // one per data.components entry (0: not loaded)
+    bool subset = false;               // a subset of a larger assembly (set by SetSubset)
 
     void* om_save_state() const override;
     void om_restore_state(const void* state) override;
@@ -64,6 +65,10 @@ bool Save(tag_t part, std::string* error = nullptr);
 bool Close(tag_t part);
 std::vector<ComponentInfo> Components(tag_t part);
 std::vector<tag_t> LoadedParts();      // in load order
+// Marks a loaded part as a subset of a larger assembly (false for unknown parts).
+bool SetSubset(tag_t part, bool subset);
+// Whether holder is part or uses it somewhere below, at any depth.
+bool Holds(tag_t holder, tag_t part);
 // Unloads every part (test teardown).
 void Reset();
 
@@ -79,3 +84,12 @@ tag_t KRU_ask_part_of_filename(const char* fileName);
 // structure would become cyclic (part is targetPart or holds it).
 tag_t KRU_add_member_to_assembly(tag_t part, tag_t targetPart, const double origin[3], const double matrix[9],
                                  const char* refset, const char* layerName, int layer);
+
+// The occurrence of a part in the session. Parts are loaded once, so a part stands
+// for its own occurrence; 0 for a tag that is no loaded part.
+tag_t PART_ask_occ_part_of_part(tag_t part);
+// Whether occurrence descendant is ancestor or lies somewhere below it (a part
+// using the other through its components, at any depth).
+bool OCC_is_occ_part_or_revision_descendant(tag_t descendant, tag_t ancestor);
+// Whether the work part is a subset of a larger assembly.
+bool KRU_is_work_part_subset();

@@ -125,6 +125,10 @@ public:
 
 }  // namespace ZEV::Tooling
 
+// Shows the host message of an error code in an error box (key "KRU_display_error";
+// the text names the code, the host's own texts are not known here).
+void KRU_display_error(int code);
+
 namespace kvhost::krucore {
 // Whether the two services exist (both do by default).
 void SetServicesPresent(bool cachedData, bool rootNode);
