@@ -1,5 +1,6 @@
 // The module root: its lazy sets under undo, the one-navigator rule, and the
 // root-node service from library path id to root member item, with stale keys.
+#include "support/items.hxx"
 #include "support/reset.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
 #include "navigator/ToolingUI_KRUNAVModuleRoot.hxx"
@@ -40,20 +41,9 @@ protected:
     static void Clean() {
         kvtest::ResetHostAndSystem();
     }
-    static MemberViewItem* Item(const char* pathId) {
-        MemberViewItem* item = MemberViewFolderItemFactory::Create(NULL_TAG);
-        item->SetPathId(pathId);
-        return item;
-    }
-    static void AddChild(MemberViewItem* parent, MemberViewItem* child) {
-        parent->SetNthChild(parent->GetNumChildren(), child);
-        child->SetParent(parent);
-    }
-    static UNDO_mark_id_t Mark() {
-        UNDO_mark_id_t id = 0;
-        EXPECT_EQ(0, UNDO_KV_set_mark(UNDO_visible, "test", &id));
-        return id;
-    }
+    static MemberViewItem* Item(const char* pathId) { return kvtest::FolderItem(pathId); }
+    static void AddChild(MemberViewItem* parent, MemberViewItem* child) { kvtest::AddChild(parent, child); }
+    static UNDO_mark_id_t Mark() { return kvtest::Mark(); }
     static void Add(const char* pathId, MemberViewItem* item) {
         ZEV::UString id(pathId);
         KRUNAV_RootNodeService_AddRootNodeItem(id, item);

@@ -1,6 +1,7 @@
 // Start-up and life cycle of the navigator: registration with the host, the
 // display gate, the module root under undo, close with its undo mark, the
 // terminate and save-part callbacks, and the navigator callbacks of the core.
+#include "support/items.hxx"
 #include "support/reset.hxx"
 #include "libraries/drafting/AnnotUI_KRUNAVCustomSymbolUtils.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
@@ -57,20 +58,9 @@ protected:
         if (!root->GetCurrentNavigator()) root->RegisterNavigator(nav);
         return nav;
     }
-    static MemberViewItem* Item(const char* pathId) {
-        MemberViewItem* item = MemberViewFolderItemFactory::Create(NULL_TAG);
-        item->SetPathId(pathId);
-        return item;
-    }
-    static void AddChild(MemberViewItem* parent, MemberViewItem* child) {
-        parent->SetNthChild(parent->GetNumChildren(), child);
-        child->SetParent(parent);
-    }
-    static UNDO_mark_id_t Mark() {
-        UNDO_mark_id_t id = 0;
-        EXPECT_EQ(0, UNDO_KV_set_mark(UNDO_visible, "test", &id));
-        return id;
-    }
+    static MemberViewItem* Item(const char* pathId) { return kvtest::FolderItem(pathId); }
+    static void AddChild(MemberViewItem* parent, MemberViewItem* child) { kvtest::AddChild(parent, child); }
+    static UNDO_mark_id_t Mark() { return kvtest::Mark(); }
 };
 
 // ---- registration ------------------------------------------------------------------
