@@ -5,6 +5,7 @@
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
 #include "navigator/ToolingUI_KRUNAVNode.hxx"
+#include "navigator/krunav_commands.hxx"
 #include "navigator/krunav_file_types.hxx"
 #include "navigator/krunav_pulldown.hxx"
 #include "navigator/krunav_rules.hxx"
@@ -26,23 +27,6 @@ namespace ZEV::ToolingUI {
 
 namespace {
 
-enum : int {
-    kCmdAddToAssembly = 56330,
-    kCmdOpen = 56331,
-    kCmdLocate = 56333,
-    kCmdCreateKrx = 56334,
-    kCmdEditKrx = 56335,
-    kCmdCut = 56360,
-    kCmdCopy = 56361,
-    kCmdInformation = 56384,
-    kCmdAddComponent = 56399,
-    kCmdPartInformation = 56403,
-    kCmdAddToSavedSearch = 56424,
-    kCmdDeleteFromSavedSearch = 56425,
-    kCmdSeparator = 56321,
-    kFirstFileTypeCommand = 56446,
-    kLastFileTypeCommand = 56644,
-};
 constexpr int kFileTypeTemplate = 7;
 
 TL_menu_entry_s Row(int kind, int id, const char* label, const char* icon) {
@@ -117,9 +101,9 @@ void MemberViewContainerItem::OnDefaultAction(MemberViewApp* app, MemberView_cel
     const int t = GetPartType();
     int command;
     if (ZEV::Part::Context::GetActiveRootPartTag() == 0)
-        command = t == kFileTypeTemplate ? 1 : kCmdOpen;
+        command = t == kFileTypeTemplate ? 1 : KRUNAV_CMD_OPEN;
     else
-        command = t == kFileTypeTemplate ? 2 : kCmdAddToAssembly;
+        command = t == kFileTypeTemplate ? 2 : KRUNAV_CMD_ADD_TO_ASSEMBLY;
     OnMenuCommand(app, cell, command, nullptr);
 }
 
@@ -188,69 +172,69 @@ TL_menu_entry_s* MemberViewContainerItem::GetContextMenu(MemberViewApp* app, Mem
     TL_menu_entry_s* menu = KRUNAV_build_container_item_menu(this);
     if (!menu) return nullptr;
 
-    if (!ToolingUI_HasPartIndexInformation(this)) Hide(menu, kCmdPartInformation);
-    Show(menu, kCmdCreateKrx);
-    Show(menu, kCmdEditKrx);
+    if (!ToolingUI_HasPartIndexInformation(this)) Hide(menu, KRUNAV_CMD_PART_INFORMATION);
+    Show(menu, KRUNAV_CMD_CREATE_KRX);
+    Show(menu, KRUNAV_CMD_EDIT_KRX);
     // This host has no template service: no part keeps its description inside.
     if (ke)
-        Hide(menu, kCmdCreateKrx);
+        Hide(menu, KRUNAV_CMD_CREATE_KRX);
     else
-        Hide(menu, kCmdEditKrx);
-    if (!IsAddItemToFavoriteAvailable()) Hide(menu, kCmdAddToSavedSearch);
+        Hide(menu, KRUNAV_CMD_EDIT_KRX);
+    if (!IsAddItemToFavoriteAvailable()) Hide(menu, KRUNAV_CMD_ADD_TO_SAVED_SEARCH);
     if (IsDeleteItemFromFavoriteAvailable()) {
-        Hide(menu, kCmdCut);
-        Hide(menu, kCmdCopy);
+        Hide(menu, KRUNAV_CMD_CUT);
+        Hide(menu, KRUNAV_CMD_COPY);
     } else {
-        Hide(menu, kCmdDeleteFromSavedSearch);
+        Hide(menu, KRUNAV_CMD_DELETE_FROM_SAVED_SEARCH);
     }
     if (GetMemberViewItemFlag() == 1) {
-        Hide(menu, kCmdCut);
-        Hide(menu, kCmdCopy);
+        Hide(menu, KRUNAV_CMD_CUT);
+        Hide(menu, KRUNAV_CMD_COPY);
     }
     const std::string path = GetPathId().str();
     const bool exists = CFI_is_file(path.c_str());
     if (!KRUNAV_IsCloudItem(this) && !exists) {
-        for (int id : {kCmdCopy, kCmdCut, kCmdLocate, kCmdAddToAssembly, kCmdCreateKrx, kCmdEditKrx, kCmdOpen,
-                       kCmdDeleteFromSavedSearch, kCmdAddToSavedSearch})
+        for (int id : {KRUNAV_CMD_COPY, KRUNAV_CMD_CUT, KRUNAV_CMD_LOCATE, KRUNAV_CMD_ADD_TO_ASSEMBLY, KRUNAV_CMD_CREATE_KRX, KRUNAV_CMD_EDIT_KRX, KRUNAV_CMD_OPEN,
+                       KRUNAV_CMD_DELETE_FROM_SAVED_SEARCH, KRUNAV_CMD_ADD_TO_SAVED_SEARCH})
             Hide(menu, id);
     } else if (!CFI_is_access_permitted(path.c_str(), 2)) {
-        Hide(menu, kCmdCut);
+        Hide(menu, KRUNAV_CMD_CUT);
     }
     if (RTENV_ask_kvmanager_active() && native) {
-        if (ZEV::Part::Context::GetActiveWorkPartTag() != 0) Hide(menu, ke ? kCmdEditKrx : kCmdCreateKrx);
-        Hide(menu, kCmdAddToAssembly);
-        Hide(menu, kCmdOpen);
+        if (ZEV::Part::Context::GetActiveWorkPartTag() != 0) Hide(menu, ke ? KRUNAV_CMD_EDIT_KRX : KRUNAV_CMD_CREATE_KRX);
+        Hide(menu, KRUNAV_CMD_ADD_TO_ASSEMBLY);
+        Hide(menu, KRUNAV_CMD_OPEN);
     }
-    if (!app || !app->IsSearchResultView()) Hide(menu, kCmdLocate);
-    if (GetInformationData().IsEmpty()) Hide(menu, kCmdInformation);
+    if (!app || !app->IsSearchResultView()) Hide(menu, KRUNAV_CMD_LOCATE);
+    if (GetInformationData().IsEmpty()) Hide(menu, KRUNAV_CMD_INFORMATION);
     // No CPD subset work part in this host: "Add Component" stays hidden.
-    Hide(menu, kCmdAddComponent);
+    Hide(menu, KRUNAV_CMD_ADD_COMPONENT);
     return menu;
 }
 
 TL_menu_entry_s* MemberViewContainerItem::GetMultiObjectContextMenu() {
     if (KRUNAV_is_dialog_active()) return nullptr;
     const TL_menu_entry_s rows[] = {
-        Row(TL_MENU_ITEM, kCmdCut, "##70Cut", "cut"),
-        Row(TL_MENU_ITEM, kCmdCopy, "Copy", "copy"),
-        Row(TL_MENU_ITEM, kCmdAddToSavedSearch, "Add to Saved Search", "favorites"),
-        Row(TL_MENU_ITEM, kCmdDeleteFromSavedSearch, "Delete", "delete"),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_CUT, "##70Cut", "cut"),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_COPY, "Copy", "copy"),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_ADD_TO_SAVED_SEARCH, "Add to Saved Search", "favorites"),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_DELETE_FROM_SAVED_SEARCH, "Delete", "delete"),
         EndRow(),
     };
     TL_menu_entry_s* menu = NAV_create_translated_menu(rows);
     if (!menu) return nullptr;
     if (GetMemberViewItemFlag() == 1 || IsDeleteItemFromFavoriteAvailable()) {
-        Hide(menu, kCmdCopy);
-        Hide(menu, kCmdCut);
+        Hide(menu, KRUNAV_CMD_COPY);
+        Hide(menu, KRUNAV_CMD_CUT);
     }
-    if (!IsAddItemToFavoriteAvailable()) Hide(menu, kCmdAddToSavedSearch);
-    if (!IsDeleteItemFromFavoriteAvailable()) Hide(menu, kCmdDeleteFromSavedSearch);
+    if (!IsAddItemToFavoriteAvailable()) Hide(menu, KRUNAV_CMD_ADD_TO_SAVED_SEARCH);
+    if (!IsDeleteItemFromFavoriteAvailable()) Hide(menu, KRUNAV_CMD_DELETE_FROM_SAVED_SEARCH);
     return menu;
 }
 
 void MemberViewContainerItem::OnMenuCommand(MemberViewApp*, MemberView_cell_t, int id, void* data) {
     const int t = GetPartType();
-    const bool inFileTypeRange = id >= kFirstFileTypeCommand && id <= kLastFileTypeCommand;
+    const bool inFileTypeRange = id >= KRUNAV_CMD_FIRST_FILE_TYPE && id <= KRUNAV_CMD_LAST_FILE_TYPE;
     if (t != 0 && t != 2) {
         if (id != 2 && inFileTypeRange) {
             HandleLink(this, id);
@@ -343,20 +327,20 @@ TL_menu_entry_s* KRUNAV_build_container_item_menu(MemberViewItem* item) {
     if (links == 0) aux.state = TL_MENU_STATE_UNAVAILABLE;
     if (links >= 2) aux.sub_menu = sub.data();
     const TL_menu_entry_s rows[] = {
-        Row(TL_MENU_ITEM, kCmdAddToAssembly, "Add to Assembly", "comp_insert"),
-        Row(TL_MENU_ITEM, kCmdAddComponent, "Add Component", "comp_insert"),
-        Row(TL_MENU_ITEM, kCmdOpen, "##53Open", "comp_open"),
-        Row(TL_MENU_ITEM, kCmdCut, "##70Cut", "cut"),
-        Row(TL_MENU_ITEM, kCmdCopy, "Copy", "copy"),
-        Row(TL_MENU_ITEM, kCmdInformation, "Information", "prod_def_info"),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_ADD_TO_ASSEMBLY, "Add to Assembly", "comp_insert"),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_ADD_COMPONENT, "Add Component", "comp_insert"),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_OPEN, "##53Open", "comp_open"),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_CUT, "##70Cut", "cut"),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_COPY, "Copy", "copy"),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_INFORMATION, "Information", "prod_def_info"),
         aux,
-        Row(TL_MENU_SEPARATOR, kCmdSeparator, nullptr, nullptr),
-        Row(TL_MENU_ITEM, kCmdCreateKrx, "Create KRX file", "filenew"),
-        Row(TL_MENU_ITEM, kCmdEditKrx, "Edit KRX file", "edit_text"),
-        Row(TL_MENU_ITEM, kCmdLocate, "Locate", "folder"),
-        Row(TL_MENU_ITEM, kCmdPartInformation, "Display Part Information", "information"),
-        Row(TL_MENU_ITEM, kCmdAddToSavedSearch, "Add to Saved Search", "favorites"),
-        Row(TL_MENU_ITEM, kCmdDeleteFromSavedSearch, "Delete", "delete"),
+        Row(TL_MENU_SEPARATOR, KRUNAV_CMD_SEPARATOR, nullptr, nullptr),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_CREATE_KRX, "Create KRX file", "filenew"),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_EDIT_KRX, "Edit KRX file", "edit_text"),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_LOCATE, "Locate", "folder"),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_PART_INFORMATION, "Display Part Information", "information"),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_ADD_TO_SAVED_SEARCH, "Add to Saved Search", "favorites"),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_DELETE_FROM_SAVED_SEARCH, "Delete", "delete"),
         EndRow(),
     };
     return NAV_create_translated_menu(rows);

@@ -1,5 +1,6 @@
 // Member item of one reusable part file.
 #pragma once
+#include "navigator/krunav_commands.hxx"
 #include "ToolingUI_MemberViewApp_om.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
 #include <kvhost/om.hxx>
@@ -25,11 +26,6 @@ public:
 #include "ToolingUI_MemberViewApp/MemberViewContainerItem.om.factory.inc"
 
 }  // namespace ZEV::ToolingUI
-
-// Command ids of the container item's menu.
-inline constexpr int KRUNAV_CMD_AUX_FILE = 56445;        // "Auxiliary file": link 0, or the cascade
-inline constexpr int KRUNAV_CMD_AUX_LINK_FIRST = 56545;  // link n is 56545 + n
-inline constexpr int KRUNAV_CMD_AUX_LINK_LAST = 56644;
 
 // The translated context menu of a container item, row "Auxiliary file" set up
 // from its auxiliary files; the caller frees it with KRUNAV_free_menu.

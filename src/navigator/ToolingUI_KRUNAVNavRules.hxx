@@ -3,6 +3,7 @@
 // operations. Rules are asked in registration order; a rule's position is its
 // rule index.
 #pragma once
+#include "navigator/krunav_commands.hxx"
 #include "ToolingUI_KRUNAV_om.hxx"
 #include <kvhost/hosttypes.hxx>
 #include <kvhost/nav.hxx>
@@ -17,7 +18,7 @@ namespace ZEV::ToolingUI {
 using KRUNAV_child_sets_t = std::vector<std::vector<ZEV::OM::Object*>>;
 
 // The operation id of "New Folder".
-inline constexpr int KRUNAV_NEW_FOLDER_OPERATION = 56325;
+inline constexpr int KRUNAV_NEW_FOLDER_OPERATION = KRUNAV_CMD_NEW_FOLDER;
 
 class KRUNAVNavRules : public ZEV::NAV_rules {
 #include "ToolingUI_KRUNAV/KRUNAVNavRules.om.inc"

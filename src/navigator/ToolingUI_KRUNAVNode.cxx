@@ -28,6 +28,7 @@
 #include "navigator/ToolingUI_ReuseLibrary_LocalComponentNodeListener.hxx"
 #include "navigator/ToolingUI_ReuseLibrary_PartSymbolNodeListener.hxx"
 #include "navigator/ToolingUI_ReuseLibrary_ToolingNodeListener.hxx"
+#include "navigator/krunav_commands.hxx"
 #include "navigator/krunav_pulldown.hxx"
 #include "navigator/krunav_startup.hxx"
 #include "navigator/krunav_utils.hxx"
@@ -62,20 +63,6 @@ namespace {
 
 constexpr const char* kSource = "ToolingUI_KRUNAVNode";
 constexpr const char* kErrorTitle = "Reuse Library Error";
-
-// Node commands.
-enum : int {
-    kSeparator = 56321,
-    kNewFolder = 56325,
-    kRefresh = 56327,
-    kOpenSourceFolder = 56328,
-    kSearchNodesBelow = 56329,
-    kPaste = 56362,
-    kRename = 56363,
-    kDelete = 56364,
-    kBuildByIndexData = 56402,
-    kAddToSavedSearch = 56424,
-};
 
 MemberViewItem* ItemOf(ZEV::OM::Object* object) {
     return ZEV::OM::IsSubClass<MemberViewItem>(object) ? static_cast<MemberViewItem*>(object) : nullptr;
@@ -302,7 +289,7 @@ bool KRUNAVNode::AllowDrop(KRUNAVNode* /*dragged*/) { return false; }
 
 bool KRUNAVNode::OnNodeOperation(KRUNAVNavBase* /*navigator*/, int operation, KRUNAVNode** newNode, char** text) {
     if (newNode) *newNode = nullptr;
-    if (operation == kRename && text) *text = SM_string_copy("Rename of Root Folders is not allowed");
+    if (operation == KRUNAV_CMD_RENAME && text) *text = SM_string_copy("Rename of Root Folders is not allowed");
     return false;
 }
 
@@ -726,52 +713,52 @@ void KRUNAVNode::InsertNodeAsChildItem(TL_tree_list* tree, KRUNAVNode* child) {
 TL_menu_entry_s* KRUNAVNode::GetContextMenu(TL_tree_list* tree, TL_cell_t cell, TL_point_t /*point*/) {
     if (tree && cell.item && !TL_ask_item_state(tree, cell.item, TL_state_selected)) TL_select_item(tree, cell.item, true);
     static const TL_menu_entry_s kRows[] = {
-        {TL_MENU_ITEM, 0, kBuildByIndexData, nullptr, "Build by Index Data", nullptr, nullptr, nullptr},
-        {TL_MENU_ITEM, 0, kRefresh, nullptr, "Refresh", nullptr, nullptr, nullptr},
-        {TL_MENU_ITEM, 0, kOpenSourceFolder, nullptr, "Open Source Folder", nullptr, nullptr, nullptr},
-        {TL_MENU_ITEM, 0, kAddToSavedSearch, nullptr, "Add to Saved Search", nullptr, nullptr, nullptr},
-        {TL_MENU_SEPARATOR, 0, kSeparator, nullptr, nullptr, nullptr, nullptr, nullptr},
-        {TL_MENU_ITEM, 0, kNewFolder, nullptr, "New Folder", nullptr, nullptr, nullptr},
-        {TL_MENU_ITEM, 0, kRename, nullptr, "Rename", nullptr, nullptr, nullptr},
-        {TL_MENU_ITEM, 0, kDelete, nullptr, "Delete", nullptr, nullptr, nullptr},
-        {TL_MENU_ITEM, 0, kSearchNodesBelow, nullptr, "Search Nodes Below Here...", nullptr, nullptr, nullptr},
+        {TL_MENU_ITEM, 0, KRUNAV_CMD_BUILD_BY_INDEX_DATA, nullptr, "Build by Index Data", nullptr, nullptr, nullptr},
+        {TL_MENU_ITEM, 0, KRUNAV_CMD_REFRESH, nullptr, "Refresh", nullptr, nullptr, nullptr},
+        {TL_MENU_ITEM, 0, KRUNAV_CMD_OPEN_SOURCE_FOLDER, nullptr, "Open Source Folder", nullptr, nullptr, nullptr},
+        {TL_MENU_ITEM, 0, KRUNAV_CMD_ADD_TO_SAVED_SEARCH, nullptr, "Add to Saved Search", nullptr, nullptr, nullptr},
+        {TL_MENU_SEPARATOR, 0, KRUNAV_CMD_SEPARATOR, nullptr, nullptr, nullptr, nullptr, nullptr},
+        {TL_MENU_ITEM, 0, KRUNAV_CMD_NEW_FOLDER, nullptr, "New Folder", nullptr, nullptr, nullptr},
+        {TL_MENU_ITEM, 0, KRUNAV_CMD_RENAME, nullptr, "Rename", nullptr, nullptr, nullptr},
+        {TL_MENU_ITEM, 0, KRUNAV_CMD_DELETE, nullptr, "Delete", nullptr, nullptr, nullptr},
+        {TL_MENU_ITEM, 0, KRUNAV_CMD_SEARCH_NODES_BELOW, nullptr, "Search Nodes Below Here...", nullptr, nullptr, nullptr},
         {TL_MENU_END, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     };
     TL_menu_entry_s* menu = NAV_create_translated_menu(kRows);
     if (!menu) return nullptr;
 
     auto* index = IndexSearchService::GetInstance();
-    if (!ItemHasChildren() && !index->GetUseIndexSearch()) KRUNAV__mark_menu_item_unavailable(menu, kSearchNodesBelow);
+    if (!ItemHasChildren() && !index->GetUseIndexSearch()) KRUNAV__mark_menu_item_unavailable(menu, KRUNAV_CMD_SEARCH_NODES_BELOW);
     if (KRUNAV_is_dialog_active()) {
-        KRUNAV__set_menu_item_state(menu, kOpenSourceFolder, TL_MENU_STATE_UNAVAILABLE | TL_MENU_STATE_128);
-        for (int id : {kSearchNodesBelow, kNewFolder, kRename, kDelete}) KRUNAV__mark_menu_item_unavailable(menu, id);
+        KRUNAV__set_menu_item_state(menu, KRUNAV_CMD_OPEN_SOURCE_FOLDER, TL_MENU_STATE_UNAVAILABLE | TL_MENU_STATE_128);
+        for (int id : {KRUNAV_CMD_SEARCH_NODES_BELOW, KRUNAV_CMD_NEW_FOLDER, KRUNAV_CMD_RENAME, KRUNAV_CMD_DELETE}) KRUNAV__mark_menu_item_unavailable(menu, id);
     }
     MemberViewItem* member = ItemOf(AskObject());
     if (!RTENV_ask_kvmanager_active() || (member && member->IsRootNativeItem())) {
         const std::string path = GetPathLabel().GetLocaleText();
         if (path.empty() || CFI_ask_directory_exist(path.c_str()) != 0)
-            KRUNAV__mark_menu_item_unavailable(menu, kOpenSourceFolder);
+            KRUNAV__mark_menu_item_unavailable(menu, KRUNAV_CMD_OPEN_SOURCE_FOLDER);
     } else {
-        KRUNAV__mark_menu_item_unavailable(menu, kOpenSourceFolder);
+        KRUNAV__mark_menu_item_unavailable(menu, KRUNAV_CMD_OPEN_SOURCE_FOLDER);
     }
-    if (!member || !member->IsAddItemToFavoriteAvailable()) KRUNAV__mark_menu_item_unavailable(menu, kAddToSavedSearch);
+    if (!member || !member->IsAddItemToFavoriteAvailable()) KRUNAV__mark_menu_item_unavailable(menu, KRUNAV_CMD_ADD_TO_SAVED_SEARCH);
     // Only folder nodes act on Build by Index Data; no other node offers a row it ignores.
-    if (!ZEV::OM::IsSubClass<KRUNAVFolderNode>(this)) KRUNAV__mark_menu_item_unavailable(menu, kBuildByIndexData);
+    if (!ZEV::OM::IsSubClass<KRUNAVFolderNode>(this)) KRUNAV__mark_menu_item_unavailable(menu, KRUNAV_CMD_BUILD_BY_INDEX_DATA);
     return menu;
 }
 
 void KRUNAVNode::ExecuteCommand(TL_tree_list* tree, TL_item_s* item, int id, void* /*data*/) {
-    if (id < kNewFolder || id > kAddToSavedSearch) return;
+    if (id < KRUNAV_CMD_NEW_FOLDER || id > KRUNAV_CMD_ADD_TO_SAVED_SEARCH) return;
     KRUNAVNavBase* navigator = NavigatorOf(tree);
     if (!navigator) return;
     switch (id) {
-    case kNewFolder:
+    case KRUNAV_CMD_NEW_FOLDER:
         NewFolder(navigator, tree, item);
         break;
-    case kRefresh:
+    case KRUNAV_CMD_REFRESH:
         RefreshNode(tree, item);
         break;
-    case kOpenSourceFolder: {
+    case KRUNAV_CMD_OPEN_SOURCE_FOLDER: {
         if (!UI_PAL_check_safe_to_open_part()) break;
         const std::string path = GetPathLabel().GetLocaleText();
         // The path is handed over as the one file argument, never inside a command text.
@@ -779,7 +766,7 @@ void KRUNAVNode::ExecuteCommand(TL_tree_list* tree, TL_item_s* item, int id, voi
             SYSS::ShellExecute("explore", path.c_str(), nullptr, nullptr, 5);
         break;
     }
-    case kSearchNodesBelow:
+    case KRUNAV_CMD_SEARCH_NODES_BELOW:
         if (KRUNAV_is_dialog_active()) break;
         kvUIbeginSpecial();
         if (IndexSearchService::GetInstance()->GetUseIndexSearch())
@@ -788,18 +775,18 @@ void KRUNAVNode::ExecuteCommand(TL_tree_list* tree, TL_item_s* item, int id, voi
             KVUI_enter_global_da2(UI_APP_event_loop, RunSearchNodeBelowDialog, nullptr, nullptr);
         kvUIendSpecial();
         break;
-    case kPaste:
+    case KRUNAV_CMD_PASTE:
         PasteCutMembers(navigator, tree, item);
         break;
-    case kRename:
+    case KRUNAV_CMD_RENAME:
         if (!item) break;
         TL_set_current_cell(tree, TL_cell_t{item, 0}, 2);
         TL_edit_label(tree, TL_cell_t{item, 0});
         break;
-    case kDelete:
+    case KRUNAV_CMD_DELETE:
         DeleteWithItem(navigator, tree, item);   // the node may be gone afterwards
         break;
-    case kAddToSavedSearch:
+    case KRUNAV_CMD_ADD_TO_SAVED_SEARCH:
         if (MemberViewItem* member = ItemOf(AskObject())) ToolingUI_AddItemToSavedSearch(member);
         break;
     default:
@@ -813,7 +800,7 @@ void KRUNAVNode::NewFolder(KRUNAVNavBase* navigator, TL_tree_list* tree, TL_item
     TL_expand_item(tree, item, TL_expand);
     KRUNAVNode* created = nullptr;
     char* text = nullptr;
-    const bool done = rules->NodeOperation(navigator, this, kNewFolder, &created, &text);
+    const bool done = rules->NodeOperation(navigator, this, KRUNAV_CMD_NEW_FOLDER, &created, &text);
     if (done && created && ZEV::OM::OM_valid_pointer(created)) {
         MemberViewItem* parentItem = ItemOf(AskObject());
         MemberViewItem* newItem = ItemOf(created->AskObject());
@@ -843,7 +830,7 @@ void KRUNAVNode::DeleteWithItem(KRUNAVNavBase* navigator, TL_tree_list* tree, TL
     index->WriteDeleteIndexFromTlItemInformation(item);
     KRUNAVNode* created = nullptr;
     char* text = nullptr;
-    const bool done = rules->NodeOperation(navigator, this, kDelete, &created, &text);
+    const bool done = rules->NodeOperation(navigator, this, KRUNAV_CMD_DELETE, &created, &text);
     DropStrayNode(created);
     if (done) {
         if (MemberViewItem* member = ItemOf(AskObject())) {
@@ -978,7 +965,7 @@ TL_end_edit_answer KRUNAVNode::OnEndLabelEdit(TL_tree_list* /*tree*/, TL_cell_t 
     KRUNAVNavRules* rules = RegistryOf(this);
     KRUNAVNode* created = nullptr;
     char* text = nullptr;
-    const bool renamed = rules && rules->NodeOperation(navigator, this, kRename, &created, &text);
+    const bool renamed = rules && rules->NodeOperation(navigator, this, KRUNAV_CMD_RENAME, &created, &text);
     DropStrayNode(created);
     ShowHandedBackText(text);
 

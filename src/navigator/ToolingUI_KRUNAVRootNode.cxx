@@ -7,6 +7,7 @@
 #include "memberview/ToolingUI_MemberViewItem.hxx"
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/ToolingUI_KRUNAVNavBase.hxx"
+#include "navigator/krunav_commands.hxx"
 #include "navigator/krunav_pulldown.hxx"
 #include "navigator/krunav_startup.hxx"
 #include "navigator/krunav_utils.hxx"
@@ -31,14 +32,6 @@
 namespace ZEV::ToolingUI {
 
 namespace {
-
-enum : int {
-    kRemoveLibrary = 56323,
-    kRefresh = 56327,
-    kOpenSourceFolder = 56328,
-    kSearchNodesBelow = 56329,
-    kBuildByIndexData = 56402,
-};
 
 constexpr int kIndexStateImage = 1000;
 constexpr const char* kLibraryIcon = "library";
@@ -176,11 +169,11 @@ TL_menu_entry_s* KRUNAVRootNode::GetContextMenu(TL_tree_list* tree, TL_cell_t ce
     if (KRUNAV_is_dialog_active()) return nullptr;
     if (tree && cell.item && !TL_ask_item_state(tree, cell.item, TL_state_selected)) TL_select_item(tree, cell.item, true);
     static const TL_menu_entry_s kRows[] = {
-        {TL_MENU_ITEM, 0, kBuildByIndexData, nullptr, "Build by Index Data", nullptr, nullptr, nullptr},
-        {TL_MENU_ITEM, 0, kRefresh, nullptr, "Refresh", nullptr, nullptr, nullptr},
-        {TL_MENU_ITEM, 0, kOpenSourceFolder, nullptr, "Open Source Folder", nullptr, nullptr, nullptr},
-        {TL_MENU_ITEM, 0, kSearchNodesBelow, nullptr, "Search Nodes Below Here...", nullptr, nullptr, nullptr},
-        {TL_MENU_ITEM, 0, kRemoveLibrary, nullptr, "Remove Library", nullptr, nullptr, nullptr},
+        {TL_MENU_ITEM, 0, KRUNAV_CMD_BUILD_BY_INDEX_DATA, nullptr, "Build by Index Data", nullptr, nullptr, nullptr},
+        {TL_MENU_ITEM, 0, KRUNAV_CMD_REFRESH, nullptr, "Refresh", nullptr, nullptr, nullptr},
+        {TL_MENU_ITEM, 0, KRUNAV_CMD_OPEN_SOURCE_FOLDER, nullptr, "Open Source Folder", nullptr, nullptr, nullptr},
+        {TL_MENU_ITEM, 0, KRUNAV_CMD_SEARCH_NODES_BELOW, nullptr, "Search Nodes Below Here...", nullptr, nullptr, nullptr},
+        {TL_MENU_ITEM, 0, KRUNAV_CMD_REMOVE_LIBRARY, nullptr, "Remove Library", nullptr, nullptr, nullptr},
         {TL_MENU_END, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     };
     TL_menu_entry_s* menu = NAV_create_translated_menu(kRows);
@@ -193,12 +186,12 @@ TL_menu_entry_s* KRUNAVRootNode::GetContextMenu(TL_tree_list* tree, TL_cell_t ce
     ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* entries = navigator ? navigator->GetLibraryEntrySet() : nullptr;
     const std::string xmlFile = entries ? entries->GetXmlFileName().str() : std::string();
     if (xmlFile.empty() || !CFI_is_access_permitted(xmlFile.c_str(), 2)) {
-        KRUNAV__mark_menu_item_unavailable(menu, kRemoveLibrary);
+        KRUNAV__mark_menu_item_unavailable(menu, KRUNAV_CMD_REMOVE_LIBRARY);
     } else if (ZEV::OM::IsSubClass<KRUNAVUdfRootNode>(this)) {
-        KRUNAV__mark_menu_item_unavailable(menu, kRemoveLibrary);
-        if (index->GetUseIndexSearch()) KRUNAV__mark_menu_item_unavailable(menu, kSearchNodesBelow);
+        KRUNAV__mark_menu_item_unavailable(menu, KRUNAV_CMD_REMOVE_LIBRARY);
+        if (index->GetUseIndexSearch()) KRUNAV__mark_menu_item_unavailable(menu, KRUNAV_CMD_SEARCH_NODES_BELOW);
     } else if (ZEV::OM::IsSubClass<KRUNAVCustomSymbolRootNode>(this)) {
-        if (index->GetUseIndexSearch()) KRUNAV__mark_menu_item_unavailable(menu, kSearchNodesBelow);
+        if (index->GetUseIndexSearch()) KRUNAV__mark_menu_item_unavailable(menu, KRUNAV_CMD_SEARCH_NODES_BELOW);
     } else {
         bool isDefault = false;
         for (TL_item_s* selected : SelectedItems(tree)) {
@@ -211,16 +204,16 @@ TL_menu_entry_s* KRUNAVRootNode::GetContextMenu(TL_tree_list* tree, TL_cell_t ce
                             SameText(entry->GetLibraryName(), item->GetDescriptiveName()) && IsDefaultLibrary(*entry);
             }
         }
-        if (isDefault) KRUNAV__mark_menu_item_unavailable(menu, kRemoveLibrary);
+        if (isDefault) KRUNAV__mark_menu_item_unavailable(menu, KRUNAV_CMD_REMOVE_LIBRARY);
     }
 
     // Open Source Folder.
     if (!RTENV_ask_kvmanager_active() || (member && member->IsRootNativeItem())) {
         const std::string path = GetPathLabel().GetLocaleText();
         if (path.empty() || CFI_ask_directory_exist(path.c_str()) != 0)
-            KRUNAV__mark_menu_item_unavailable(menu, kOpenSourceFolder);
+            KRUNAV__mark_menu_item_unavailable(menu, KRUNAV_CMD_OPEN_SOURCE_FOLDER);
     } else {
-        KRUNAV__mark_menu_item_unavailable(menu, kOpenSourceFolder);
+        KRUNAV__mark_menu_item_unavailable(menu, KRUNAV_CMD_OPEN_SOURCE_FOLDER);
     }
 
     // Build by Index Data: a toggle.
@@ -230,11 +223,11 @@ TL_menu_entry_s* KRUNAVRootNode::GetContextMenu(TL_tree_list* tree, TL_cell_t ce
             (tree && cell.item && TL_ask_item_state(tree, cell.item, TL_state_image) == kIndexStateImage) ||
             STR_compare_i(GetRootNodeIcon(), kIndexLibraryIcon) == 0;
         if (shownAsIndexed)
-            KRUNAV__set_menu_item_state(menu, kBuildByIndexData, TL_MENU_STATE_TOGGLE_ON);
+            KRUNAV__set_menu_item_state(menu, KRUNAV_CMD_BUILD_BY_INDEX_DATA, TL_MENU_STATE_TOGGLE_ON);
         else
-            KRUNAV__mark_menu_item_unavailable(menu, kBuildByIndexData);
+            KRUNAV__mark_menu_item_unavailable(menu, KRUNAV_CMD_BUILD_BY_INDEX_DATA);
     } else {
-        KRUNAV__set_menu_item_state(menu, kBuildByIndexData,
+        KRUNAV__set_menu_item_state(menu, KRUNAV_CMD_BUILD_BY_INDEX_DATA,
                                     member->GetMemberViewItemFlag() == 2 ? TL_MENU_STATE_TOGGLE_ON
                                                                          : TL_MENU_STATE_TOGGLE_OFF);
     }
@@ -245,13 +238,13 @@ TL_menu_entry_s* KRUNAVRootNode::GetContextMenu(TL_tree_list* tree, TL_cell_t ce
 
 void KRUNAVRootNode::ExecuteCommand(TL_tree_list* tree, TL_item_s* item, int id, void* data) {
     switch (id) {
-    case kBuildByIndexData:
+    case KRUNAV_CMD_BUILD_BY_INDEX_DATA:
         ToggleBuildByIndexData(tree, item);
         return;
-    case kRefresh:
+    case KRUNAV_CMD_REFRESH:
         RefreshNode(tree, item);
         return;
-    case kSearchNodesBelow: {
+    case KRUNAV_CMD_SEARCH_NODES_BELOW: {
         if (!UI_PAL_check_safe_to_open_part()) return;
         kvUIbeginSpecial();
         if (IndexSearchService::GetInstance()->GetUseIndexSearch()) {
@@ -267,7 +260,7 @@ void KRUNAVRootNode::ExecuteCommand(TL_tree_list* tree, TL_item_s* item, int id,
         }
         return;
     }
-    case kRemoveLibrary:
+    case KRUNAV_CMD_REMOVE_LIBRARY:
         RemoveLibrary(tree);   // this node may be gone afterwards
         return;
     default:

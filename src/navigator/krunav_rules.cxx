@@ -1,4 +1,5 @@
 #include "navigator/krunav_rules.hxx"
+#include "navigator/krunav_commands.hxx"
 #include "navigator/krunav_file_types.hxx"
 #include "navigator/krunav_toggles.hxx"
 
@@ -269,12 +270,6 @@ void DropUdfTemplate(KRUNAV_drag_data_s*, tag_t, double*, tag_t) { ERROR_lprintf
 void DropBeamSectionTemplate(KRUNAV_drag_data_s*, tag_t, double*, tag_t) {
     ERROR_lprintf("Beam Section template file dropped.\n");
 }
-
-// Rows of the template explorer's menu that the reuse library looks after.
-constexpr int KRUNAV_CMD_INFORMATION = 56384;
-constexpr int KRUNAV_CMD_PART_INFORMATION = 56403;
-constexpr int KRUNAV_CMD_ADD_TO_SAVED_SEARCH = 56424;
-constexpr int KRUNAV_CMD_DELETE_FROM_SAVED_SEARCH = 56425;
 
 // Managed templates carry their marker among the server's attributes; native
 // ones are known to the template explorer.

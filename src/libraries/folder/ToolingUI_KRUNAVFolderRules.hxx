@@ -3,6 +3,7 @@
 // 2. Base of the catalog, cloud, search, managed, user-defined-feature and custom
 // symbol rules.
 #pragma once
+#include "navigator/krunav_commands.hxx"
 #include "ToolingUI_KRUNAV_om.hxx"
 #include "navigator/ToolingUI_KRUNAVRules.hxx"
 #include <kvhost/om.hxx>
@@ -16,9 +17,9 @@ namespace ZEV::ToolingUI {
 class MemberViewItem;
 
 // Operation ids the folder rules carry out.
-inline constexpr int KRUNAV_FOLDER_NEW_OPERATION = 56325;
-inline constexpr int KRUNAV_FOLDER_RENAME_OPERATION = 56363;
-inline constexpr int KRUNAV_FOLDER_DELETE_OPERATION = 56364;
+inline constexpr int KRUNAV_FOLDER_NEW_OPERATION = KRUNAV_CMD_NEW_FOLDER;
+inline constexpr int KRUNAV_FOLDER_RENAME_OPERATION = KRUNAV_CMD_RENAME;
+inline constexpr int KRUNAV_FOLDER_DELETE_OPERATION = KRUNAV_CMD_DELETE;
 
 // "New Folder (2)" up to this number; past it New Folder gives up with its error.
 inline constexpr int KRUNAV_NEW_FOLDER_MAX_NUMBER = 9999;
