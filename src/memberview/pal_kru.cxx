@@ -208,7 +208,6 @@ TESSALORDesignUtils* DesignUtils() {
 // The chosen revision of a managed member. The revision chooser is not part of
 // this session yet, so a drop that needs one is refused and the user told.
 ZEV::UString ChosenRevision(const KRUNAV_drag_data_s& record) {
-    (void)DraggedItem();
     NotPlaced(record.type, "choosing a revision is not available");
     return {};
 }
@@ -260,7 +259,7 @@ bool PlaceFamilyMember(const std::string& templateFile, tag_t part, tag_t target
     return true;
 }
 
-// Step of a product template: false when the drop must stop (the user was told).
+// The checks of a product template: false when the drop must stop (the user was told).
 bool ProductTemplateAccepted(const std::string& path, bool* templateFlag) {
     bool productTemplate = false, renameAssembly = false;
     std::string renameTo;
