@@ -121,3 +121,27 @@ void ThrowOnNextRemove(const char* message) {
     S().throwMessage = message ? message : "";
 }
 }  // namespace kvhost::callback
+
+namespace {
+std::map<std::pair<std::string, std::string>, void*>& Interfaces() {
+    static auto* m = new std::map<std::pair<std::string, std::string>, void*>;
+    return *m;
+}
+}  // namespace
+
+void ZEV::System::LibraryCallbackRegistrant::RegisterInterface(const char* library, const char* typeName,
+                                                              void* object) {
+    if (!library || !typeName) return;
+    if (object)
+        Interfaces()[{library, typeName}] = object;
+    else
+        Interfaces().erase({library, typeName});
+}
+
+void* ZEV::System::LibraryCallbackRegistrant::GetInterfaceInternal(const char* library, const char* typeName) {
+    if (!library || !typeName) return nullptr;
+    auto it = Interfaces().find({library, typeName});
+    return it == Interfaces().end() ? nullptr : it->second;
+}
+
+void ZEV::System::LibraryCallbackRegistrant::Reset() { Interfaces().clear(); }

@@ -1,21 +1,36 @@
 #include "memberview/pal_kru.hxx"
 #include "memberview/krunav_dragdrop.hxx"
 
+#include "libraries/drafting/AnnotUI_KRUNAVCustomSymbolUtils.hxx"
+#include "libraries/drafting/Layout2dUI_KRUNAVDefinitionUtils.hxx"
+#include "libraries/managed/ToolingUI_KRUNAVDXLibraryUtils.hxx"
 #include "libraries/managed/ToolingUI_MemberViewClassificationItem.hxx"
+#include "libraries/managed/ToolingUI_MemberViewDXLibraryItem.hxx"
+#include "libraries/tooling/ToolingUI_KRUNAVStandardPartUtils.hxx"
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 #include "memberview/ToolingUI_MemberViewContainerItem.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
+#include "navigator/krunav_design_utils.hxx"
+#include "navigator/krunav_rules.hxx"
+#include "navigator/krunav_utils.hxx"
 #include "navigator/krunav_startup.hxx"
 #include "search/ToolingUI_IndexSearchService.hxx"
 #include "search/ToolingUI_MemberViewSearchFolderItem.hxx"
 #include "search/ToolingUI_ReuseSearchService.hxx"
 
 #include <kvhost/assembly.hxx>
+#include <kvhost/callback.hxx>
+#include <kvhost/cfi.hxx>
 #include <kvhost/error.hxx>
 #include <kvhost/om.hxx>
+#include <kvhost/placement.hxx>
+#include <kvhost/session.hxx>
+#include <kvhost/settings.hxx>
 #include <kvhost/sm.hxx>
+#include <kvhost/templates.hxx>
 #include <kvhost/user.hxx>
+#include <kvhost/ustring.hxx>
 
 #include <cerrno>
 #include <climits>
@@ -140,53 +155,325 @@ void KRUNAV_OnDynMenuCmdCbForItem(int /*reason*/, void* clientData, DYN_POP_data
 
 namespace {
 
-// The part path is NUL-terminated within its field even when a copy was cut.
-std::string PartPath(const KRUNAV_drag_data_s& record) {
-    return std::string(record.part_name, strnlen(record.part_name, sizeof record.part_name));
+using ZEV::ToolingUI::MemberViewContainerItem;
+
+enum DragType : int {
+    kPart = 0,
+    kReusableComponent = 2,
+    kUdf = 3,
+    kReusableObject = 6,
+    kProductTemplate = 7,
+    kCustomSymbol = 8,
+    kSection2d = 9,
+    kStandardPart = 11,
+    kElectrodeStandardPart = 12,
+    kMaterial = 13,
+    kComponent2d = 15,
+    kFastenerAssembly = 16,
+    kLibraryElement = 17,
+    kDesignElement = 20,
+    kCadenasPart = 22,
+};
+constexpr int kLibraryElementFileType = 17;
+constexpr int kProductTemplateUnitsError = 720022;
+constexpr int kSubsetReuseTypeError = 3860059;
+constexpr int kRoutingApplications[] = {84, 83, 82};
+constexpr int kVantrelRoutingApplication = 82;
+
+template <std::size_t N>
+std::string Field(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N));
 }
 
-// A part becomes a component of the target part at the drop point.
-bool PlainPartDrop(const KRUNAV_drag_data_s& record, const double position[3], tag_t targetPart) {
-    const std::string path = PartPath(record);
-    const tag_t part = path.empty() ? NULL_TAG : KRU_ask_part_of_filename(path.c_str());
-    if (part == NULL_TAG) {
-        kvhost::user::Ask("KRUNAV_drop_error", kvhost::user::Kind::Notice, "Add Component",
-                          "Part [" + path + "] cannot be loaded");
+// The member being placed: the member view's dragged item, which the call
+// forgets, else its selected item. Asked anew at each use on purpose: a second
+// use within one drop sees the selected item, as callers of the drop expect.
+MemberViewItem* DraggedItem() { return KRUNAV_ask_selected_member_item(true); }
+
+// A kind this session cannot place: the user is told, and the drop is not handled.
+bool NotPlaced(int type, const std::string& why) {
+    kvhost::user::Ask("KRUNAV_drop_not_handled", kvhost::user::Kind::Notice, "Drop",
+                      "Members of drag type " + std::to_string(type) + " cannot be dropped here: " + why);
+    return false;
+}
+
+// The answer of a kind's drop function; a refusal is shown, never hidden.
+bool Answered(int type, bool placed) { return placed || NotPlaced(type, "the member was not placed"); }
+
+TESSALORDesignUtils* DesignUtils() {
+    return ZEV::System::LibraryCallbackRegistrant::GetInterface<TESSALORDesignUtils>(KRUNAV_DESIGN_LIBRARY,
+                                                                                     KRUNAV_DESIGN_UTILS_TYPE);
+}
+
+// The chosen revision of a managed member. The revision chooser is not part of
+// this session yet, so a drop that needs one is refused and the user told.
+ZEV::UString ChosenRevision(const KRUNAV_drag_data_s& record) {
+    NotPlaced(record.type, "choosing a revision is not available");
+    return {};
+}
+
+// Writes the chosen revision into the record; a reusable component whose server
+// name has no valid description becomes a plain part.
+void ApplyChosenRevision(KRUNAV_drag_data_s* record, const ZEV::UString& chosen) {
+    const std::string name = chosen.GetLocaleText();
+    KRU_close_loaded_different_revision_part(name.c_str(), record->type);
+    kvhost::utf8::CopyToField(record->part_name, sizeof record->part_name, name, KRUNAV_drag_data_s::kPartNameChars);
+    if (record->type != kReusableComponent) return;
+    const std::string server = KVMGR_convert_name_to_cli(name.c_str()).GetLocaleText();
+    if (server.empty()) return;
+    kvhost::utf8::CopyToField(record->krx_file, sizeof record->krx_file, server);
+    kvhost::utf8::CopyToField(record->lib_path, sizeof record->lib_path, server);
+    if (!KRU_valid_krx_file(server.c_str(), false)) record->type = kPart;
+}
+
+// A member of a part family whose template exports a reusable-component
+// description is placed as a reusable component. Answers whether it was added.
+bool PlaceFamilyMember(const std::string& templateFile, tag_t part, tag_t target, const double position[3],
+                       tag_t targetPart) {
+    const UNDO_mark_id_t mark = UNDO_KV_set_mark("Add Reusable Component", UNDO_visible);
+    double origin[3] = {position[0], position[1], position[2]};
+    double orientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    // Without the host's design interface the component goes to the drop point as it is.
+    if (auto* design = ZEV::System::LibraryCallbackRegistrant::GetInterface<ZEV::Tooling::KRUDesignUtils>(
+            kvhost::placement::kDesignLibrary, "ZEV::Tooling::KRUDesignUtils")) {
+        double o[3], m[9];
+        if (design->AskPlacement(target, position, o, m)) {
+            std::memcpy(origin, o, sizeof origin);
+            std::memcpy(orientation, m, sizeof orientation);
+        }
+    }
+    const tag_t instance = KRU_add_member_to_assembly(part, targetPart, origin, orientation, "", "", -1);
+    if (instance == NULL_TAG) {
+        UNDO_KV_delete_mark(mark);
+        UI_error_box("Add Reusable Component", "Attempt to load a cyclic assembly structure");
         return false;
     }
-    const double origin[3] = {position[0], position[1], position[2]};
-    // One mark per drop so that undo takes the component away again.
-    const UNDO_mark_id_t mark = UNDO_KV_set_mark("Add Component", UNDO_visible);
-    if (KRU_add_member_to_assembly(part, targetPart, origin, nullptr, "", "", -1) == NULL_TAG) {
-        UNDO_KV_delete_mark(mark);
-        kvhost::user::Ask("KRUNAV_drop_error", kvhost::user::Kind::Notice, "Add Reusable Component",
-                          "Attempt to load a cyclic assembly structure");
+    const tag_t occurrence = ASSY_ask_part_occ_of_inst(instance);
+    tag_t udo = KRU_UDO_ask_udo_tag(occurrence);
+    if (udo == NULL_TAG) udo = KRU_UDO_create_udo_tag(occurrence, 1);
+    KRU_UDO_add_string(udo, 2, templateFile.c_str());
+    KRU_ATTR_assign_library_info(occurrence, templateFile.c_str(), "");
+    // Editing it as a reusable component needs the design library's editor, not built yet.
+    kvhost::user::Ask("KRUNAV_drop_not_handled", kvhost::user::Kind::Notice, "Add Reusable Component",
+                      "The component was added; editing it as a reusable component is not available");
+    return true;
+}
+
+// The checks of a product template: false when the drop must stop (the user was told).
+bool ProductTemplateAccepted(const std::string& path, bool* templateFlag) {
+    bool productTemplate = false, renameAssembly = false;
+    std::string renameTo;
+    KHC_TE_get_part_attributes(path.c_str(), &productTemplate, &renameAssembly, &renameTo);
+    *templateFlag = productTemplate;
+    const bool wasLoaded = kvhost::assembly::FindLoaded(path) != NULL_TAG;
+    bool conflict = false;
+    if (!KRUNAV_isPartValid(path.c_str(), &conflict)) return false;
+    const tag_t part = KRU_ask_part_of_filename(path.c_str());
+    const auto* loaded = kvhost::assembly::Find(part);
+    const auto* work = kvhost::assembly::Find(CONTEXT_ask_work_part());
+    if (loaded && work && loaded->data.units != work->data.units && !*templateFlag &&
+        !IsWorkPartWithMismatchedUnitsAllowed()) {
+        UI_error_box_of_code("Product Template Error", kProductTemplateUnitsError);
+        if (!wasLoaded) kvhost::assembly::Close(part);
         return false;
     }
     return true;
 }
 
+// A work part that is a subset takes reusable components only with a complete
+// default reuse component type.
+bool SubsetAccepts() {
+    if (!KRU_is_work_part_subset()) return true;
+    std::string type, subType, name;
+    if (KRU_get_default_type_for_reuse_cpd(&type, &subType, &name) && !type.empty() && !subType.empty() &&
+        !name.empty())
+        return true;
+    UI_error_box_of_code("Reuse Library Error", kSubsetReuseTypeError);
+    return false;
+}
+
+bool PlainPartDrop(const KRUNAV_drag_data_s& record, tag_t target, const double position[3]) {
+    SEL_selected_object_s selection{};
+    selection.object = target;
+    std::memcpy(selection.position, position, sizeof selection.position);
+    return UI_ASSY_part_drop(2, Field(record.part_name).c_str(), &selection, nullptr) == 0;
+}
+
+// The dropped part's occurrences in the root part follow the part again.
+void RegenerateOccurrences(const KRUNAV_drag_data_s& record) {
+    const tag_t rootOccurrence = PART_ask_occ_part_of_part(GetCoreRootPartTag());
+    const tag_t part = kvhost::assembly::FindLoaded(Field(record.part_name));
+    tag_t* occurrences = nullptr;
+    const int count = OCC_ask_part_occs_in_part(rootOccurrence, part, &occurrences);
+    OCC_regen_part_occurrences(count, occurrences, nullptr);
+    SM_free(occurrences);
+}
+
+// The classification item a routing drop is about: the item itself, or the
+// first classification item that refers to a container item of a managed library.
+MemberViewClassificationItem* ClassificationItemOf(MemberViewItem* item) {
+    if (!item) return nullptr;
+    if (ZEV::OM::IsSubClass<MemberViewClassificationItem>(item)) return static_cast<MemberViewClassificationItem*>(item);
+    if (!ZEV::OM::IsSubClass<MemberViewContainerItem>(item) || item->IsRootNativeItem()) return nullptr;
+    for (ZEV::OM::Object* holder : ZEV::OM::OM_ask_referencing_objects(item))
+        if (ZEV::OM::IsSubClass<MemberViewClassificationItem>(holder))
+            return static_cast<MemberViewClassificationItem*>(holder);
+    return nullptr;
+}
+
+bool InRoutingPartLibrary(MemberViewItem* item) {
+    const std::string root = ZEV::Routing::ReuseLibraryDatabase::Get().GetPartRoot().GetIdentifier();
+    if (root.empty()) return false;
+    for (ZEV::OM::Object* o = item; o && ZEV::OM::IsSubClass<MemberViewItem>(o);
+         o = static_cast<MemberViewItem*>(o)->GetParent())
+        if (static_cast<MemberViewItem*>(o)->GetPathId().str() == root) return true;
+    return false;
+}
+
+// The routing applications may take a dropped part before it is added as a component.
+void OfferPartToRouting(const KRUNAV_drag_data_s& record, tag_t target, const double position[3]) {
+    const bool vantrel = RTENV_is_vantrel_routing_enabled() && APP_is_current_application(kVantrelRoutingApplication);
+    MemberViewClassificationItem* item = ClassificationItemOf(DraggedItem());
+    if (item && vantrel && KRU_is_work_part_subset() && InRoutingPartLibrary(item)) {
+        auto* session = ZEV::System::LibraryCallbackRegistrant::GetInterface<ZEV::RoutingUI::Mechanical::Session>(
+            kvhost::placement::kRoutingUiLibrary, "ZEV::RoutingUI::Mechanical::Session");
+        if (session && session->DropMember(KRUNAV_ask_selected_member_item(false), target, position)) return;
+    }
+    const tag_t occurrence = CONTEXT_ask_work_occurrence();
+    if (!vantrel || !KRU_is_root_part_workset() || occurrence == NULL_TAG) return;
+    auto* service = ZEV::System::LibraryCallbackRegistrant::GetInterface<ZEV::Routing::Mechanical::ServiceFactory>(
+        kvhost::placement::kRoutingLibrary, "ZEV::Routing::Mechanical::ServiceFactory");
+    if (!service || !service->AcceptsOccurrence(occurrence)) return;
+    // The routing components' interface is not built yet: the part is added as a plain component.
+    ERROR_lprintf("Reuse Library: routing components not available for %s\n", Field(record.part_name).c_str());
+}
+
+// Kinds the companion design library places: without it the user is told.
+bool DesignLibraryLoaded(int type) {
+    return DesignUtils() || NotPlaced(type, "the design library is not loaded");
+}
+
+bool ByType(KRUNAV_drag_data_s* record, tag_t target, double position[3], tag_t targetPart, bool templateFlag) {
+    const int type = record->type;
+    if (type == kReusableComponent || templateFlag)
+        return SubsetAccepts() && DesignLibraryLoaded(type) && KRUNAV_ke_part_drop(record, target, position, targetPart);
+    switch (type) {
+    case kPart: {
+        for (int app : kRoutingApplications) {
+            if (!APP_is_current_application(app)) continue;
+            OfferPartToRouting(*record, target, position);
+            break;
+        }
+        if (!PlainPartDrop(*record, target, position)) return false;
+        RegenerateOccurrences(*record);
+        return true;
+    }
+    case kCustomSymbol:
+        return Answered(type, ZEV::ToolingUI::KRUNAVCustomSymbolUtils::KRUNAVCustomSymbolPartDrop(record, DraggedItem()));
+    case kStandardPart:
+        return Answered(type, ZEV::ToolingUI::KRUNAVStandardPartUtils::KRUNAVStandardPartDrop(record, DraggedItem(),
+                                                                                              target, position));
+    case kElectrodeStandardPart:
+        return Answered(type, ZEV::ToolingUI::KRUNAVStandardPartUtils::KRUNAVStandardPartDrop(record, DraggedItem()));
+    case kMaterial:
+        return NotPlaced(type, "materials are not available");
+    case kComponent2d: {
+        MemberViewItem* item = DraggedItem();
+        if (!item) return NotPlaced(type, "no member is selected");
+        return Answered(type, ZEV::Layout2dUI::KRUNAVDefinitionUtils::KRUNAVInsertDefinition(
+                                  item, ZEV::Math::Point3{position[0], position[1], position[2]}));
+    }
+    case kFastenerAssembly:
+        return DesignLibraryLoaded(type) && KRUNAV_fastener_assembly_item_drop(record, target, position, targetPart);
+    case kDesignElement:
+        // Design elements are never placed by a drop, whatever the function did.
+        Answered(type, KRUNAV_design_element_item_drop(record, target, position, targetPart));
+        return false;
+    case kLibraryElement:
+        if (!ZEV::OM::IsSubClass<ZEV::ToolingUI::MemberViewDXLibraryItem>(DraggedItem()))
+            return NotPlaced(type, "the member is no library element");
+        return NotPlaced(type, "library elements are not available");
+    case kCadenasPart:
+        return SubsetAccepts() && DesignLibraryLoaded(type) &&
+               KRUNAV_cadenas_part_drop(record, target, position, targetPart);
+    default:
+        return PlainPartDrop(*record, target, position);
+    }
+}
+
 }  // namespace
 
+bool KRUNAV_cadenas_part_drop(KRUNAV_drag_data_s* record, tag_t target, double* position, tag_t targetPart) {
+    TESSALORDesignUtils* design = DesignUtils();
+    return design && design->CadenasPartDrop(record, target, position, targetPart);
+}
+
+bool KRUNAV_ke_part_drop(KRUNAV_drag_data_s* record, tag_t target, double* position, tag_t targetPart) {
+    TESSALORDesignUtils* design = DesignUtils();
+    return design && design->ReusableComponentDrop(record, target, position, targetPart);
+}
+
+bool KRUNAV_fastener_assembly_item_drop(KRUNAV_drag_data_s* record, tag_t target, double* position,
+                                        tag_t targetPart) {
+    TESSALORDesignUtils* design = DesignUtils();
+    return design && design->FastenerAssemblyDrop(record, target, position, targetPart);
+}
+
 bool KRUPAL_pal_item_drop_entry(KRUNAV_drag_data_s* record, tag_t target, const double position[3], tag_t targetPart) {
-    (void)target;
     if (!record) return false;
-    if (targetPart == NULL_TAG && record->type != 7) return false;
-    const double origin[3] = {position ? position[0] : 0.0, position ? position[1] : 0.0,
-                              position ? position[2] : 0.0};
-    // A native reusable component without its ".krx" description is a plain part.
-    const bool bareComponent = record->type == 2 && record->native_root == 1 &&
-                               !std::filesystem::exists(std::string(
-                                   record->krx_file, strnlen(record->krx_file, sizeof record->krx_file)));
-    if (record->type == 0 || bareComponent) {
-        return PlainPartDrop(*record, origin, targetPart);
+    if (targetPart == NULL_TAG && record->type != kProductTemplate) return false;
+    double at[3] = {position ? position[0] : 0.0, position ? position[1] : 0.0, position ? position[2] : 0.0};
+    const bool managed = RTENV_ask_kvmanager_active();
+    bool templateFlag = false;
+    int type = record->type;
+
+    if (managed && record->native_root != 1 && KRU_is_asking_select_itemrev() &&
+        (type == kPart || type == kReusableComponent || type == kUdf || type == kReusableObject ||
+         type == kProductTemplate)) {
+        const ZEV::UString chosen = ChosenRevision(*record);
+        if (chosen.empty()) return false;
+        ApplyChosenRevision(record, chosen);
+        type = record->type;
     }
-    kvhost::user::Ask("KRUNAV_drop_not_handled", kvhost::user::Kind::Notice, "Drop",
-                      "Members of drag type " + std::to_string(record->type) + " cannot be dropped here yet");
-    return false;
+    const std::string path = Field(record->part_name);
+
+    if (type == kPart && managed) {
+        const tag_t part = KRU_ask_part_of_filename(path.c_str());
+        std::string templateFile;
+        if (part != NULL_TAG && PART_is_family_instance(part) &&
+            PART_ask_member_template_info(part, &templateFile) == 0 &&
+            KRU_ask_exported_dataset(templateFile.c_str(), "KRX", "KRU_DATA", nullptr))
+            return PlaceFamilyMember(templateFile, part, target, at, targetPart);
+    }
+
+    if (type == kReusableComponent && !managed && !CFI_is_file(Field(record->krx_file).c_str())) {
+        templateFlag = KRU_is_ke_part_defined_in_pts(path.c_str());
+        if (!templateFlag) record->type = type = kPart;
+    }
+
+    if ((type == kReusableObject || type == kSection2d) && record->reuse_part_kind != 0)
+        return NotPlaced(type, "reusable objects are not available");
+    if (type == kUdf) return NotPlaced(type, "user-defined features are not available");
+    if (type == kProductTemplate && !ProductTemplateAccepted(path, &templateFlag)) return false;
+
+    if (!templateFlag) {
+        const KRUNAV_file_type_s* own = KRUNAV_ask_registered_file_type(type);
+        if (own && own->drop) {
+            own->drop(record, target, at, targetPart);
+            return true;
+        }
+        // A library element library of the current application takes every drop
+        // that has no callback of its own: that is how such libraries place members.
+        const KRUNAV_file_type_s* element = KRUNAV_ask_registered_file_type_and_application(
+            kLibraryElementFileType, KRUNAV_get_current_application_name(nullptr).GetLocaleText().c_str());
+        if (element && element->drop) {
+            element->drop(record, target, at, targetPart);
+            return true;
+        }
+    }
+    return ByType(record, target, at, targetPart, templateFlag);
 }
 
 int KRUNAV_table_view_drop_entry(KRUNAV_drag_data_s* record, tag_t target, const double position[3], tag_t) {
     return KRUPAL_pal_item_drop_entry(record, target, position, CONTEXT_ask_work_part()) ? 1 : 0;
 }
-

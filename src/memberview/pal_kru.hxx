@@ -40,6 +40,14 @@ DYN_POP_item_s* KRUNAV_AppendDynMenuItem(DYN_POP_manager_list_s* list, void* cli
 // The command id is the entry's name.
 void KRUNAV_OnDynMenuCmdCbForItem(int reason, void* clientData, DYN_POP_data_s* data);
 
+// Drops through the companion design library (looked up on every call): CADENAS
+// parts, reusable components and fastener assemblies. False, doing nothing, when
+// the library is not loaded; else what the library answers.
+bool KRUNAV_cadenas_part_drop(KRUNAV_drag_data_s* record, tag_t target, double* position, tag_t targetPart);
+bool KRUNAV_ke_part_drop(KRUNAV_drag_data_s* record, tag_t target, double* position, tag_t targetPart);
+bool KRUNAV_fastener_assembly_item_drop(KRUNAV_drag_data_s* record, tag_t target, double* position,
+                                        tag_t targetPart);
+
 // Places the record at position on target (0 for none) in targetPart. True when
 // the drop was handled; a refused drop or a kind not placed here answers false.
 bool KRUPAL_pal_item_drop_entry(KRUNAV_drag_data_s* record, tag_t target, const double position[3], tag_t targetPart);

@@ -18,6 +18,7 @@
 #include <kvhost/om.hxx>
 #include <kvhost/partattrs.hxx>
 #include <kvhost/partcontext.hxx>
+#include <kvhost/placement.hxx>
 #include <kvhost/rootentries.hxx>
 #include <kvhost/scene.hxx>
 #include <kvhost/selection.hxx>
@@ -56,6 +57,8 @@ void ResetHostAndSystem() {
     kvhost::ddm::Reset();
     kvhost::scene::Reset();
     kvhost::assembly::Reset();
+    kvhost::placement::Reset();
+    ZEV::System::LibraryCallbackRegistrant::Reset();
     KRUNAV__reset_registries_for_tests();
     KRUNAV__reset_symbol_folder_callbacks_for_tests();
     KRUNAV_SetRescanImportedItem(false);

@@ -29,3 +29,19 @@ void RemoveAll();            // drops every registration and a pending throw; re
 // and removes nothing.
 void ThrowOnNextRemove(const char* message);
 }
+
+namespace ZEV::System {
+// Interfaces other host libraries publish by (library name, interface type name).
+// A library that is not loaded has published nothing: the lookup answers null.
+class LibraryCallbackRegistrant {
+public:
+    // Publishes (null: withdraws) the interface; not owned.
+    static void RegisterInterface(const char* library, const char* typeName, void* object);
+    static void* GetInterfaceInternal(const char* library, const char* typeName);
+    template <class T>
+    static T* GetInterface(const char* library, const char* typeName) {
+        return static_cast<T*>(GetInterfaceInternal(library, typeName));
+    }
+    static void Reset();   // withdraws every interface
+};
+}  // namespace ZEV::System

@@ -12,3 +12,8 @@ class KRUNAVUdfRules : public KRUNAVFolderRules {
 #include "ToolingUI_KRUNAV/KRUNAVUdfRules.om.factory.inc"
 
 }  // namespace ZEV::ToolingUI
+
+struct KRUNAV_drag_data_s;
+// Inserts the dropped user-defined feature; false when nothing was inserted.
+// Not built yet: the drop dispatcher answers "not handled" for the kind.
+bool KRUNAV_udf_part_drop(KRUNAV_drag_data_s* record, tag_t target, double* position, tag_t targetPart);

@@ -13,3 +13,8 @@ public:
 #include "ToolingUI_MemberViewApp/MemberViewMaterialItem.om.factory.inc"
 
 }  // namespace ZEV::ToolingUI
+
+struct KRUNAV_drag_data_s;
+// Assigns the dropped material to the body dropped on; false when nothing was assigned.
+// Not built yet: the drop dispatcher answers "not handled" for the kind.
+bool KRUNAV_material_item_drop(KRUNAV_drag_data_s* record, tag_t target, double* position, tag_t targetPart);
