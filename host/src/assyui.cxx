@@ -84,13 +84,14 @@ bool PART_is_subset(tag_t part) {
 tag_t ASSY_ask_root_part_occ() { return S().root != NULL_TAG ? S().root : CONTEXT_ask_work_part(); }
 tag_t ASSY_ask_work_occurrence() { return S().workOcc; }
 tag_t OCC_find_occurrence(tag_t partOcc, tag_t prototype) {
-    const sc::Entity* proto = sc::Find(prototype);
-    if (!proto || partOcc == NULL_TAG) return NULL_TAG;
-    const tag_t part = OCC_ask_part_of_part_occ(partOcc);
-    for (tag_t t : sc::InPart(part)) {
-        const sc::Entity* e = sc::Find(t);
-        if (e && e->data.prototype == prototype && e->data.instance == partOcc) return t;
-    }
+    const as::ComponentInstance* inst = Instance(partOcc);
+    if (!inst || !sc::Find(prototype)) return NULL_TAG;
+    // An occurrence lives in the assembly it is seen in (or is filed with the component's part).
+    for (tag_t part : {inst->parent, inst->part})
+        for (tag_t t : sc::InPart(part)) {
+            const sc::Entity* e = sc::Find(t);
+            if (e && e->data.prototype == prototype && e->data.instance == partOcc) return t;
+        }
     return NULL_TAG;
 }
 void KRU_ensure_part_occ_fully_loaded(tag_t partOcc) { S().fullyLoaded.push_back(partOcc); }

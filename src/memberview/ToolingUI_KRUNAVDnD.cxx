@@ -263,7 +263,7 @@ int GwEnter(const char* format, void* filterManager, void*) {
     FreeCurrentRecord();
     DropPreview(false);
     Fetched fetched(format);
-    if (fetched.data && !fetched.Record()) return 0;   // bytes of another kind: no record of ours
+    if (fetched.size > 0 && !fetched.Record()) return 0;   // bytes of another kind: no record of ours
     g.current = fetched.Take();
     KRUNAV_drag_data_s* r = g.current;
     if (r) {
@@ -547,10 +547,11 @@ bool FitsField(std::string_view text, std::size_t fieldSize) {
 
 int KrxDrop(const char* path, const SEL_selected_object_s* event, void*) {
     if (!path || !*path) return 0;
-    std::string part;
-    if (CFI_add_extension(CFI_remove_extension(path, CFI_TYPE_KRX).c_str(), CFI_TYPE_PART, &part) != 0) return 0;
     KRUNAV_drag_data_s record{};
-    if (!FitsField(path, sizeof record.krx_file) || !FitsField(part, sizeof record.part_name)) {
+    std::string part;
+    if (!FitsField(path, sizeof record.krx_file) ||
+        CFI_add_extension(CFI_remove_extension(path, CFI_TYPE_KRX).c_str(), CFI_TYPE_PART, &part) != 0 ||
+        !FitsField(part, sizeof record.part_name)) {
         ERROR_lprintf("KRUNAV: dropped file name too long, not placed: %.200s...\n", path);
         UI_error_box("Reuse Library Error", "The name of the dropped file is too long.");
         return 0;
