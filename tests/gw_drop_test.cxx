@@ -113,13 +113,7 @@ protected:
         return ddm::Drop(target, at);
     }
     static SEL_selected_object_s At(double x, double y, double z, tag_t object = NULL_TAG, int type = 0) {
-        SEL_selected_object_s e;
-        e.object = object;
-        e.entityType = type;
-        e.position[0] = x;
-        e.position[1] = y;
-        e.position[2] = z;
-        return e;
+        return SEL_selected_object_s{object, type, {x, y, z}};
     }
     static std::vector<std::string> ErrorsShown() {
         std::vector<std::string> out;
