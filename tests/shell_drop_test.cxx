@@ -38,6 +38,19 @@ TEST_F(ShellDrop, PlacesTheDraggedPartAtThePointAndUndoRemovesIt) {
         << r.out;
 }
 
+TEST_F(ShellDrop, ADragPlaysStepByStepAndADesktopDescriptionDrops) {
+    auto r = Shell(Prelude() + "drag enter; drag move 1 2 3; drag leave; drag enter; drag move 4 5 6; drop 7 8 9; "
+                               "drag move 1 1 1; drop krx " + (m_home / "parts" / "asm.krx").string() + "; "
+                               "drop krx " + std::string(KVHOST_SOURCE_DIR) + "/examples/library/Fasteners/washer_m6.krx 0 1 0; "
+                               "part show");
+    EXPECT_NE(r.out.find("entered\nover (1, 2, 3)\nleft\nentered\nover (4, 5, 6)\ndropped at (7, 8, 9)\n"),
+              std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("error: line 12: nothing is being dragged"), std::string::npos) << r.out;
+    // Dropping the work part's own description would make it a component of itself.
+    EXPECT_NE(r.out.find("error: line 13: drop refused"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  hex_bolt_m6x20\t(7, 8, 9)\n  washer_m6\t(0, 1, 0)\n"), std::string::npos) << r.out;
+}
+
 TEST_F(ShellDrop, MistakesAreErrorsAndPlaceNothing) {
     struct Case {
         const char* script;

@@ -10,6 +10,9 @@
 
 namespace kvshell {
 
+// Defined with the part commands.
+void PlayDragStep(Shell& s, const Args& a);
+
 namespace {
 
 ZEV::ToolingUI::MemberViewWidget* Widget() {
@@ -78,9 +81,11 @@ void AddMemberCommands(Shell& sh) {
         const int index = Number(a, "pick INDEX");
         if (!Widget()->Select(index)) throw CommandError("member " + std::to_string(index) + " is not shown");
     });
-    sh.Add("drag", "drag N",
-           "start dragging the shown member N (as printed by 'members'); 'drop X Y Z' places it",
+    sh.Add("drag", "drag N | drag enter | drag move X Y Z [TAG] | drag leave",
+           "start dragging the shown member N (as printed by 'members'); 'drop X Y Z' places it; "
+           "enter, move and leave play the drag over the graphics window step by step",
            [](Shell& s, const Args& a) {
+               if (!a.empty() && (a[0] == "enter" || a[0] == "move" || a[0] == "leave")) return PlayDragStep(s, a);
                const int index = Number(a, "drag N");
                ZEV::ToolingUI::MemberViewWidget* widget = Widget();
                std::string name;

@@ -3,6 +3,8 @@
 #include "shell.hxx"
 
 #include <kvhost/assembly.hxx>
+#include <kvhost/assyui.hxx>
+#include <kvhost/cfi.hxx>
 #include <kvhost/ddm.hxx>
 
 #include <cstdlib>
@@ -33,12 +35,37 @@ double Coordinate(const std::string& text) {
     return value;
 }
 
+constexpr const char* kDropUsage = "drop X Y Z | drop krx FILE [X Y Z]";
+
+// The event at the model point of args [first, first + 3), over the object of the
+// optional tag after it.
+SEL_selected_object_s EventAt(const Args& a, std::size_t first) {
+    SEL_selected_object_s event;
+    for (std::size_t i = 0; i < 3; ++i) event.position[i] = Coordinate(a[first + i]);
+    if (a.size() > first + 3) {
+        const double tag = Coordinate(a[first + 3]);
+        if (tag < 0 || tag != static_cast<double>(static_cast<tag_t>(tag))) throw CommandError("not a tag: " + a[first + 3]);
+        event.object = static_cast<tag_t>(tag);
+        event.entityType = ES_ask_entity_type(event.object);
+    }
+    return event;
+}
+
+// A reusable-object description file dropped from the desktop onto the graphics window.
+void DropKrx(Shell& s, const Args& a) {
+    if (a.size() != 2 && a.size() != 5) throw CommandError(std::string("usage: ") + kDropUsage);
+    SEL_selected_object_s event;
+    if (a.size() == 5) event = EventAt(a, 2);
+    if (!kvhost::ddm::DropFile(CFI_TYPE_KRX, a[1], event)) throw CommandError("drop refused");
+    s.Out() << "dropped " << a[1] << "\n";
+}
+
 // Plays the drag under way into the graphics window: enter, one move and the drop at
 // the model point, as the mouse does.
 void Drop(Shell& s, const Args& a) {
+    if (!a.empty() && a[0] == "krx") return DropKrx(s, a);
     if (a.size() != 3) throw CommandError("usage: drop X Y Z");
-    SEL_selected_object_s event;
-    for (int i = 0; i < 3; ++i) event.position[i] = Coordinate(a[i]);
+    const SEL_selected_object_s event = EventAt(a, 0);
     if (!kvhost::ddm::Dragging()) throw CommandError("nothing is being dragged (use 'drag N')");
     using kvhost::ddm::Target;
     if (!kvhost::ddm::Enter(Target::GraphicsWindow) || !kvhost::ddm::Move(Target::GraphicsWindow, event)) {
@@ -52,6 +79,25 @@ void Drop(Shell& s, const Args& a) {
 }
 
 }  // namespace
+
+// 'drag enter', 'drag move X Y Z [TAG]' and 'drag leave': one step of the drag under way
+// over the graphics window.
+void PlayDragStep(Shell& s, const Args& a) {
+    if (!kvhost::ddm::Dragging()) throw CommandError("nothing is being dragged (use 'drag N')");
+    using kvhost::ddm::Target;
+    if (a[0] == "enter" && a.size() == 1) {
+        s.Out() << (kvhost::ddm::Enter(Target::GraphicsWindow) ? "entered\n" : "refused\n");
+    } else if (a[0] == "move" && (a.size() == 4 || a.size() == 5)) {
+        const SEL_selected_object_s event = EventAt(a, 1);
+        s.Out() << (kvhost::ddm::Move(Target::GraphicsWindow, event) ? "over" : "refused over") << " ("
+                << event.position[0] << ", " << event.position[1] << ", " << event.position[2] << ")\n";
+    } else if (a[0] == "leave" && a.size() == 1) {
+        kvhost::ddm::Leave(Target::GraphicsWindow);
+        s.Out() << "left\n";
+    } else {
+        throw CommandError("usage: drag enter | drag move X Y Z [TAG] | drag leave");
+    }
+}
 
 void AddPartCommands(Shell& sh) {
     sh.Add("part", kUsage,
@@ -70,8 +116,9 @@ void AddPartCommands(Shell& sh) {
                    throw CommandError(std::string("usage: ") + kUsage);
                }
            });
-    sh.Add("drop", "drop X Y Z",
-           "drop the member being dragged into the graphics window at the model point (X, Y, Z)",
+    sh.Add("drop", kDropUsage,
+           "drop the member being dragged into the graphics window at the model point (X, Y, Z); "
+           "krx: drop a reusable-object description FILE from the desktop (at X Y Z, else the origin)",
            [](Shell& s, const Args& a) { Drop(s, a); });
 }
 

@@ -1,5 +1,6 @@
 #include <kvhost/ddm.hxx>
 
+#include <kvhost/selection.hxx>
 #include <kvhost/sm.hxx>
 
 #include <climits>
@@ -25,8 +26,6 @@ struct Drag {
     std::string format;
     std::vector<unsigned char> bytes;
 } g_drag;
-
-int g_placeholderFilter;
 
 bool Valid(DDM_enter_fn_t e, DDM_motion_fn_t m, DDM_leave_fn_t l, DDM_drop_fn_t d) { return e && m && l && d; }
 
@@ -92,7 +91,7 @@ bool Dragging() { return g_drag.active; }
 std::string DragFormat() { return g_drag.active ? g_drag.format : std::string(); }
 void EndDrag() { g_drag = Drag{}; }
 
-void* DefaultFilterManager() { return &g_placeholderFilter; }
+void* DefaultFilterManager() { return kvhost::selection::GraphicsWindowFilter(); }
 
 int Enter(Target target, void* filterManager) {
     const Handlers* h = Current(target);

@@ -1,10 +1,12 @@
 #include "support/reset.hxx"
 
 #include "libraries/drafting/AnnotUI_KRUNAVCustomSymbolUtils.hxx"
+#include "memberview/ToolingUI_KRUNAVDnD.hxx"
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_utils.hxx"
 
 #include <kvhost/assembly.hxx>
+#include <kvhost/assyui.hxx>
 #include <kvhost/callback.hxx>
 #include <kvhost/config.hxx>
 #include <kvhost/ddm.hxx>
@@ -19,11 +21,13 @@
 #include <kvhost/partattrs.hxx>
 #include <kvhost/partcontext.hxx>
 #include <kvhost/placement.hxx>
+#include <kvhost/positioning.hxx>
 #include <kvhost/rootentries.hxx>
 #include <kvhost/scene.hxx>
 #include <kvhost/selection.hxx>
 #include <kvhost/session.hxx>
 #include <kvhost/settings.hxx>
+#include <kvhost/sketch.hxx>
 #include <kvhost/templates.hxx>
 #include <kvhost/treelist.hxx>
 #include <kvhost/uicomp.hxx>
@@ -35,6 +39,7 @@
 namespace kvtest {
 void ResetHostAndSystem() {
     // Objects first: their destructors drop what they registered with the host.
+    KRUNAV__reset_dnd_for_tests();
     kvhost::om::DeleteAllObjects();
     kvhost::settings::ResetAll();
     kvhost::session::Reset();
@@ -55,6 +60,9 @@ void ResetHostAndSystem() {
     kvhost::dynpop::Reset();
     kvhost::templates::Reset();
     kvhost::ddm::Reset();
+    kvhost::positioning::Reset();
+    kvhost::sketch::Reset();
+    kvhost::assyui::Reset();
     kvhost::scene::Reset();
     kvhost::assembly::Reset();
     kvhost::placement::Reset();

@@ -5,7 +5,8 @@
 //
 // Handlers (client data is the pointer given at registration):
 //   enter(format, filterManager, clientData) -> 1 accept, 0 refuse; the filter manager
-//       is the selection filter of the window (null when the window has none);
+//       is the window's selection filter, a FilterManager (kvhost/selection.hxx), null
+//       when the window has none;
 //   motion(format, event, clientData)        -> 1 accept, 0 refuse;
 //   leave(format, clientData);
 //   drop(format, event, clientData)          -> 1 handled, 0 refused.
@@ -53,7 +54,7 @@ bool Dragging();
 std::string DragFormat();
 void EndDrag();
 
-// The placeholder selection filter handed to enter handlers unless a test gives another.
+// The graphics window's selection filter, handed to enter handlers unless a test gives another.
 void* DefaultFilterManager();
 
 // Each driver calls the target's handler of the current drag's format and answers
