@@ -182,6 +182,29 @@ TEST_F(DragPreview, TheDropFrameComesFromTheGivenOrientationTheTargetOrTheWorkPa
     ExpectBox(Shown()[0], expected);
     Leave();
 
+    // A datum CSYS feature and a point of a sketch on it give the feature's frame.
+    kvhost::scene::EntityData feature;
+    feature.type = kvhost::scene::kFeature;
+    feature.part = work;
+    feature.featureType = "DATUM_CSYS";
+    const tag_t datum = kvhost::scene::Add(feature);
+    csys.owner = datum;
+    kvhost::scene::Add(csys);
+    kvhost::scene::EntityData sketch;
+    sketch.type = kvhost::scene::kSketch;
+    sketch.part = work;
+    sketch.owner = datum;
+    kvhost::scene::EntityData point;
+    point.type = kvhost::scene::kPoint;
+    point.part = work;
+    point.owner = kvhost::scene::Add(sketch);
+    for (tag_t t : {datum, kvhost::scene::Add(point)}) {
+        Move(100, 0, 0, t);
+        ASSERT_FALSE(Shown().empty());
+        ExpectBox(Shown()[0], expected);
+        Leave();
+    }
+
     // Without a target the work part's WCS orients the drop.
     kvhost::scene::FindMutable(ES_find_wcs_in_part(work))->data.matrix = csys.matrix;
     Move(100, 0, 0);
