@@ -165,22 +165,19 @@ TEST_F(DragPreview, BuiltOnTheFirstMoveRebuiltOnlyWhenThePositionChangesAndRemov
 TEST_F(DragPreview, TheDropFrameComesFromTheGivenOrientationTheTargetOrTheWorkPartWcs) {
     // 90 degrees about z: x along y, y along -x.
     const double turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
-    const Box expected{90, 0, 0, 100, 10, 10};
-
-    Move(100, 0, 0, NULL_TAG, turned);
-    ASSERT_FALSE(Shown().empty());
-    ExpectBox(Shown()[0], expected);
-    Leave();
+    auto expectTurned = [&](tag_t target, const double* orientation) {
+        Move(100, 0, 0, target, orientation);
+        ASSERT_FALSE(Shown().empty());
+        ExpectBox(Shown()[0], {90, 0, 0, 100, 10, 10});
+        Leave();
+    };
+    expectTurned(NULL_TAG, turned);
 
     kvhost::scene::EntityData csys;
     csys.type = kvhost::scene::kCoordinateSystem;
     csys.part = work;
     std::copy(turned, turned + 9, csys.matrix.begin());
-    const tag_t target = kvhost::scene::Add(csys);
-    Move(100, 0, 0, target);
-    ASSERT_FALSE(Shown().empty());
-    ExpectBox(Shown()[0], expected);
-    Leave();
+    expectTurned(kvhost::scene::Add(csys), nullptr);
 
     // A datum CSYS feature and a point of a sketch on it give the feature's frame.
     kvhost::scene::EntityData feature;
@@ -198,18 +195,12 @@ TEST_F(DragPreview, TheDropFrameComesFromTheGivenOrientationTheTargetOrTheWorkPa
     point.type = kvhost::scene::kPoint;
     point.part = work;
     point.owner = kvhost::scene::Add(sketch);
-    for (tag_t t : {datum, kvhost::scene::Add(point)}) {
-        Move(100, 0, 0, t);
-        ASSERT_FALSE(Shown().empty());
-        ExpectBox(Shown()[0], expected);
-        Leave();
-    }
+    expectTurned(datum, nullptr);
+    expectTurned(kvhost::scene::Add(point), nullptr);
 
     // Without a target the work part's WCS orients the drop.
     kvhost::scene::FindMutable(ES_find_wcs_in_part(work))->data.matrix = csys.matrix;
-    Move(100, 0, 0);
-    ASSERT_FALSE(Shown().empty());
-    ExpectBox(Shown()[0], expected);
+    expectTurned(NULL_TAG, nullptr);
 }
 
 TEST_F(DragPreview, ThePlacementIsScaledFromWorkPartUnitsIntoTheLibraryPart) {

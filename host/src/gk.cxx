@@ -483,12 +483,18 @@ tag_t ES_find_wcs_in_part(tag_t part) {
         if (kvhost::scene::Find(t)->data.name == "WCS") return t;
     return NULL_TAG;
 }
-bool ES_ask_csys_data(tag_t csys, double origin[3], double matrix[9]) {
-    const kvhost::scene::Entity* e = kvhost::scene::Find(csys);
-    if (!e || e->data.type != kvhost::scene::kCoordinateSystem) return false;
+namespace {
+// Origin and matrix of an entity of that type; false for anything else.
+bool AskFrame(tag_t entity, int type, double origin[3], double matrix[9]) {
+    const kvhost::scene::Entity* e = kvhost::scene::Find(entity);
+    if (!e || e->data.type != type) return false;
     std::copy(e->data.origin.begin(), e->data.origin.end(), origin);
     std::copy(e->data.matrix.begin(), e->data.matrix.end(), matrix);
     return true;
+}
+}  // namespace
+bool ES_ask_csys_data(tag_t csys, double origin[3], double matrix[9]) {
+    return AskFrame(csys, kvhost::scene::kCoordinateSystem, origin, matrix);
 }
 bool ModlUtils::IsBodyFacetted(tag_t body) {
     const kvhost::scene::Entity* e = kvhost::scene::Find(kvhost::scene::Prototype(body));
@@ -581,11 +587,7 @@ tag_t SKET_ask_sketch_csys(tag_t sketch) {
 }
 
 bool SKET_ask_sketch_matrix(tag_t sketch, double origin[3], double matrix[9]) {
-    const kvhost::scene::Entity* s = kvhost::scene::Find(sketch);
-    if (!s || s->data.type != kvhost::scene::kSketch) return false;
-    std::copy(s->data.origin.begin(), s->data.origin.end(), origin);
-    std::copy(s->data.matrix.begin(), s->data.matrix.end(), matrix);
-    return true;
+    return AskFrame(sketch, kvhost::scene::kSketch, origin, matrix);
 }
 
 void OCC_ask_instance_frame(tag_t occurrence, double origin[3], double matrix[9]) {

@@ -11,6 +11,7 @@
 #include <kvhost/diagramming.hxx>
 #include <kvhost/dynpop.hxx>
 #include <kvhost/error.hxx>
+#include <kvhost/gk.hxx>
 #include <kvhost/krucore.hxx>
 #include <kvhost/kruutils.hxx>
 #include <kvhost/launch.hxx>
@@ -54,6 +55,7 @@ void ResetHostAndSystem() {
     kvhost::dynpop::Reset();
     kvhost::templates::Reset();
     kvhost::ddm::Reset();
+    kvhost::gk::Reset();
     kvhost::scene::Reset();
     kvhost::assembly::Reset();
     KRUNAV__reset_registries_for_tests();
