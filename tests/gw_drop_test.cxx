@@ -423,10 +423,10 @@ TEST_F(GwDrop, AReflectedComponentRefusesTheDropAndTheDragLeavesNothingBehind) {
     ASSERT_EQ(ddm::Enter(ddm::Target::GraphicsWindow), 1);
     ASSERT_EQ(ddm::Move(ddm::Target::GraphicsWindow, At(0, 0, 0, faceOcc, sc::kFace)), 1);
     KRUNAV__dnd_set_preview_for_tests(NewPreview(2));
-    const int updates = kvhost::assyui::Updates();
+    const int updates = kvhost::gk::UpdateCount();
     EXPECT_EQ(ddm::Drop(ddm::Target::GraphicsWindow, At(0, 0, 0, faceOcc, sc::kFace)), 0);
     EXPECT_EQ(KRUNAV__dnd_preview_for_tests(), nullptr);
-    EXPECT_GT(kvhost::assyui::Updates(), updates);
+    EXPECT_GT(kvhost::gk::UpdateCount(), updates);
     EXPECT_EQ(as::Components(work).size(), 1u);
     EXPECT_EQ(kvhost::selection::Unhighlighted(), (std::vector<tag_t>{faceOcc}));
     EXPECT_EQ(KRUNAV__dnd_current_record_for_tests(), nullptr);

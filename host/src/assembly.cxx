@@ -226,6 +226,15 @@ bool KRU_is_work_part_subset() {
     return p && p->subset;
 }
 
+tag_t CONTEXT_ask_work_occurrence() {
+    const tag_t root = ZEV::Part::Context::GetActiveRootPartTag();
+    const tag_t work = CONTEXT_ask_work_part();
+    if (!root || !work || root == work) return NULL_TAG;
+    for (const auto& c : kvhost::assembly::Components(root))
+        if (c.part == work) return c.instance;
+    return NULL_TAG;
+}
+
 tag_t KRU_ask_part_of_filename(const char* fileName) {
     if (!fileName || !*fileName) return NULL_TAG;
     return kvhost::assembly::LoadPart(fileName, nullptr);

@@ -2,6 +2,7 @@
 
 #include <kvhost/assembly.hxx>
 #include <kvhost/l10n.hxx>
+#include <kvhost/partcontext.hxx>
 #include <kvhost/scene.hxx>
 #include <kvhost/session.hxx>
 #include <kvhost/user.hxx>
@@ -16,7 +17,6 @@ struct State {
     bool unsafe = false;
     std::set<tag_t> enforce, augmented, reflected;
     bool shapeDe = false, reuseDe = false;
-    tag_t root = NULL_TAG, workOcc = NULL_TAG;
     std::string dialogClass;
     ZEV::Tooling::ICaeSectionUtils* section = nullptr;
     std::string prompt;
@@ -25,7 +25,6 @@ struct State {
     std::vector<std::string> notifications;
     std::vector<kvhost::assyui::Client> clients;
     int routingDrops = 0;
-    int updates = 0;
 };
 State& S() {
     static auto* s = new State;
@@ -81,8 +80,10 @@ bool PART_is_subset(tag_t part) {
     const as::LoadedPart* p = as::Find(part);
     return p && p->subset;
 }
-tag_t ASSY_ask_root_part_occ() { return S().root != NULL_TAG ? S().root : CONTEXT_ask_work_part(); }
-tag_t ASSY_ask_work_occurrence() { return S().workOcc; }
+tag_t ASSY_ask_root_part_occ() {
+    const tag_t root = ZEV::Part::Context::GetActiveRootPartTag();
+    return as::Find(root) ? root : CONTEXT_ask_work_part();
+}
 tag_t OCC_find_occurrence(tag_t partOcc, tag_t prototype) {
     const as::ComponentInstance* inst = Instance(partOcc);
     if (!inst || !sc::Find(prototype)) return NULL_TAG;
@@ -96,7 +97,6 @@ tag_t OCC_find_occurrence(tag_t partOcc, tag_t prototype) {
 }
 void KRU_ensure_part_occ_fully_loaded(tag_t partOcc) { S().fullyLoaded.push_back(partOcc); }
 
-int ES_ask_entity_type(tag_t object) { return sc::TypeOf(sc::Prototype(object)); }
 tag_t ES_ask_owning_part(tag_t object) {
     const sc::Entity* e = sc::Find(object);
     return e ? e->data.part : NULL_TAG;
@@ -178,8 +178,6 @@ void SetReflected(tag_t partOcc, bool reflected) {
     if (reflected) S().reflected.insert(partOcc);
     else S().reflected.erase(partOcc);
 }
-void SetRootPart(tag_t part) { S().root = part; }
-void SetWorkOccurrence(tag_t partOcc) { S().workOcc = partOcc; }
 void SetCurrentDialogClass(const std::string& name) { S().dialogClass = name; }
 void SetSectionUtils(ZEV::Tooling::ICaeSectionUtils* utils) { S().section = utils; }
 std::string PromptText() { return S().prompt; }
@@ -190,8 +188,3 @@ std::vector<Client> Clients() { return S().clients; }
 int LiveRoutingDrops() { return S().routingDrops; }
 void Reset() { S() = State{}; }
 }  // namespace kvhost::assyui
-
-// Weak: the display-update service of the kernel stand-in, when linked, takes over.
-__attribute__((weak)) void UPDATE_do_update() { ++S().updates; }
-__attribute__((weak)) void UPDATE_do_update_no_message() { ++S().updates; }
-int kvhost::assyui::Updates() { return S().updates; }

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::uintmax_t kMaxPartFile = 16u << 20;
 const char* const kKnown[] = {kFormatKey, "units", "attributes", "expressions", "bodies",
-                              "features", "reusableObjects", "components"};
+                              "features", "reusableObjects", "components", "wcs", "sketches"};
 
 // A validation failure: where in the document and what.
 struct Bad {
@@ -150,9 +150,25 @@ void FromJson(const json& doc, PartFile* part) {
         }
     };
     each("bodies", [&](const json& j, const std::string& where) {
-        Body b{Text(j, "name", where, true), Text(j, "type", where, false)};
+        Body b;
+        b.name = Text(j, "name", where, true);
+        b.type = Text(j, "type", where, false);
         if (b.type.empty()) b.type = "solid";
         if (b.type != "solid" && b.type != "sheet") throw Bad{where + "/type", "must be \"solid\" or \"sheet\""};
+        if (j.contains("box")) {
+            const auto box = Numbers<6>(j, "box", where, {});
+            for (int k = 0; k < 3; ++k)
+                if (box[k] > box[k + 3]) throw Bad{where + "/box", "a minimum lies above its maximum"};
+            b.box = box;
+        }
+        if (auto l = j.find("layer"); l != j.end()) {
+            if (!l->is_number_integer()) throw Bad{where + "/layer", "must be a whole number"};
+            b.layer = l->get<int>();
+        }
+        if (auto f = j.find("facetted"); f != j.end()) {
+            if (!f->is_boolean()) throw Bad{where + "/facetted", "must be true or false"};
+            b.facetted = f->get<bool>();
+        }
         p.bodies.push_back(std::move(b));
     });
     each("features", [&](const json& j, const std::string& where) {
@@ -170,6 +186,17 @@ void FromJson(const json& doc, PartFile* part) {
         c.position = Numbers<3>(j, "position", where, c.position);
         c.orientation = Numbers<9>(j, "orientation", where, c.orientation);
         p.components.push_back(std::move(c));
+    });
+    auto frame = [&](const json& j, const std::string& where) {
+        ExpectObject(j, where);
+        Frame f;
+        f.origin = Numbers<3>(j, "origin", where, f.origin);
+        f.matrix = Numbers<9>(j, "matrix", where, f.matrix);
+        return f;
+    };
+    if (auto w = doc.find("wcs"); w != doc.end()) p.wcs = frame(*w, "wcs");
+    each("sketches", [&](const json& j, const std::string& where) {
+        p.sketches.push_back({Text(j, "name", where, true), frame(j, where)});
     });
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         bool known = false;
@@ -272,7 +299,13 @@ std::string Serialize(const PartFile& part) {
     }
     doc["expressions"] = std::move(exprs);
     json bodies = json::array();
-    for (const Body& b : part.bodies) bodies.push_back({{"name", b.name}, {"type", b.type}});
+    for (const Body& b : part.bodies) {
+        json j = {{"name", b.name}, {"type", b.type}};
+        if (b.box) j["box"] = *b.box;
+        if (b.layer != 1) j["layer"] = b.layer;
+        if (b.facetted) j["facetted"] = true;
+        bodies.push_back(std::move(j));
+    }
     doc["bodies"] = std::move(bodies);
     json features = json::array();
     for (const Feature& f : part.features) features.push_back({{"name", f.name}, {"type", f.type}});
@@ -288,6 +321,17 @@ std::string Serialize(const PartFile& part) {
     for (const Component& c : part.components)
         components.push_back({{"part", c.part}, {"name", c.name}, {"position", c.position}, {"orientation", c.orientation}});
     doc["components"] = std::move(components);
+    auto frame = [](const Frame& f) { return json{{"origin", f.origin}, {"matrix", f.matrix}}; };
+    if (part.wcs) doc["wcs"] = frame(*part.wcs);
+    if (!part.sketches.empty()) {
+        json sketches = json::array();
+        for (const Sketch& k : part.sketches) {
+            json j = frame(k.frame);
+            j["name"] = k.name;
+            sketches.push_back(std::move(j));
+        }
+        doc["sketches"] = std::move(sketches);
+    }
     for (auto it = part.extra.begin(); it != part.extra.end(); ++it)
         if (!doc.contains(it.key())) doc[it.key()] = *it;
     return doc.dump(2) + "\n";

@@ -30,7 +30,6 @@ struct State {
     bool mismatchedUnitsAllowed = false;
     bool vantrelRouting = false;
     bool rootPartWorkset = false;
-    tag_t workOccurrence = NULL_TAG;
     std::string reuseType, reuseSubType, reuseName;
     std::set<std::string> managedKrx;
 };
@@ -256,7 +255,6 @@ bool ZEV::Tooling::KRUDesignUtils::AskPlacement(tag_t, const double position[3],
 
 bool RTENV_is_vantrel_routing_enabled() { return S().vantrelRouting; }
 bool KRU_is_root_part_workset() { return S().rootPartWorkset; }
-tag_t CONTEXT_ask_work_occurrence() { return S().workOccurrence; }
 
 ZEV::Routing::ReuseLibraryDatabase& ZEV::Routing::ReuseLibraryDatabase::Get() {
     static ReuseLibraryDatabase* db = new ReuseLibraryDatabase;
@@ -275,7 +273,6 @@ void SetAskingSelectItemRev(bool on) { S().askingSelectItemRev = on; }
 void SetMismatchedUnitsAllowed(bool on) { S().mismatchedUnitsAllowed = on; }
 void SetVantrelRoutingEnabled(bool on) { S().vantrelRouting = on; }
 void SetRootPartWorkset(bool on) { S().rootPartWorkset = on; }
-void SetWorkOccurrence(tag_t occurrence) { S().workOccurrence = occurrence; }
 void SetDefaultReuseType(const std::string& type, const std::string& subType, const std::string& name) {
     S().reuseType = type;
     S().reuseSubType = subType;

@@ -328,7 +328,7 @@ int GwMotion(const char* format, const SEL_selected_object_s* event, void*) {
     }
     if (t == 11 && ev.entityType == kPointEntity && !KRU_IsDropToValidSketchPoint(target)) return 0;
     if (t == 2 && ev.entityType == kPointEntity) {
-        const tag_t workOcc = ASSY_ask_work_occurrence();
+        const tag_t workOcc = CONTEXT_ask_work_occurrence();
         if (workOcc != NULL_TAG && !InsideWorkOccurrence(target, workOcc)) return 0;
     }
     if (g.positioning && !inactiveHandle) g.positioning->UpdateHandles(true);

@@ -10,13 +10,22 @@
 
 #include <kvhost/assembly.hxx>
 #include <kvhost/error.hxx>
+#include <kvhost/gk.hxx>
 #include <kvhost/partattrs.hxx>
+#include <kvhost/partfile.hxx>
+#include <kvhost/scene.hxx>
 #include <kvhost/session.hxx>
 #include <kvhost/settings.hxx>
 #include <kvhost/sm.hxx>
 #include <kvhost/ustring.hxx>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -242,7 +251,368 @@ bool KRUNAV_isPartValid(const char* partPath, bool* revisionConflict) {
     return partPath && *partPath && KRU_ask_part_of_filename(partPath) != NULL_TAG;
 }
 
-// Preview placeholders until the preview bodies exist.
-void KRU_DMI_update_preview(KRUNAV_drag_data_s*, tag_t, const double*, tag_t, const double*) {}
-void KRU_DMI_delete_preview(DMIDragParam_s*) {}
-bool KRU_DMI_is_imported_body(const KRUNAV_drag_data_s*, tag_t) { return false; }
+// ---- live preview ----------------------------------------------------------------
+//
+// Preview bodies are copies of the library part's solids made by the direct-modelling
+// engine, placed from the library part's frame into the drop frame. The kernel work
+// happens under a kernel mark and in undo partitions of its own, and the preview
+// bodies live in the host's preview body set, so a drag leaves the user's undo
+// history as it was. The bodies of one move are reused by the next.
+
+namespace {
+
+constexpr const char* kPreviewSource = "krunav_dragdrop";
+constexpr const char* kVisualizationPreference = "VQOpen.Preferences.SessionVisualizationVisual";
+constexpr const char* kKnownBodyMessage = "Cannot Modify existing body for preview use delta preview";
+constexpr double kSamePosition = 1e-10;
+constexpr int kFirstEngineCode = 3915000;
+constexpr int kLastEngineCode = 3915000 + 5000;
+constexpr int kFirstLayer = 1;
+constexpr int kLastLayer = 256;
+constexpr double kInch = 25.4;
+constexpr int kAbsoluteFrame = 3;
+constexpr int kWorkOccurrenceFrame = 4;
+
+double s_lastPosition[3] = {0, 0, 0};
+// The session visualization preference as it was before the drag's first preview;
+// put back when the preview is deleted.
+std::optional<int> s_savedVisualization;
+
+using Matrix = std::array<double, 9>;
+using Vector = std::array<double, 3>;
+constexpr Matrix kIdentityMatrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+Matrix Times(const Matrix& a, const Matrix& b) {
+    Matrix r{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) r[i * 3 + j] += a[i * 3 + k] * b[k * 3 + j];
+    return r;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string PreviewPartName(const KRUNAV_drag_data_s* record) {
+    std::string path(record->part_name, strnlen(record->part_name, sizeof record->part_name));
+    if (RTENV_ask_kvmanager_active() && !record->native_root)
+        path = KRU_DX_decode_cli_part_file(path.c_str()).GetLocaleText();
+    return path;
+}
+
+// No preview of a part when another version of it is loaded.
+bool OtherVersionLoaded(const std::string& path) {
+    const tag_t loaded = PART_ask_loaded_part_of_file(path.c_str());
+    return loaded && !PART_is_exact_part_loaded(path.c_str()) &&
+           !EqualNoCase(PART_ask_original_filename(loaded), path);
+}
+
+// The rows of an entity seen through an assembly component turn with the component.
+Matrix ThroughOccurrence(tag_t target, const Matrix& m) {
+    if (!ES_is_occurrence(target)) return m;
+    double origin[3];
+    Matrix r{};
+    OCC_ask_instance_frame(target, origin, r.data());
+    return Times(m, r);
+}
+
+Matrix CsysMatrix(tag_t csys) {
+    Vector origin{};
+    Matrix m = kIdentityMatrix;
+    ES_ask_csys_data(csys, origin.data(), m.data());
+    return m;
+}
+
+Matrix TargetOrientation(tag_t target, const double position[3]) {
+    const tag_t proto = kvhost::scene::Prototype(target);
+    const kvhost::scene::Entity* e = kvhost::scene::Find(proto);
+    const int type = ES_ask_entity_type(proto);
+    if (e && type == kvhost::scene::kFeature && e->data.featureType == "DATUM_CSYS") {
+        for (tag_t m : e->data.members)
+            if (ES_ask_entity_type(m) == kvhost::scene::kCoordinateSystem)
+                return ThroughOccurrence(target, CsysMatrix(m));
+    }
+    if (type == kvhost::scene::kPoint) {
+        if (const tag_t sketch = SKET_ask_sketch_of_member(proto)) {
+            if (const tag_t csys = SKET_ask_sketch_csys(sketch)) return ThroughOccurrence(target, CsysMatrix(csys));
+            Vector origin{};
+            Matrix m = kIdentityMatrix;
+            SKET_ask_sketch_matrix(sketch, origin.data(), m.data());
+            return ThroughOccurrence(target, m);
+        }
+    }
+    if (type == kvhost::scene::kCoordinateSystem) return ThroughOccurrence(target, CsysMatrix(proto));
+    Matrix m = kIdentityMatrix;
+    if (KRU_get_face_orient(target, position, m.data())) return ThroughOccurrence(target, m);
+    return kIdentityMatrix;
+}
+
+Matrix DropOrientation(tag_t target, const double position[3], const double* given) {
+    if (given && std::any_of(given, given + 9, [](double v) { return v != 0; })) {
+        Matrix m{};
+        std::copy(given, given + 9, m.begin());
+        return m;
+    }
+    Matrix m = kIdentityMatrix;
+    if (!target) WCS_ask_matrix(m.data());
+    else m = TargetOrientation(target, position);
+    if (CONTEXT_ask_work_occurrence()) CONTEXT_adjust_matrix(kAbsoluteFrame, m.data(), kWorkOccurrenceFrame, m.data());
+    return m;
+}
+
+// The library part's frame: its WCS; with a given orientation and a sketch in the
+// part, the sketch's plane with the WCS origin projected onto it.
+void LibraryFrame(tag_t part, bool orientationGiven, Vector* origin, Matrix* matrix) {
+    *origin = {0, 0, 0};
+    *matrix = kIdentityMatrix;
+    ES_ask_csys_data(ES_find_wcs_in_part(part), origin->data(), matrix->data());
+    if (!orientationGiven) return;
+    const tag_t sketch = ES_cycle_entities_by_subtype(part, kvhost::scene::kSketch, NULL_TAG);
+    Vector sketchOrigin{};
+    if (!sketch || !SKET_ask_sketch_matrix(sketch, sketchOrigin.data(), matrix->data())) return;
+    const double* n = matrix->data() + 6;
+    double d = 0;
+    for (int k = 0; k < 3; ++k) d += ((*origin)[k] - sketchOrigin[k]) * n[k];
+    for (int k = 0; k < 3; ++k) (*origin)[k] -= d * n[k];
+}
+
+int UnitCode(tag_t part) {
+    const kvhost::assembly::LoadedPart* p = kvhost::assembly::Find(part);
+    return p ? kvhost::part::UnitCode(p->data.units) : 0;
+}
+
+// The translation of the placement goes from work-part units into the library part's
+// kernel units.
+double TranslationScale(tag_t libraryPart, tag_t workPart) {
+    double first = 1, kernelScale = 1;
+    PART_ask_ps_scale_factors(libraryPart, &first, &kernelScale);
+    const int from = UnitCode(libraryPart), to = UnitCode(workPart);
+    double unitFactor = 1;
+    if (from == 0 && to == 1) unitFactor = 1 / kInch;
+    else if (from == 1 && to == 0) unitFactor = kInch;
+    return kernelScale / unitFactor;
+}
+
+// Kernel bodies made for one build that no preview body took over: their slots
+// are empty (0) or the engine failed for them.
+void DeleteOrphans(const std::vector<int>& bodies) {
+    for (int b : bodies)
+        if (GK_ENTITY_is(b) && pxlook(b) == NULL_TAG) GK_ENTITY_delete(b);
+}
+
+// Builds copies of the library part's solids in the drop frame; one kernel body per
+// slot, 0 where the engine could not build one. Errors other than the engine's
+// coded ones pass to the caller.
+std::vector<int> BuildBodies(tag_t target, const double position[3], tag_t workPart, const double* given,
+                             const std::string& partName) {
+    std::vector<int> bodies;
+    const tag_t part = KRU_ask_part_of_filename_new(partName.c_str(), 1);
+    if (!part || part == workPart || part == CONTEXT_ask_work_part()) return bodies;
+
+    const bool orientationGiven = given && std::any_of(given, given + 9, [](double v) { return v != 0; });
+    const Matrix drop = DropOrientation(target, position, given);
+    Vector libOrigin{};
+    Matrix libMatrix{};
+    LibraryFrame(part, orientationGiven, &libOrigin, &libMatrix);
+    double placement[16];
+    MTX4_csys_to_csys(libOrigin.data(), libMatrix.data(), position, drop.data(), placement);
+    if (ES_cycle_entities_by_subtype(part, kvhost::scene::kSolidBody, NULL_TAG)) {
+        const double scale = TranslationScale(part, workPart ? workPart : CONTEXT_ask_work_part());
+        for (int row = 0; row < 3; ++row) placement[row * 4 + 3] *= scale;
+    }
+
+    std::vector<tag_t> sources;
+    for (tag_t b = ES_cycle_entities_by_subtype(part, kvhost::scene::kSolidBody, NULL_TAG); b;
+         b = ES_cycle_entities_by_subtype(part, kvhost::scene::kSolidBody, b)) {
+        const int layer = ES_ask_layer(b);
+        if (layer >= kFirstLayer && layer <= kLastLayer && !ES_is_occurrence(b)) sources.push_back(b);
+    }
+
+    int transf = 0;
+    GK_TRANSF_create(placement, &transf);
+    ZEV::ModlDirect::Engine* engine = ZEV::ModlDirect::GetEngine();
+    const int buildPartition = UNDO_PS_ask_current_partition();
+    struct CleanUp {
+        int transf;
+        ZEV::ModlDirect::Engine* engine;
+        int partition;
+        ~CleanUp() {
+            if (GK_ENTITY_is(transf)) GK_ENTITY_delete(transf);
+            ZEV::ModlDirect::ReleaseEngine(engine);
+            UNDO_PS_set_current_partition(partition);
+        }
+    } cleanUp{transf, engine, buildPartition};
+
+    try {
+        for (tag_t source : sources) {
+            const int kernelBody = es7010_occ(source);
+            if (ModlUtils::IsBodyFacetted(source)) continue;
+            const std::vector<int> faces = GK_BODY_ask_faces(kernelBody);
+            if (faces.empty()) {
+                // Without faces nothing can be previewed; the bodies built so far go.
+                DeleteOrphans(bodies);
+                return {};
+            }
+            std::vector<tag_t> faceTags;
+            for (int f : faces) faceTags.push_back(pxlook(f));
+            UNDO_PS_set_current_partition(UNDO_PS_create_partition());
+            int built = 0;
+            try {
+                built = engine->BuildBodyFromFaces(faceTags);
+            } catch (const ZEV::Error::Coded& e) {
+                if (e.Code() < kFirstEngineCode || e.Code() > kLastEngineCode) throw;
+                ZEV::Error::Severe(e, kPreviewSource, __LINE__).Report();
+            }
+            if (built) GK_BODY_transform(built, transf, GK_SESSION_ask_precision());
+            bodies.push_back(built);
+        }
+    } catch (...) {
+        DeleteOrphans(bodies);
+        throw;
+    }
+    return bodies;
+}
+
+void ResizeSlots(DMIDragParam_s* preview, int n) {
+    tag_t* slots = n > 0 ? static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * static_cast<std::size_t>(n))) : nullptr;
+    for (int i = 0; i < n; ++i) slots[i] = i < preview->count && preview->bodies ? preview->bodies[i] : NULL_TAG;
+    SM_free(preview->bodies);
+    preview->bodies = slots;
+    preview->count = n;
+}
+
+// Hands the new kernel bodies to the preview bodies, reusing slots. A move that
+// yields no bodies clears the preview instead of leaving it at the old place, and a
+// slot the engine could not build is hidden.
+void ReassignPreviewBodies(const std::vector<int>& bodies, DMIDragParam_s* preview) {
+    const int n = static_cast<int>(bodies.size());
+    for (int i = n; i < preview->count; ++i) {
+        if (!preview->bodies || !preview->bodies[i]) continue;
+        ASSO_blank_or_unblank_preview_body(true, preview->bodies[i]);
+        ASSO_delete_preview_body(preview->bodies[i]);
+    }
+    if (n != preview->count || (n == 0 && preview->bodies)) ResizeSlots(preview, n);
+    if (n <= 0) return;
+
+    if (!s_savedVisualization) s_savedVisualization = kvhost::gk::AskUnjournalledInt(kVisualizationPreference);
+    kvhost::gk::SetUnjournalledInt(kVisualizationPreference, 1);
+    struct Thaw {
+        bool wasFrozen = PN_freeze_update(PN_FREEZE_ASK);
+        Thaw() {
+            if (!wasFrozen) PN_freeze_update(PN_FREEZE);
+        }
+        ~Thaw() {
+            if (!wasFrozen) PN_freeze_update(PN_UNFREEZE);
+        }
+    } thaw;
+
+    for (int i = 0; i < n; ++i) {
+        tag_t& slot = preview->bodies[i];
+        if (!GK_ENTITY_is(bodies[i])) {
+            if (slot) ASSO_blank_or_unblank_preview_body(true, slot);
+            continue;
+        }
+        int old = 0;
+        if (slot && ES_ask_entity_type(slot) == kvhost::scene::kSolidBody) {
+            old = ES_solid_ask_solidane_tag(slot);
+            gt314(slot);
+        }
+        ASSO_reassign_priview_body(old, bodies[i], &slot);
+        ASSO_blank_or_unblank_preview_body(false, slot);
+        if (old && GK_ENTITY_is(old) && old != bodies[i]) GK_ENTITY_delete(old);
+    }
+}
+
+void RebuildPreview(KRUNAV_drag_data_s* record, tag_t target, const double position[3], tag_t workPart,
+                    const double* given, const std::string& partName) {
+    DMIDragParam_s* preview = record->preview;
+    const int remembered = UNDO_PS_ask_current_partition();
+    const int defaultPartition = UNDO_PS_ask_default_partition();
+    int mark = 0;
+    bool marked = false;
+    std::vector<int> bodies;
+    try {
+        marked = GK_MARK_create(&mark) == 0;
+        UNDO_PS_set_current_partition(defaultPartition);
+        bodies = BuildBodies(target, position, workPart, given, partName);
+        for (int b : bodies) {
+            if (!GK_ENTITY_is(b)) continue;
+            // A body the host knows already is a model body, never a preview copy.
+            if (pxlook(b) != NULL_TAG) throw ZEV::Error::Internal(kPreviewSource, __LINE__, kKnownBodyMessage);
+            UNDO_CM_move_body_partition(b, defaultPartition);
+        }
+        if (marked) GK_MARK_delete(mark);
+        marked = false;
+        UNDO_PS_set_current_partition(remembered);
+        ReassignPreviewBodies(bodies, preview);
+    } catch (const std::exception& e) {
+        ZEV::Error::Severe(e, kPreviewSource, __LINE__).Report();
+        // Roll back only while the mark exists; after it is gone the new bodies that
+        // no preview body took over are removed one by one. The previous preview stays.
+        if (marked) {
+            GK_MARK_goto(mark);
+            GK_MARK_delete(mark);
+        } else {
+            DeleteOrphans(bodies);
+        }
+        UNDO_PS_set_current_partition(remembered);
+    }
+
+    for (int i = 0; i < preview->count; ++i)
+        if (preview->bodies[i]) UPDATE_log_entity_to_be_updated(preview->bodies[i]);
+    UNDO_mark_id_t updateMark = 0;
+    const bool set = UNDO_KV_set_mark(UNDO_visible, "Update_ReuseObject", &updateMark) == 0;
+    UPDATE_do_update_no_message();
+    if (set) UNDO_KV_delete_mark(updateMark);
+}
+
+}  // namespace
+
+void KRU_DMI_update_preview(KRUNAV_drag_data_s* record, tag_t target, const double position[3], tag_t workPart,
+                            const double orientation[9]) {
+    if (!record || !position) return;
+    const std::string partName = PreviewPartName(record);
+    if (partName.empty() || OtherVersionLoaded(partName)) return;
+    bool rebuild = false;
+    if (!record->preview) {
+        auto* preview = static_cast<DMIDragParam_s*>(SM_alloc(sizeof(DMIDragParam_s)));
+        std::memset(preview, 0, sizeof *preview);
+        std::copy(kIdentityMatrix.begin(), kIdentityMatrix.end(), preview->orientation);
+        record->preview = preview;
+        rebuild = true;
+    } else {
+        for (int k = 0; k < 3; ++k) rebuild = rebuild || std::fabs(position[k] - s_lastPosition[k]) > kSamePosition;
+    }
+    std::copy(position, position + 3, s_lastPosition);
+    if (rebuild) RebuildPreview(record, target, position, workPart, orientation, partName);
+}
+
+void KRU_DMI_delete_preview(DMIDragParam_s* preview) {
+    if (preview) {
+        DSS_ATTR_begin_series_of_changes(preview->count);
+        for (int i = 0; i < preview->count && preview->bodies; ++i) {
+            if (!preview->bodies[i]) continue;
+            gt316(preview->bodies[i]);
+            ASSO_delete_preview_body(preview->bodies[i]);
+        }
+        DSS_ATTR_end_series_of_changes();
+    }
+    if (s_savedVisualization) {
+        kvhost::gk::SetUnjournalledInt(kVisualizationPreference, *s_savedVisualization);
+        s_savedVisualization.reset();
+    }
+}
+
+bool KRU_DMI_is_imported_body(const KRUNAV_drag_data_s* record, tag_t face) {
+    if (!record || !record->preview || !face) return false;
+    const DMIDragParam_s* preview = record->preview;
+    for (int i = 0; i < preview->count && preview->bodies; ++i) {
+        if (!preview->bodies[i]) continue;
+        const std::vector<tag_t> faces = ES_solid_ask_faces(preview->bodies[i]);
+        if (std::find(faces.begin(), faces.end(), face) != faces.end()) return true;
+    }
+    return false;
+}

@@ -13,6 +13,7 @@
 #include <kvhost/diagramming.hxx>
 #include <kvhost/dynpop.hxx>
 #include <kvhost/error.hxx>
+#include <kvhost/gk.hxx>
 #include <kvhost/krucore.hxx>
 #include <kvhost/kruutils.hxx>
 #include <kvhost/launch.hxx>
@@ -63,6 +64,7 @@ void ResetHostAndSystem() {
     kvhost::positioning::Reset();
     kvhost::sketch::Reset();
     kvhost::assyui::Reset();
+    kvhost::gk::Reset();
     kvhost::scene::Reset();
     kvhost::assembly::Reset();
     kvhost::placement::Reset();

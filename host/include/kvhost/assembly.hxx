@@ -91,5 +91,8 @@ tag_t PART_ask_occ_part_of_part(tag_t part);
 // Whether occurrence descendant is ancestor or lies somewhere below it (a part
 // using the other through its components, at any depth).
 bool OCC_is_occ_part_or_revision_descendant(tag_t descendant, tag_t ancestor);
+// The work part's component occurrence in the displayed part; 0 when the work
+// part is the displayed part (or not a component of it).
+tag_t CONTEXT_ask_work_occurrence();
 // Whether the work part is a subset of a larger assembly.
 bool KRU_is_work_part_subset();

@@ -4,6 +4,7 @@
 // parents, reflection), datum coordinate systems, the prompt area, UI notifications,
 // the simulation section interface and the routing drop object.
 #pragma once
+#include <kvhost/gk.hxx>
 #include <kvhost/om.hxx>
 
 #include <string>
@@ -37,13 +38,11 @@ tag_t OCC_ask_part_of_part_occ(tag_t partOcc);   // the component's part
 bool OCC_is_reflected_part_occ(tag_t partOcc);
 bool PART_is_subset(tag_t part);
 tag_t ASSY_ask_root_part_occ();                 // the displayed part
-tag_t ASSY_ask_work_occurrence();               // 0 when the work part is the displayed one
 // The occurrence of prototype seen through partOcc; 0 when there is none.
 tag_t OCC_find_occurrence(tag_t partOcc, tag_t prototype);
 void KRU_ensure_part_occ_fully_loaded(tag_t partOcc);
 
 // Model entities.
-int ES_ask_entity_type(tag_t object);           // the prototype's type; 0 for none
 tag_t ES_ask_owning_part(tag_t object);
 // The DATUM_CSYS feature a datum plane (or its occurrence's prototype) belongs to; 0 for none.
 tag_t DATUM_PLANE_ask_datum_csys(tag_t plane);
@@ -96,8 +95,6 @@ void SetEnforcePiecePart(tag_t part, bool enforce);
 void SetAugmentedData(tag_t part, bool augmented);
 void SetWorkPartDesignElement(bool shape, bool reuse);
 void SetReflected(tag_t partOcc, bool reflected);
-void SetRootPart(tag_t part);                   // 0: the work part
-void SetWorkOccurrence(tag_t partOcc);
 void SetCurrentDialogClass(const std::string& name);
 void SetSectionUtils(ZEV::Tooling::ICaeSectionUtils* utils);
 std::string PromptText();
@@ -112,11 +109,4 @@ struct Client {
 std::vector<Client> Clients();
 int LiveRoutingDrops();
 void Reset();
-}  // namespace kvhost::assyui
-
-// Display update: redraws what changed (with or without the host's messages).
-void UPDATE_do_update();
-void UPDATE_do_update_no_message();
-namespace kvhost::assyui {
-int Updates();   // UPDATE_do_update and UPDATE_do_update_no_message calls
 }  // namespace kvhost::assyui

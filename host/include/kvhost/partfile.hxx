@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -43,8 +44,21 @@ struct Expression {
     std::string unit;             // empty: no unit
 };
 struct Body {
+    Body(std::string name_ = {}, std::string type_ = "solid") : name(std::move(name_)), type(std::move(type_)) {}
     std::string name;
     std::string type = "solid";   // "solid" or "sheet"
+    std::optional<std::array<double, 6>> box;   // min xyz, max xyz in part units; none: no geometry
+    int layer = 1;
+    bool facetted = false;        // a facet body (no exact geometry)
+};
+// A coordinate frame of the part: origin and rows of the axes (x, y, z).
+struct Frame {
+    std::array<double, 3> origin{0, 0, 0};
+    std::array<double, 9> matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
+};
+struct Sketch {
+    std::string name;
+    Frame frame;                  // the sketch plane: z is its normal
 };
 struct Feature {
     std::string name;
@@ -70,6 +84,8 @@ struct PartFile {
     std::vector<Feature> features;
     std::vector<ReusableObject> reusableObjects;
     std::vector<Component> components;
+    std::optional<Frame> wcs;              // none: the absolute frame
+    std::vector<Sketch> sketches;
     nlohmann::ordered_json extra = nlohmann::ordered_json::object();   // unknown top-level members
 
     const Attribute* FindAttribute(std::string_view title) const;   // exact title

@@ -104,8 +104,6 @@ public:
 bool RTENV_is_vantrel_routing_enabled();
 // Whether the active root part is a workset (off unless switched on).
 bool KRU_is_root_part_workset();
-// The active work occurrence; 0 without one.
-tag_t CONTEXT_ask_work_occurrence();
 
 namespace ZEV::Routing {
 class ReuseLibraryDatabase {
@@ -169,7 +167,6 @@ void SetAskingSelectItemRev(bool on);
 void SetMismatchedUnitsAllowed(bool on);
 void SetVantrelRoutingEnabled(bool on);
 void SetRootPartWorkset(bool on);
-void SetWorkOccurrence(tag_t occurrence);
 // The default reuse component type of a subset (empty texts: not set).
 void SetDefaultReuseType(const std::string& type, const std::string& subType, const std::string& name);
 void AddManagedKrx(const std::string& name);
