@@ -10,6 +10,7 @@
 #include <kvhost/error.hxx>
 #include <kvhost/krucore.hxx>
 #include <kvhost/positioning.hxx>
+#include <kvhost/scene.hxx>
 #include <kvhost/selection.hxx>
 #include <kvhost/session.hxx>
 #include <kvhost/settings.hxx>
@@ -30,9 +31,9 @@ constexpr const char* kDragFormat = "ReuseNavigatorDrag";
 constexpr int kRecordSize = static_cast<int>(sizeof(KRUNAV_drag_data_s));
 
 // Host entity types the handlers tell apart.
-constexpr int kPointEntity = 2;
-constexpr int kCsysEntity = 45;
-constexpr int kDatumPlaneEntity = 197;
+constexpr int kPointEntity = kvhost::scene::kPoint;
+constexpr int kCsysEntity = kvhost::scene::kCoordinateSystem;
+constexpr int kDatumPlaneEntity = kvhost::scene::kDatumPlane;
 
 // The state one drag over the graphics window leaves between enter, motion and
 // leave or drop. Only these handlers touch it, on the UI thread.

@@ -15,6 +15,7 @@
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_utils.hxx"
 #include "navigator/krunav_startup.hxx"
+#include "navigator/krunav_types.hxx"
 #include "search/ToolingUI_IndexSearchService.hxx"
 #include "search/ToolingUI_MemberViewSearchFolderItem.hxx"
 #include "search/ToolingUI_ReuseSearchService.hxx"
@@ -157,24 +158,6 @@ namespace {
 
 using ZEV::ToolingUI::MemberViewContainerItem;
 
-enum DragType : int {
-    kPart = 0,
-    kReusableComponent = 2,
-    kUdf = 3,
-    kReusableObject = 6,
-    kProductTemplate = 7,
-    kCustomSymbol = 8,
-    kSection2d = 9,
-    kStandardPart = 11,
-    kElectrodeStandardPart = 12,
-    kMaterial = 13,
-    kComponent2d = 15,
-    kFastenerAssembly = 16,
-    kLibraryElement = 17,
-    kDesignElement = 20,
-    kCadenasPart = 22,
-};
-constexpr int kLibraryElementFileType = 17;
 constexpr int kProductTemplateUnitsError = 720022;
 constexpr int kSubsetReuseTypeError = 3860059;
 constexpr int kRoutingApplications[] = {84, 83, 82};
@@ -218,12 +201,12 @@ void ApplyChosenRevision(KRUNAV_drag_data_s* record, const ZEV::UString& chosen)
     const std::string name = chosen.GetLocaleText();
     KRU_close_loaded_different_revision_part(name.c_str(), record->type);
     kvhost::utf8::CopyToField(record->part_name, sizeof record->part_name, name, KRUNAV_drag_data_s::kPartNameChars);
-    if (record->type != kReusableComponent) return;
+    if (record->type != KRUNAV_FILE_TYPE_REUSABLE_COMPONENT) return;
     const std::string server = KVMGR_convert_name_to_cli(name.c_str()).GetLocaleText();
     if (server.empty()) return;
     kvhost::utf8::CopyToField(record->krx_file, sizeof record->krx_file, server);
     kvhost::utf8::CopyToField(record->lib_path, sizeof record->lib_path, server);
-    if (!KRU_valid_krx_file(server.c_str(), false)) record->type = kPart;
+    if (!KRU_valid_krx_file(server.c_str(), false)) record->type = KRUNAV_FILE_TYPE_PART;
 }
 
 // A member of a part family whose template exports a reusable-component
@@ -355,10 +338,10 @@ bool DesignLibraryLoaded(int type) {
 
 bool ByType(KRUNAV_drag_data_s* record, tag_t target, double position[3], tag_t targetPart, bool templateFlag) {
     const int type = record->type;
-    if (type == kReusableComponent || templateFlag)
+    if (type == KRUNAV_FILE_TYPE_REUSABLE_COMPONENT || templateFlag)
         return SubsetAccepts() && DesignLibraryLoaded(type) && KRUNAV_ke_part_drop(record, target, position, targetPart);
     switch (type) {
-    case kPart: {
+    case KRUNAV_FILE_TYPE_PART: {
         for (int app : kRoutingApplications) {
             if (!APP_is_current_application(app)) continue;
             OfferPartToRouting(*record, target, position);
@@ -368,32 +351,32 @@ bool ByType(KRUNAV_drag_data_s* record, tag_t target, double position[3], tag_t 
         RegenerateOccurrences(*record);
         return true;
     }
-    case kCustomSymbol:
+    case KRUNAV_FILE_TYPE_CUSTOM_SYMBOL:
         return Answered(type, ZEV::ToolingUI::KRUNAVCustomSymbolUtils::KRUNAVCustomSymbolPartDrop(record, DraggedItem()));
-    case kStandardPart:
+    case KRUNAV_FILE_TYPE_STANDARD_PART:
         return Answered(type, ZEV::ToolingUI::KRUNAVStandardPartUtils::KRUNAVStandardPartDrop(record, DraggedItem(),
                                                                                               target, position));
-    case kElectrodeStandardPart:
+    case KRUNAV_FILE_TYPE_ELECTRODE_STANDARD_PART:
         return Answered(type, ZEV::ToolingUI::KRUNAVStandardPartUtils::KRUNAVStandardPartDrop(record, DraggedItem()));
-    case kMaterial:
+    case KRUNAV_FILE_TYPE_MATERIAL:
         return NotPlaced(type, "materials are not available");
-    case kComponent2d: {
+    case KRUNAV_FILE_TYPE_2D_COMPONENT: {
         MemberViewItem* item = DraggedItem();
         if (!item) return NotPlaced(type, "no member is selected");
         return Answered(type, ZEV::Layout2dUI::KRUNAVDefinitionUtils::KRUNAVInsertDefinition(
                                   item, ZEV::Math::Point3{position[0], position[1], position[2]}));
     }
-    case kFastenerAssembly:
+    case KRUNAV_FILE_TYPE_FASTENER_ASSEMBLY:
         return DesignLibraryLoaded(type) && KRUNAV_fastener_assembly_item_drop(record, target, position, targetPart);
-    case kDesignElement:
+    case KRUNAV_FILE_TYPE_DESIGN_ELEMENT:
         // Design elements are never placed by a drop, whatever the function did.
         Answered(type, KRUNAV_design_element_item_drop(record, target, position, targetPart));
         return false;
-    case kLibraryElement:
+    case KRUNAV_FILE_TYPE_PDM_LIBRARY_ELEMENT:
         if (!ZEV::OM::IsSubClass<ZEV::ToolingUI::MemberViewDXLibraryItem>(DraggedItem()))
             return NotPlaced(type, "the member is no library element");
         return NotPlaced(type, "library elements are not available");
-    case kCadenasPart:
+    case KRUNAV_FILE_TYPE_CADENAS_PART:
         return SubsetAccepts() && DesignLibraryLoaded(type) &&
                KRUNAV_cadenas_part_drop(record, target, position, targetPart);
     default:
@@ -421,15 +404,15 @@ bool KRUNAV_fastener_assembly_item_drop(KRUNAV_drag_data_s* record, tag_t target
 
 bool KRUPAL_pal_item_drop_entry(KRUNAV_drag_data_s* record, tag_t target, const double position[3], tag_t targetPart) {
     if (!record) return false;
-    if (targetPart == NULL_TAG && record->type != kProductTemplate) return false;
+    if (targetPart == NULL_TAG && record->type != KRUNAV_FILE_TYPE_PRODUCT_TEMPLATE) return false;
     double at[3] = {position ? position[0] : 0.0, position ? position[1] : 0.0, position ? position[2] : 0.0};
     const bool managed = RTENV_ask_kvmanager_active();
     bool templateFlag = false;
     int type = record->type;
 
     if (managed && record->native_root != 1 && KRU_is_asking_select_itemrev() &&
-        (type == kPart || type == kReusableComponent || type == kUdf || type == kReusableObject ||
-         type == kProductTemplate)) {
+        (type == KRUNAV_FILE_TYPE_PART || type == KRUNAV_FILE_TYPE_REUSABLE_COMPONENT || type == KRUNAV_FILE_TYPE_UDF || type == KRUNAV_FILE_TYPE_REUSABLE_OBJECT ||
+         type == KRUNAV_FILE_TYPE_PRODUCT_TEMPLATE)) {
         const ZEV::UString chosen = ChosenRevision(*record);
         if (chosen.empty()) return false;
         ApplyChosenRevision(record, chosen);
@@ -437,7 +420,7 @@ bool KRUPAL_pal_item_drop_entry(KRUNAV_drag_data_s* record, tag_t target, const 
     }
     const std::string path = Field(record->part_name);
 
-    if (type == kPart && managed) {
+    if (type == KRUNAV_FILE_TYPE_PART && managed) {
         const tag_t part = KRU_ask_part_of_filename(path.c_str());
         std::string templateFile;
         if (part != NULL_TAG && PART_is_family_instance(part) &&
@@ -446,15 +429,15 @@ bool KRUPAL_pal_item_drop_entry(KRUNAV_drag_data_s* record, tag_t target, const 
             return PlaceFamilyMember(templateFile, part, target, at, targetPart);
     }
 
-    if (type == kReusableComponent && !managed && !CFI_is_file(Field(record->krx_file).c_str())) {
+    if (type == KRUNAV_FILE_TYPE_REUSABLE_COMPONENT && !managed && !CFI_is_file(Field(record->krx_file).c_str())) {
         templateFlag = KRU_is_ke_part_defined_in_pts(path.c_str());
-        if (!templateFlag) record->type = type = kPart;
+        if (!templateFlag) record->type = type = KRUNAV_FILE_TYPE_PART;
     }
 
-    if ((type == kReusableObject || type == kSection2d) && record->reuse_part_kind != 0)
+    if ((type == KRUNAV_FILE_TYPE_REUSABLE_OBJECT || type == KRUNAV_FILE_TYPE_2D_SECTION) && record->reuse_part_kind != 0)
         return NotPlaced(type, "reusable objects are not available");
-    if (type == kUdf) return NotPlaced(type, "user-defined features are not available");
-    if (type == kProductTemplate && !ProductTemplateAccepted(path, &templateFlag)) return false;
+    if (type == KRUNAV_FILE_TYPE_UDF) return NotPlaced(type, "user-defined features are not available");
+    if (type == KRUNAV_FILE_TYPE_PRODUCT_TEMPLATE && !ProductTemplateAccepted(path, &templateFlag)) return false;
 
     if (!templateFlag) {
         const KRUNAV_file_type_s* own = KRUNAV_ask_registered_file_type(type);
@@ -465,7 +448,7 @@ bool KRUPAL_pal_item_drop_entry(KRUNAV_drag_data_s* record, tag_t target, const 
         // A library element library of the current application takes every drop
         // that has no callback of its own: that is how such libraries place members.
         const KRUNAV_file_type_s* element = KRUNAV_ask_registered_file_type_and_application(
-            kLibraryElementFileType, KRUNAV_get_current_application_name(nullptr).GetLocaleText().c_str());
+            KRUNAV_FILE_TYPE_PDM_LIBRARY_ELEMENT, KRUNAV_get_current_application_name(nullptr).GetLocaleText().c_str());
         if (element && element->drop) {
             element->drop(record, target, at, targetPart);
             return true;
