@@ -9,14 +9,20 @@
 #include "search/ToolingUI_ReuseSearchService.hxx"
 
 #include <kvhost/assembly.hxx>
+#include <kvhost/cfi.hxx>
 #include <kvhost/error.hxx>
+#include <kvhost/l10n.hxx>
 #include <kvhost/partattrs.hxx>
 #include <kvhost/session.hxx>
 #include <kvhost/settings.hxx>
 #include <kvhost/sm.hxx>
+#include <kvhost/unjournalled.hxx>
+#include <kvhost/user.hxx>
 #include <kvhost/ustring.hxx>
 
+#include <cstdio>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -236,10 +242,106 @@ char* KRUNAV_ask_udf_lib_name(ZEV::OM::Object* object, char** libraryPath) {
     return HandOut(name, path, libraryPath);
 }
 
-// Replaced by the real check together with the part services it needs.
+namespace {
+
+const char* const kSourceFile = "krunav_dragdrop";
+const char* const kAllowReplacementVariable = "KVII_REUSE_LIBRARY_ALLOW_REPLACEMENT";
+
+std::optional<bool>& AllowReplacementSetting() {
+    static std::optional<bool> allowed;
+    return allowed;
+}
+
+// Any value, even "0", allows placing a part while another version is loaded.
+bool ReplacementAllowed() {
+    std::optional<bool>& allowed = AllowReplacementSetting();
+    if (!allowed) allowed = kvhost::settings::GetEnv(kAllowReplacementVariable).has_value();
+    return *allowed;
+}
+
+// Placing part into the work part would make the structure cyclic: it is the work
+// part, or the work part lies somewhere below it.
+bool WouldBeCyclic(tag_t part) {
+    const tag_t work = CONTEXT_ask_work_part();
+    if (work == NULL_TAG || part == NULL_TAG) return false;
+    const tag_t partOcc = PART_ask_occ_part_of_part(part);
+    const tag_t workOcc = PART_ask_occ_part_of_part(work);
+    return partOcc == workOcc || OCC_is_occ_part_or_revision_descendant(workOcc, partOcc);
+}
+
+void ShowCyclicError() { UI_error_box("Add Reusable Component", "Attempt to load a cyclic assembly structure"); }
+
+// Placing a loaded part: refused with the error when it would be cyclic. The part
+// stays loaded: the user loaded it.
+bool LoadedPartValid(tag_t part) {
+    if (!WouldBeCyclic(part)) return true;
+    ShowCyclicError();
+    return false;
+}
+
+// A server part in managed mode. Another revision of it may be loaded: the user is
+// told to close that one first.
+bool ManagedPartValid(const char* name, bool* conflict) {
+    if (!PART_is_part_loaded(name)) return true;
+    if (PART_is_exact_part_loaded(name)) return LoadedPartValid(PART_find_loaded_part_of_name(name));
+    const std::string loaded = PART_ask_display_name(PART_find_loaded_part_of_name(name)).str();
+    char first[2 * KRUNAV_drag_data_s::kTextSize];
+    std::snprintf(first, sizeof first,
+                  "You chose to open part revision: %s.\nAnother revision of the same part is already loaded: %s",
+                  name, loaded.c_str());
+    const char* lines[] = {first, "If you want to open the selected part, close the conflicting part first."};
+    UI_information_dialog("Add Reusable Part", 2, lines);
+    if (conflict) *conflict = true;
+    return false;
+}
+
+// Another version of a part of the same name is loaded: proceed unless the user
+// refuses (or the environment allows it without asking).
+bool ProceedWithOtherVersion() {
+    if (ReplacementAllowed()) return true;
+    using ZEV::System::L10N::Localize;
+    const ZEV::UString title = Localize(kSourceFile, "AddReusableComponentAnotherVersionWarningTitle",
+                                        "Add Reusable Component", "");
+    const ZEV::UString text = Localize(
+        kSourceFile, "AddReusableComponentAnotherVersionWarning",
+        "Another version of the same part is already loaded.\nDo you want to proceed with the operation?\n", "");
+    constexpr int kRefused = -3;
+    return UCM_show_message("KRUNAV_AddComponentWarnAnotherVersionOfTheSamePartLoaded", 1, title.c_str(),
+                            text.c_str()) != kRefused;
+}
+
+}  // namespace
+
+void KRUNAV__reset_part_valid_environment_for_tests() { AllowReplacementSetting().reset(); }
+
 bool KRUNAV_isPartValid(const char* partPath, bool* revisionConflict) {
     if (revisionConflict) *revisionConflict = false;
-    return partPath && *partPath && KRU_ask_part_of_filename(partPath) != NULL_TAG;
+    if (!partPath || !*partPath) return false;
+
+    if (RTENV_ask_kvmanager_active() && CFI_ask_file_exist(partPath) != 0)
+        return ManagedPartValid(partPath, revisionConflict);
+
+    if (!PART_is_part_loaded(partPath)) {
+        const tag_t part = KRU_ask_part_of_filename(partPath);
+        if (part == NULL_TAG) {
+            ERROR_lprintf("Reuse Library: cannot load part %s\n", partPath);
+            return false;
+        }
+        if (WouldBeCyclic(part)) {
+            ShowCyclicError();
+            auto* base = static_cast<ZEV::VQOpen::BasePart*>(JA_ask_unjournalled_interface("VQOpen.BasePart"));
+            if (base) base->Close(part, 0, 0, 0);
+            return false;
+        }
+        return true;
+    }
+
+    // The loaded part of that name may come from another file: another version.
+    const tag_t loaded = PART_find_loaded_part_of_name(partPath);
+    if (loaded == NULL_TAG || !LoadedPartValid(loaded)) return false;
+    const ZEV::UString wanted = KRU_remove_relative_path(partPath);
+    if (STR_compare_i(PART_ask_filename_of_part(loaded).c_str(), wanted.c_str()) == 0) return true;
+    return ProceedWithOtherVersion();
 }
 
 // Preview placeholders until the preview bodies exist.
