@@ -1,5 +1,8 @@
 #include <kvhost/assembly.hxx>
 
+#include <kvhost/cfi.hxx>
+#include <kvhost/error.hxx>
+#include <kvhost/partattrs.hxx>
 #include <kvhost/partcontext.hxx>
 #include <kvhost/settings.hxx>
 
@@ -371,4 +374,26 @@ int PART_ask_units(tag_t part) {
 ZEV::UString KRU_remove_relative_path(const char* path) {
     if (!path || !*path) return {};
     return ZEV::UString(fs::path(path).lexically_normal().string());
+}
+
+bool PART_has_a_part_type(const char* path) {
+    int type = CFI_TYPE_UNKNOWN;
+    return path && *path && CFI_get_file_type(path, &type) == 0 && type == CFI_TYPE_PART;
+}
+
+int UI_ASSY_open_display_part(const char* name) {
+    std::string error;
+    if (name && *name && kvhost::assembly::OpenPart(name, &error)) return 0;
+    ERROR_lprintf("Open part %s: %s\n", name ? name : "(null)", error.empty() ? "no part name" : error.c_str());
+    return 1;
+}
+
+ZEV::UString KVMGR_decode_cli_part_file(const char* name) { return KRU_DX_decode_cli_part_file(name); }
+
+int KVMGR_check_file_existence(const char* name) {
+    return name && kvhost::assembly::FindServerPart(name) ? 0 : 1;
+}
+
+bool KVMGR__is_file_string(const char* name) {
+    return name && *name && (KVMGR_check_file_existence(name) == 0 || CFI_ask_file_exist(name) == 0);
 }

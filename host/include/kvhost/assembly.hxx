@@ -127,3 +127,18 @@ int PART_ask_units(tag_t part);
 // The path with "." and ".." parts removed ("/a/b/../c.prt" is "/a/c.prt"); a path
 // climbing above its start keeps the ".." it cannot remove. Null gives "".
 ZEV::UString KRU_remove_relative_path(const char* path);
+
+// Whether the path names a part file by its file type (".prt"); existence is not asked.
+bool PART_has_a_part_type(const char* path);
+// Opens the part of that name (a file or a managed part name) as the displayed and
+// work part; 0 when opened, 1 when it cannot be (logged).
+int UI_ASSY_open_display_part(const char* name);
+
+// ---- managed-mode names --------------------------------------------------------------
+// The part name an encoded managed name stands for (as KRU_DX_decode_cli_part_file).
+ZEV::UString KVMGR_decode_cli_part_file(const char* name);
+// Whether a decoded name names a part file: a part the server holds
+// (kvhost::assembly::AddServerPart) or an existing file.
+bool KVMGR__is_file_string(const char* name);
+// 0 when the server holds the part of that (decoded) name, else 1.
+int KVMGR_check_file_existence(const char* name);
