@@ -16,6 +16,7 @@
 #include <kvhost/session.hxx>
 #include <kvhost/settings.hxx>
 #include <kvhost/sm.hxx>
+#include <kvhost/tooling.hxx>
 #include <kvhost/unjournalled.hxx>
 #include <kvhost/user.hxx>
 #include <kvhost/ustring.hxx>
@@ -135,6 +136,25 @@ void FillLibrary(KRUNAV_drag_data_s* record, MemberViewItem* item, bool udf, boo
     SM_free(path);
 }
 
+// The library of a standard part is its top-most ancestor; the tooling database
+// gives the part file of the catalog's member when it knows one.
+void FillStandardPart(KRUNAV_drag_data_s* record, FormavexStandardMemberViewItem* item) {
+    const ZEV::UString catalog = StandardAncestorName(item, kStandardCatalogNode);
+    const ZEV::UString member = item->GetDescriptiveName();
+    const std::string joined =
+        JoinLibraryNames({catalog, StandardAncestorName(item, kStandardClassificationNode), member});
+    CopyText(record->lib_name, std::string_view(joined));
+    MemberViewItem* top = Ancestry(item).back();
+    const ZEV::UString libraryName = top->GetDescriptiveName();
+    const ZEV::UString libraryPath = top->GetPathId();
+    CopyText(record->lib_path, libraryPath);
+    const ZEV::Tooling::ToolingLibrary* library = ZEV::Tooling::ToolingDataBaseCollection::GetLibrary(
+        item->GetWizardType(), item->GetLibraryDataType(), libraryName, libraryPath);
+    const ZEV::Tooling::StandardPartRecord* found =
+        library ? library->FindMatchedSingleStandardPartRecord(catalog, member) : nullptr;
+    if (found && !found->partFile.empty()) CopyPartName(record, ZEV::UString(found->partFile));
+}
+
 }  // namespace
 
 void KRUNAV_get_drag_data(ZEV::OM::Object* object, KRUNAV_drag_data_s* record) {
@@ -182,14 +202,8 @@ void KRUNAV_get_drag_data(ZEV::OM::Object* object, KRUNAV_drag_data_s* record) {
         break;
     case KRUNAV_FILE_TYPE_STANDARD_PART:
     case KRUNAV_FILE_TYPE_ELECTRODE_STANDARD_PART:
-        if (ZEV::OM::IsSubClass<FormavexStandardMemberViewItem>(item)) {
-            const std::string joined = JoinLibraryNames({StandardAncestorName(item, kStandardCatalogNode),
-                                                         StandardAncestorName(item, kStandardClassificationNode),
-                                                         item->GetDescriptiveName()});
-            CopyText(record->lib_name, std::string_view(joined));
-            // The tooling database (library path and standard-part records) is not part of
-            // this host: lib_path stays empty and part_name keeps the member's path.
-        }
+        if (ZEV::OM::IsSubClass<FormavexStandardMemberViewItem>(item))
+            FillStandardPart(record, static_cast<FormavexStandardMemberViewItem*>(item));
         break;
     case KRUNAV_FILE_TYPE_CADENAS_PART:
         FillLibrary(record, item, false, false);

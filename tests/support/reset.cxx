@@ -24,6 +24,7 @@
 #include <kvhost/session.hxx>
 #include <kvhost/settings.hxx>
 #include <kvhost/templates.hxx>
+#include <kvhost/tooling.hxx>
 #include <kvhost/treelist.hxx>
 #include <kvhost/uicomp.hxx>
 #include <kvhost/user.hxx>
@@ -56,6 +57,7 @@ void ResetHostAndSystem() {
     kvhost::ddm::Reset();
     kvhost::scene::Reset();
     kvhost::assembly::Reset();
+    kvhost::tooling::Reset();
     KRUNAV__reset_registries_for_tests();
     KRUNAV__reset_symbol_folder_callbacks_for_tests();
     KRUNAV_SetRescanImportedItem(false);
