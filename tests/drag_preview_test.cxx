@@ -12,6 +12,7 @@
 #include <kvhost/partfile.hxx>
 #include <kvhost/scene.hxx>
 #include <kvhost/sm.hxx>
+#include <kvhost/unjournalled.hxx>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,10 @@ using Box = std::array<double, 6>;
 
 namespace {
 
-constexpr const char* kPreference = "VQOpen.Preferences.SessionVisualizationVisual";
+ZEV::VQOpen::IntegerPreference* Preference() {
+    return dynamic_cast<ZEV::VQOpen::IntegerPreference*>(
+        JA_ask_unjournalled_interface("VQOpen.Preferences.SessionVisualizationVisual"));
+}
 
 // Two solids on layers 1 and 5, a facet body and a solid on layer 300: the last two
 // are never previewed.
@@ -326,11 +330,11 @@ TEST_F(DragPreview, ADragSessionLeavesTheUsersUndoHistoryAndPreferenceAsTheyWere
     const int marks = kvhost::om::MarkCount();
     const int userPartition = UNDO_PS_create_partition();
     UNDO_PS_set_current_partition(userPartition);
-    gk::SetUnjournalledInt(kPreference, 0);
+    Preference()->Set(0);
     const int updates = gk::UpdateCount();
 
     Move(1, 0, 0);
-    EXPECT_EQ(gk::AskUnjournalledInt(kPreference), 1);
+    EXPECT_EQ(Preference()->Ask(), 1);
     for (tag_t b : Slots()) EXPECT_EQ(gk::PartitionOf(ES_solid_ask_solidane_tag(b)), UNDO_PS_ask_default_partition());
     Move(2, 0, 0);
     Move(3, 0, 0);
@@ -338,7 +342,7 @@ TEST_F(DragPreview, ADragSessionLeavesTheUsersUndoHistoryAndPreferenceAsTheyWere
     EXPECT_EQ(gk::LastUpdated(), Slots());
     Leave();
 
-    EXPECT_EQ(gk::AskUnjournalledInt(kPreference), 0);
+    EXPECT_EQ(Preference()->Ask(), 0);
     EXPECT_EQ(UNDO_PS_ask_current_partition(), userPartition);
     EXPECT_EQ(kvhost::om::MarkCount(), marks);
     EXPECT_EQ(kvhost::om::LastMarkName(), "Add Component");

@@ -17,6 +17,7 @@
 #include <kvhost/partattrs.hxx>
 #include <kvhost/settings.hxx>
 #include <kvhost/sm.hxx>
+#include <kvhost/tooling.hxx>
 #include <kvhost/ustring.hxx>
 
 #include <gtest/gtest.h>
@@ -325,6 +326,24 @@ TEST_F(DragRecordTest, StandardPartJoinsCatalogClassificationAndMember) {
     KRUNAV_get_drag_data(part, record);
     EXPECT_STREQ(record->lib_name, "DME_MM*Screws*SHCS M6*");
     EXPECT_STREQ(record->part_name, "SHCS M6");
+
+    // Below its library, the tooling database gives the member's part file (bounded
+    // like every part name) when exactly one record matches.
+    FormavexStandardMemberViewItem* library = standard("Mold Standard", 0);
+    library->SetPathId("/tooling/mold");
+    Adopt(library, catalog);
+    part->SetWizardType(1);
+    part->SetLibraryDataType(4);
+    const std::string longFile = "/tooling/mold/" + Repeat("s", 2000) + ".prt";
+    auto& records = kvhost::tooling::AddLibrary(1, 4, "Mold Standard", "/tooling/mold").records;
+    records = {{"DME_MM", "SHCS M5", "/tooling/mold/shcs_m5.prt"}, {"DME_MM", "SHCS M6", longFile}};
+    KRUNAV_get_drag_data(part, record);
+    EXPECT_STREQ(record->lib_path, "/tooling/mold");
+    EXPECT_EQ(Field(record->part_name), longFile.substr(0, Record::kPartNameChars));
+
+    records.push_back({"DME_MM", "SHCS M6", "/other.prt"});   // ambiguous: the member's own path stays
+    KRUNAV_get_drag_data(part, record);
+    EXPECT_STREQ(record->part_name, "SHCS M6");
 }
 
 TEST_F(DragRecordTest, CadenasAndPartSymbolMembers) {
@@ -399,6 +418,43 @@ TEST_F(DragRecordTest, LibraryNamesComeFromTheTopAndFromBelowIt) {
     EXPECT_STREQ(record->lib_path, "/lib");
     EXPECT_EQ(kvhost::sm::LiveBlocks(), 0u) << kvhost::sm::Report();
     EXPECT_EQ(kvhost::sm::DoubleFrees(), 0u);
+}
+
+// The placement dialog's set-up starts empty at the origin; its setters are undone
+// with the mark unless the object is exempt from undo.
+TEST_F(DragRecordTest, DialogSetUpDataUndoesItsSettersUnlessExempt) {
+    using ZEV::ToolingUI::ReusableComponentDialogSetupData;
+    auto position = [](const ReusableComponentDialogSetupData* d) {
+        ZEV::Math::Point3 p{-1, -1, -1};
+        d->GetPosition(p);
+        return p;
+    };
+    auto* data = ZEV::ToolingUI::ReusableComponentDialogSetupDataFactory::Create();
+    EXPECT_EQ(data->GetDnDData(), nullptr);
+    EXPECT_EQ(data->GetAttachedGeometry(), NULL_TAG);
+    EXPECT_EQ(data->GetParentPart(), NULL_TAG);
+    EXPECT_EQ(position(data), ZEV::Math::Point3{});
+
+    auto set = [&](ReusableComponentDialogSetupData* d) {
+        d->SetDnDData(record);
+        d->SetAttachedGeometry(17);
+        d->SetParentPart(23);
+        d->SetPosition(ZEV::Math::Point3{1, 2, 3});
+    };
+    for (bool exempt : {false, true}) {
+        SCOPED_TRACE(exempt ? "exempt from undo" : "logged");
+        auto* d = ZEV::ToolingUI::ReusableComponentDialogSetupDataFactory::Create();
+        if (exempt) d->SetStatus(d->Status() | 4);
+        const UNDO_mark_id_t mark = UNDO_KV_set_mark("Place Component", UNDO_visible);
+        set(d);
+        EXPECT_EQ(d->GetDnDData(), record);
+        EXPECT_EQ(position(d), (ZEV::Math::Point3{1, 2, 3}));
+        ASSERT_EQ(UNDO_KV_undo_to_mark(mark), 0);
+        EXPECT_EQ(d->GetDnDData(), exempt ? record : nullptr);
+        EXPECT_EQ(d->GetAttachedGeometry(), exempt ? tag_t{17} : NULL_TAG);
+        EXPECT_EQ(d->GetParentPart(), exempt ? tag_t{23} : NULL_TAG);
+        EXPECT_EQ(position(d), (exempt ? ZEV::Math::Point3{1, 2, 3} : ZEV::Math::Point3{}));
+    }
 }
 
 }  // namespace

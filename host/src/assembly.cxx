@@ -1,11 +1,16 @@
 #include <kvhost/assembly.hxx>
 
+#include <kvhost/cfi.hxx>
+#include <kvhost/error.hxx>
+#include <kvhost/partattrs.hxx>
 #include <kvhost/partcontext.hxx>
 #include <kvhost/settings.hxx>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 namespace fs = std::filesystem;
 
@@ -27,6 +32,16 @@ using kvhost::om::RegisterHostClass;
 
 std::vector<tag_t> g_loaded;
 
+struct ServerPart {
+    std::string number, revision, file;
+};
+std::map<std::string, ServerPart> g_server;   // "<number>/<revision>" -> part
+
+const ServerPart* FindServerPart(const std::string& name) {
+    auto it = g_server.find(name);
+    return it == g_server.end() ? nullptr : &it->second;
+}
+
 struct ComponentState {
     std::vector<kvhost::part::Component> components;
     std::vector<tag_t> instances;
@@ -44,6 +59,44 @@ std::string Absolute(const std::string& file) {
 
 void MakeWork(tag_t part) { kvhost::partcontext::ChangeActiveParts(part, part); }
 
+tag_t Load(const std::string& file, std::vector<std::string>& loading, std::string* error);
+
+// Loads the components' files of a part being loaded from path, depth first.
+bool LoadComponents(const std::string& path, const kvhost::part::PartFile& data, std::vector<std::string>& loading,
+                    std::vector<tag_t>* children, std::string* error, const std::string& label) {
+    loading.push_back(path);
+    for (const auto& c : data.components) {
+        fs::path child(c.part);
+        if (child.is_relative()) child = fs::path(path).parent_path() / child;
+        std::string childError;
+        tag_t t = Load(child.string(), loading, &childError);
+        if (!t) {
+            loading.pop_back();
+            SetError(error, label + ": component '" + c.name + "': " + childError);
+            return false;
+        }
+        children->push_back(t);
+    }
+    loading.pop_back();
+    return true;
+}
+
+LoadedPart* AddLoaded(const std::string& path, std::string name, kvhost::part::PartFile data,
+                      const std::vector<tag_t>& children) {
+    auto* part = kvhost::om::Create<LoadedPart>();
+    part->file = path;
+    part->name = std::move(name);
+    part->data = std::move(data);
+    for (tag_t child : children) {
+        auto* inst = kvhost::om::Create<ComponentInstance>();
+        inst->parent = part->Tag();
+        inst->part = child;
+        part->instances.push_back(inst->Tag());
+    }
+    g_loaded.push_back(part->Tag());
+    return part;
+}
+
 // Loads one file and then, depth first, its components' files. `loading` holds the
 // files on the way down so a file naming itself through its components stops.
 tag_t Load(const std::string& file, std::vector<std::string>& loading, std::string* error) {
@@ -55,32 +108,26 @@ tag_t Load(const std::string& file, std::vector<std::string>& loading, std::stri
     }
     kvhost::part::PartFile data;
     if (!kvhost::part::Read(path, &data, error)) return NULL_TAG;
-    loading.push_back(path);
     std::vector<tag_t> children;
-    for (const auto& c : data.components) {
-        fs::path child(c.part);
-        if (child.is_relative()) child = fs::path(path).parent_path() / child;
-        std::string childError;
-        tag_t t = Load(child.string(), loading, &childError);
-        if (!t) {
-            loading.pop_back();
-            SetError(error, path + ": component '" + c.name + "': " + childError);
-            return NULL_TAG;
-        }
-        children.push_back(t);
-    }
-    loading.pop_back();
-    auto* part = kvhost::om::Create<LoadedPart>();
-    part->file = path;
-    part->name = fs::path(path).stem().string();
-    part->data = std::move(data);
-    for (tag_t child : children) {
-        auto* inst = kvhost::om::Create<ComponentInstance>();
-        inst->parent = part->Tag();
-        inst->part = child;
-        part->instances.push_back(inst->Tag());
-    }
-    g_loaded.push_back(part->Tag());
+    if (!LoadComponents(path, data, loading, &children, error, path)) return NULL_TAG;
+    return AddLoaded(path, fs::path(path).stem().string(), std::move(data), children)->Tag();
+}
+
+// A revision of a managed part is loaded once; its components come from files.
+tag_t LoadServerPart(const ServerPart& server, std::string* error) {
+    for (tag_t t : g_loaded)
+        if (const LoadedPart* p = Find(t); p && p->number == server.number && p->revision == server.revision)
+            return t;
+    const std::string path = Absolute(server.file);
+    kvhost::part::PartFile data;
+    if (!kvhost::part::Read(path, &data, error)) return NULL_TAG;
+    std::vector<std::string> loading;
+    std::vector<tag_t> children;
+    if (!LoadComponents(path, data, loading, &children, error, server.number + "/" + server.revision))
+        return NULL_TAG;
+    LoadedPart* part = AddLoaded(path, server.number, std::move(data), children);
+    part->number = server.number;
+    part->revision = server.revision;
     return part->Tag();
 }
 
@@ -128,6 +175,7 @@ tag_t NewPart(const std::string& name, const std::string& folder, std::string* e
 }
 
 tag_t LoadPart(const std::string& file, std::string* error) {
+    if (const ServerPart* server = FindServerPart(file)) return LoadServerPart(*server, error);
     std::vector<std::string> loading;
     return Load(file, loading, error);
 }
@@ -143,7 +191,7 @@ LoadedPart* Find(tag_t part) { return ZEV::OM::TagToTypedPointer<LoadedPart>(par
 tag_t FindLoaded(const std::string& file) {
     const std::string path = Absolute(file);
     for (tag_t t : g_loaded)
-        if (const LoadedPart* p = Find(t); p && p->file == path) return t;
+        if (const LoadedPart* p = Find(t); p && p->file == path && p->number.empty()) return t;
     return NULL_TAG;
 }
 
@@ -205,6 +253,11 @@ void Reset() {
         }
     }
     g_loaded.clear();
+    g_server.clear();
+}
+
+void AddServerPart(const std::string& number, const std::string& revision, const std::string& file) {
+    g_server[number + "/" + revision] = ServerPart{number, revision, file};
 }
 
 }  // namespace kvhost::assembly
@@ -266,4 +319,90 @@ tag_t KRU_add_member_to_assembly(tag_t part, tag_t targetPart, const double orig
     target->data.components.push_back(std::move(c));
     target->instances.push_back(inst->Tag());
     return inst->Tag();
+}
+
+// ---- loaded state by name ----------------------------------------------------------
+
+namespace {
+using kvhost::assembly::LoadedPart;
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The loaded parts of a name; exactly: only the revision or file the name names.
+std::vector<tag_t> LoadedOfName(const char* name, bool exactly) {
+    std::vector<tag_t> out;
+    if (!name || !*name) return out;
+    const std::string text(name);
+    const kvhost::assembly::ServerPart* server = kvhost::assembly::FindServerPart(text);
+    const std::string file = Lower(KRU_remove_relative_path(name).str());
+    const std::string stem = Lower(fs::path(text).stem().string());
+    for (tag_t t : kvhost::assembly::LoadedParts()) {
+        const LoadedPart* p = kvhost::assembly::Find(t);
+        bool match;
+        if (server)
+            match = p->number == server->number && (!exactly || p->revision == server->revision);
+        else
+            match = p->number.empty() && (exactly ? Lower(p->file) == file : Lower(p->name) == stem);
+        if (match) out.push_back(t);
+    }
+    return out;
+}
+}  // namespace
+
+bool PART_is_part_loaded(const char* name) { return !LoadedOfName(name, false).empty(); }
+
+bool PART_is_exact_part_loaded(const char* name) { return !LoadedOfName(name, true).empty(); }
+
+tag_t PART_find_loaded_part_of_name(const char* name) {
+    const std::vector<tag_t> exact = LoadedOfName(name, true);
+    if (!exact.empty()) return exact.front();
+    const std::vector<tag_t> any = LoadedOfName(name, false);
+    return any.empty() ? NULL_TAG : any.front();
+}
+
+ZEV::UString PART_ask_filename_of_part(tag_t part) {
+    const LoadedPart* p = kvhost::assembly::Find(part);
+    return p ? ZEV::UString(p->file) : ZEV::UString();
+}
+
+ZEV::UString PART_ask_display_name(tag_t part) {
+    const LoadedPart* p = kvhost::assembly::Find(part);
+    if (!p) return {};
+    if (!p->number.empty()) return ZEV::UString(p->number + "/" + p->revision);
+    return ZEV::UString(fs::path(p->file).filename().string());
+}
+
+int PART_ask_units(tag_t part) {
+    const LoadedPart* p = kvhost::assembly::Find(part);
+    return p ? kvhost::part::UnitCode(p->data.units) : -1;
+}
+
+ZEV::UString KRU_remove_relative_path(const char* path) {
+    if (!path || !*path) return {};
+    return ZEV::UString(fs::path(path).lexically_normal().string());
+}
+
+bool PART_has_a_part_type(const char* path) {
+    int type = CFI_TYPE_UNKNOWN;
+    return path && *path && CFI_get_file_type(path, &type) == 0 && type == CFI_TYPE_PART;
+}
+
+int UI_ASSY_open_display_part(const char* name) {
+    std::string error;
+    if (name && *name && kvhost::assembly::OpenPart(name, &error)) return 0;
+    ERROR_lprintf("Open part %s: %s\n", name ? name : "(null)", error.empty() ? "no part name" : error.c_str());
+    return 1;
+}
+
+ZEV::UString KVMGR_decode_cli_part_file(const char* name) { return KRU_DX_decode_cli_part_file(name); }
+
+int KVMGR_check_file_existence(const char* name) {
+    return name && kvhost::assembly::FindServerPart(name) ? 0 : 1;
+}
+
+bool KVMGR__is_file_string(const char* name) {
+    return name && *name && (KVMGR_check_file_existence(name) == 0 || CFI_ask_file_exist(name) == 0);
 }

@@ -63,7 +63,6 @@ struct State {
     int faultCode = 0;
     int faultSkip = 0;
     bool failReassign = false;
-    std::map<std::string, int> unjournalled;
 };
 State& S() {
     static State* s = new State;
@@ -122,12 +121,6 @@ std::array<double, 9> Mul(const std::array<double, 9>& a, const std::array<doubl
 }
 std::array<double, 9> Transposed(const std::array<double, 9>& a) {
     return {a[0], a[3], a[6], a[1], a[4], a[7], a[2], a[5], a[8]};
-}
-
-bool SameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 // The six faces of a box: -x, +x, -y, +y, -z, +z, each with its outward normal as z.
@@ -243,11 +236,6 @@ void SetEngineFault(EngineFault fault, int code, int skip) {
 }
 void FailNextReassign() { S().failReassign = true; }
 
-void SetUnjournalledInt(const std::string& name, int value) { S().unjournalled[name] = value; }
-int AskUnjournalledInt(const std::string& name, int dflt) {
-    auto it = S().unjournalled.find(name);
-    return it == S().unjournalled.end() ? dflt : it->second;
-}
 
 void Reset() { S() = State{}; }
 
@@ -607,24 +595,6 @@ void PART_ask_ps_scale_factors(tag_t part, double* first, double* second) {
     const std::pair<double, double> f = it == S().scale.end() ? std::pair{1.0, 1.0} : it->second;
     if (first) *first = f.first;
     if (second) *second = f.second;
-}
-
-tag_t PART_ask_loaded_part_of_file(const char* path) {
-    if (!path || !*path) return NULL_TAG;
-    if (tag_t t = kvhost::assembly::FindLoaded(path)) return t;
-    const std::string stem = fs::path(path).stem().string();
-    for (tag_t t : kvhost::assembly::LoadedParts())
-        if (SameName(kvhost::assembly::Find(t)->name, stem)) return t;
-    return NULL_TAG;
-}
-
-bool PART_is_exact_part_loaded(const char* path) {
-    return path && *path && kvhost::assembly::FindLoaded(path) != NULL_TAG;
-}
-
-std::string PART_ask_original_filename(tag_t part) {
-    const kvhost::assembly::LoadedPart* p = kvhost::assembly::Find(part);
-    return p ? p->file : std::string();
 }
 
 // ---- the direct-modelling engine ---------------------------------------------------

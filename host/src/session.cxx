@@ -67,6 +67,7 @@ constexpr Application kApplications[] = {
     {"KV_APP_STRUCTURE_DESIGN", 68},
     {"KV_APP_VQ_LAYOUT", 70},
     {"KV_APP_LAYOUT_EDIT_IN_ISOLATION", 71},
+    {"KV_APP_VIEWER", 80},
     {"KV_APP_SIMULATION", 89},
     {"KV_APP_SHIP_BASICDESIGN", 90},
     {"KV_APP_SHIP_DETAILSDESIGN", 91},

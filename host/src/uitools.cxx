@@ -1,5 +1,9 @@
 #include <kvhost/uitools.hxx>
 
+#include <kvhost/ddm.hxx>
+#include <kvhost/error.hxx>
+#include <kvhost/sm.hxx>
+
 #include <algorithm>
 #include <new>
 
@@ -135,3 +139,29 @@ PerPartTreeListState* PerPartTreeListStateFactory::Create() {
 }
 
 }  // namespace ZEV::UITools
+
+namespace kvhost::uitools {
+
+bool StartDrag(ZEV::UITools::IDragData* data) {
+    if (!data) return false;
+    int count = 0;
+    char** formats = nullptr;
+    int* sizes = nullptr;
+    void** items = nullptr;
+    data->GetDdmData(&count, &formats, &sizes, &items);
+    bool began = false;
+    if (count > 0 && formats && sizes && items && formats[0] && sizes[0] >= 0)
+        began = kvhost::ddm::BeginDrag(formats[0], items[0], static_cast<std::size_t>(sizes[0]));
+    else if (count > 0)
+        ERROR_lprintf("drag data: %d formats handed out without formats, sizes or data\n", count);
+    for (int i = 0; i < count; ++i) {
+        if (formats) SM_free(formats[i]);
+        if (items) SM_free(items[i]);
+    }
+    SM_free(formats);
+    SM_free(sizes);
+    SM_free(items);
+    return began;
+}
+
+}  // namespace kvhost::uitools

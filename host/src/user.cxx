@@ -133,3 +133,13 @@ std::string UI_status_text() {
     std::lock_guard lock(S().mu);
     return S().status;
 }
+
+void UI_information_dialog(const char* title, int lineCount, const char* const* lines) {
+    std::string text;
+    for (int i = 0; lines && i < lineCount; ++i) {
+        if (!lines[i]) continue;
+        if (!text.empty()) text += '\n';
+        text += lines[i];
+    }
+    ku::Ask("UI_information_dialog", ku::Kind::Notice, Str(title), text, {"OK"});
+}

@@ -9,20 +9,26 @@
 #include "search/ToolingUI_ReuseSearchService.hxx"
 
 #include <kvhost/assembly.hxx>
+#include <kvhost/cfi.hxx>
 #include <kvhost/error.hxx>
 #include <kvhost/gk.hxx>
+#include <kvhost/l10n.hxx>
 #include <kvhost/partattrs.hxx>
 #include <kvhost/partfile.hxx>
 #include <kvhost/scene.hxx>
 #include <kvhost/session.hxx>
 #include <kvhost/settings.hxx>
 #include <kvhost/sm.hxx>
+#include <kvhost/tooling.hxx>
+#include <kvhost/unjournalled.hxx>
+#include <kvhost/user.hxx>
 #include <kvhost/ustring.hxx>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <optional>
@@ -138,6 +144,25 @@ void FillLibrary(KRUNAV_drag_data_s* record, MemberViewItem* item, bool udf, boo
     SM_free(path);
 }
 
+// The library of a standard part is its top-most ancestor; the tooling database
+// gives the part file of the catalog's member when it knows one.
+void FillStandardPart(KRUNAV_drag_data_s* record, FormavexStandardMemberViewItem* item) {
+    const ZEV::UString catalog = StandardAncestorName(item, kStandardCatalogNode);
+    const ZEV::UString member = item->GetDescriptiveName();
+    const std::string joined =
+        JoinLibraryNames({catalog, StandardAncestorName(item, kStandardClassificationNode), member});
+    CopyText(record->lib_name, std::string_view(joined));
+    MemberViewItem* top = Ancestry(item).back();
+    const ZEV::UString libraryName = top->GetDescriptiveName();
+    const ZEV::UString libraryPath = top->GetPathId();
+    CopyText(record->lib_path, libraryPath);
+    const ZEV::Tooling::ToolingLibrary* library = ZEV::Tooling::ToolingDataBaseCollection::GetLibrary(
+        item->GetWizardType(), item->GetLibraryDataType(), libraryName, libraryPath);
+    const ZEV::Tooling::StandardPartRecord* found =
+        library ? library->FindMatchedSingleStandardPartRecord(catalog, member) : nullptr;
+    if (found && !found->partFile.empty()) CopyPartName(record, ZEV::UString(found->partFile));
+}
+
 }  // namespace
 
 void KRUNAV_get_drag_data(ZEV::OM::Object* object, KRUNAV_drag_data_s* record) {
@@ -185,14 +210,8 @@ void KRUNAV_get_drag_data(ZEV::OM::Object* object, KRUNAV_drag_data_s* record) {
         break;
     case KRUNAV_FILE_TYPE_STANDARD_PART:
     case KRUNAV_FILE_TYPE_ELECTRODE_STANDARD_PART:
-        if (ZEV::OM::IsSubClass<FormavexStandardMemberViewItem>(item)) {
-            const std::string joined = JoinLibraryNames({StandardAncestorName(item, kStandardCatalogNode),
-                                                         StandardAncestorName(item, kStandardClassificationNode),
-                                                         item->GetDescriptiveName()});
-            CopyText(record->lib_name, std::string_view(joined));
-            // The tooling database (library path and standard-part records) is not part of
-            // this host: lib_path stays empty and part_name keeps the member's path.
-        }
+        if (ZEV::OM::IsSubClass<FormavexStandardMemberViewItem>(item))
+            FillStandardPart(record, static_cast<FormavexStandardMemberViewItem*>(item));
         break;
     case KRUNAV_FILE_TYPE_CADENAS_PART:
         FillLibrary(record, item, false, false);
@@ -245,10 +264,106 @@ char* KRUNAV_ask_udf_lib_name(ZEV::OM::Object* object, char** libraryPath) {
     return HandOut(name, path, libraryPath);
 }
 
-// Replaced by the real check together with the part services it needs.
+namespace {
+
+const char* const kSourceFile = "krunav_dragdrop";
+const char* const kAllowReplacementVariable = "KVII_REUSE_LIBRARY_ALLOW_REPLACEMENT";
+
+std::optional<bool>& AllowReplacementSetting() {
+    static std::optional<bool> allowed;
+    return allowed;
+}
+
+// Any value, even "0", allows placing a part while another version is loaded.
+bool ReplacementAllowed() {
+    std::optional<bool>& allowed = AllowReplacementSetting();
+    if (!allowed) allowed = kvhost::settings::GetEnv(kAllowReplacementVariable).has_value();
+    return *allowed;
+}
+
+// Placing part into the work part would make the structure cyclic: it is the work
+// part, or the work part lies somewhere below it.
+bool WouldBeCyclic(tag_t part) {
+    const tag_t work = CONTEXT_ask_work_part();
+    if (work == NULL_TAG || part == NULL_TAG) return false;
+    const tag_t partOcc = PART_ask_occ_part_of_part(part);
+    const tag_t workOcc = PART_ask_occ_part_of_part(work);
+    return partOcc == workOcc || OCC_is_occ_part_or_revision_descendant(workOcc, partOcc);
+}
+
+void ShowCyclicError() { UI_error_box("Add Reusable Component", "Attempt to load a cyclic assembly structure"); }
+
+// Placing a loaded part: refused with the error when it would be cyclic. The part
+// stays loaded: the user loaded it.
+bool LoadedPartValid(tag_t part) {
+    if (!WouldBeCyclic(part)) return true;
+    ShowCyclicError();
+    return false;
+}
+
+// A server part in managed mode. Another revision of it may be loaded: the user is
+// told to close that one first.
+bool ManagedPartValid(const char* name, bool* conflict) {
+    if (!PART_is_part_loaded(name)) return true;
+    if (PART_is_exact_part_loaded(name)) return LoadedPartValid(PART_find_loaded_part_of_name(name));
+    const std::string loaded = PART_ask_display_name(PART_find_loaded_part_of_name(name)).str();
+    char first[2 * KRUNAV_drag_data_s::kTextSize];
+    std::snprintf(first, sizeof first,
+                  "You chose to open part revision: %s.\nAnother revision of the same part is already loaded: %s",
+                  name, loaded.c_str());
+    const char* lines[] = {first, "If you want to open the selected part, close the conflicting part first."};
+    UI_information_dialog("Add Reusable Part", 2, lines);
+    if (conflict) *conflict = true;
+    return false;
+}
+
+// Another version of a part of the same name is loaded: proceed unless the user
+// refuses (or the environment allows it without asking).
+bool ProceedWithOtherVersion() {
+    if (ReplacementAllowed()) return true;
+    using ZEV::System::L10N::Localize;
+    const ZEV::UString title = Localize(kSourceFile, "AddReusableComponentAnotherVersionWarningTitle",
+                                        "Add Reusable Component", "");
+    const ZEV::UString text = Localize(
+        kSourceFile, "AddReusableComponentAnotherVersionWarning",
+        "Another version of the same part is already loaded.\nDo you want to proceed with the operation?\n", "");
+    constexpr int kRefused = -3;
+    return UCM_show_message("KRUNAV_AddComponentWarnAnotherVersionOfTheSamePartLoaded", 1, title.c_str(),
+                            text.c_str()) != kRefused;
+}
+
+}  // namespace
+
+void KRUNAV__reset_part_valid_environment_for_tests() { AllowReplacementSetting().reset(); }
+
 bool KRUNAV_isPartValid(const char* partPath, bool* revisionConflict) {
     if (revisionConflict) *revisionConflict = false;
-    return partPath && *partPath && KRU_ask_part_of_filename(partPath) != NULL_TAG;
+    if (!partPath || !*partPath) return false;
+
+    if (RTENV_ask_kvmanager_active() && CFI_ask_file_exist(partPath) != 0)
+        return ManagedPartValid(partPath, revisionConflict);
+
+    if (!PART_is_part_loaded(partPath)) {
+        const tag_t part = KRU_ask_part_of_filename(partPath);
+        if (part == NULL_TAG) {
+            ERROR_lprintf("Reuse Library: cannot load part %s\n", partPath);
+            return false;
+        }
+        if (WouldBeCyclic(part)) {
+            ShowCyclicError();
+            auto* base = static_cast<ZEV::VQOpen::BasePart*>(JA_ask_unjournalled_interface("VQOpen.BasePart"));
+            if (base) base->Close(part, 0, 0, 0);
+            return false;
+        }
+        return true;
+    }
+
+    // The loaded part of that name may come from another file: another version.
+    const tag_t loaded = PART_find_loaded_part_of_name(partPath);
+    if (loaded == NULL_TAG || !LoadedPartValid(loaded)) return false;
+    const ZEV::UString wanted = KRU_remove_relative_path(partPath);
+    if (STR_compare_i(PART_ask_filename_of_part(loaded).c_str(), wanted.c_str()) == 0) return true;
+    return ProceedWithOtherVersion();
 }
 
 // ---- live preview ----------------------------------------------------------------
@@ -263,6 +378,10 @@ namespace {
 
 constexpr const char* kPreviewSource = "krunav_dragdrop";
 constexpr const char* kVisualizationPreference = "VQOpen.Preferences.SessionVisualizationVisual";
+
+ZEV::VQOpen::IntegerPreference* VisualizationPreference() {
+    return dynamic_cast<ZEV::VQOpen::IntegerPreference*>(JA_ask_unjournalled_interface(kVisualizationPreference));
+}
 constexpr const char* kKnownBodyMessage = "Cannot Modify existing body for preview use delta preview";
 constexpr double kSamePosition = 1e-10;
 constexpr int kFirstEngineCode = 3915000;
@@ -290,12 +409,6 @@ Matrix Times(const Matrix& a, const Matrix& b) {
     return r;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 std::string PreviewPartName(const KRUNAV_drag_data_s* record) {
     std::string path(record->part_name, strnlen(record->part_name, sizeof record->part_name));
     if (RTENV_ask_kvmanager_active() && !record->native_root)
@@ -305,9 +418,9 @@ std::string PreviewPartName(const KRUNAV_drag_data_s* record) {
 
 // No preview of a part when another version of it is loaded.
 bool OtherVersionLoaded(const std::string& path) {
-    const tag_t loaded = PART_ask_loaded_part_of_file(path.c_str());
+    const tag_t loaded = PART_find_loaded_part_of_name(path.c_str());
     return loaded && !PART_is_exact_part_loaded(path.c_str()) &&
-           !EqualNoCase(PART_ask_original_filename(loaded), path);
+           STR_compare_i(PART_ask_filename_of_part(loaded).c_str(), path.c_str()) != 0;
 }
 
 // The rows of an entity seen through an assembly component turn with the component.
@@ -497,8 +610,10 @@ void ReassignPreviewBodies(const std::vector<int>& bodies, DMIDragParam_s* previ
     if (n != preview->count || (n == 0 && preview->bodies)) ResizeSlots(preview, n);
     if (n <= 0) return;
 
-    if (!s_savedVisualization) s_savedVisualization = kvhost::gk::AskUnjournalledInt(kVisualizationPreference);
-    kvhost::gk::SetUnjournalledInt(kVisualizationPreference, 1);
+    if (ZEV::VQOpen::IntegerPreference* visualization = VisualizationPreference()) {
+        if (!s_savedVisualization) s_savedVisualization = visualization->Ask();
+        visualization->Set(1);
+    }
     struct Thaw {
         bool wasFrozen = PN_freeze_update(PN_FREEZE_ASK);
         Thaw() {
@@ -601,7 +716,8 @@ void KRU_DMI_delete_preview(DMIDragParam_s* preview) {
         DSS_ATTR_end_series_of_changes();
     }
     if (s_savedVisualization) {
-        kvhost::gk::SetUnjournalledInt(kVisualizationPreference, *s_savedVisualization);
+        if (ZEV::VQOpen::IntegerPreference* visualization = VisualizationPreference())
+            visualization->Set(*s_savedVisualization);
         s_savedVisualization.reset();
     }
 }

@@ -92,6 +92,8 @@ char* KRUNAV_ask_udf_lib_name(ZEV::OM::Object* object, char** libraryPath);
 // or tells the user on a conflict; *revisionConflict is true when another revision
 // of the part is loaded (the user has been told).
 bool KRUNAV_isPartValid(const char* partPath, bool* revisionConflict);
+// "KVII_REUSE_LIBRARY_ALLOW_REPLACEMENT" is read once per process; tests read it again.
+void KRUNAV__reset_part_valid_environment_for_tests();
 
 // Live preview while a reusable object is dragged over the graphics window: builds
 // or moves the preview bodies hung on record->preview (allocating the preview

@@ -30,8 +30,10 @@
 #include <kvhost/settings.hxx>
 #include <kvhost/sketch.hxx>
 #include <kvhost/templates.hxx>
+#include <kvhost/tooling.hxx>
 #include <kvhost/treelist.hxx>
 #include <kvhost/uicomp.hxx>
+#include <kvhost/unjournalled.hxx>
 #include <kvhost/user.hxx>
 #include <kvhost/working.hxx>
 
@@ -65,10 +67,12 @@ void ResetHostAndSystem() {
     kvhost::sketch::Reset();
     kvhost::assyui::Reset();
     kvhost::gk::Reset();
+    kvhost::unjournalled::Reset();
     kvhost::scene::Reset();
     kvhost::assembly::Reset();
     kvhost::placement::Reset();
     ZEV::System::LibraryCallbackRegistrant::Reset();
+    kvhost::tooling::Reset();
     KRUNAV__reset_registries_for_tests();
     KRUNAV__reset_symbol_folder_callbacks_for_tests();
     KRUNAV_SetRescanImportedItem(false);

@@ -6,6 +6,7 @@
 #pragma once
 #include <kvhost/om.hxx>
 #include <kvhost/partfile.hxx>
+#include <kvhost/ustring.hxx>
 
 #include <array>
 #include <string>
@@ -22,6 +23,9 @@ public:
     kvhost::part::PartFile data;
     std::vector<tag_t> instances;      // one per data.components entry (0: not loaded)
     bool subset = false;               // a subset of a larger assembly (set by SetSubset)
+    // A part loaded from the server in managed mode (AddServerPart): its part
+    // number and revision; both empty for a part loaded from a file.
+    std::string number, revision;
 
     void* om_save_state() const override;
     void om_restore_state(const void* state) override;
@@ -72,6 +76,12 @@ bool Holds(tag_t holder, tag_t part);
 // Unloads every part (test teardown).
 void Reset();
 
+// The server's parts in managed mode. A managed part is named "<number>/<revision>"
+// (the decoded form of its managed name); its contents are those of file. Loading
+// that name loads the revision once, whatever else is loaded from the same file.
+// Revisions of one part share the number. Re-adding a name replaces its file.
+void AddServerPart(const std::string& number, const std::string& revision, const std::string& file);
+
 }  // namespace kvhost::assembly
 
 // The work part; 0 without one.
@@ -96,3 +106,42 @@ bool OCC_is_occ_part_or_revision_descendant(tag_t descendant, tag_t ancestor);
 tag_t CONTEXT_ask_work_occurrence();
 // Whether the work part is a subset of a larger assembly.
 bool KRU_is_work_part_subset();
+
+// ---- loaded state by name ----------------------------------------------------------
+// The host knows a loaded part by its name: for a managed part name its number, for
+// a file the file's stem (letter case ignored, as the host's file names are).
+
+// Whether a part of that name is loaded: any revision of a managed part, any file of
+// the same name.
+bool PART_is_part_loaded(const char* name);
+// Whether exactly that part is loaded: the same revision; the same file (relative
+// parts removed, letter case ignored).
+bool PART_is_exact_part_loaded(const char* name);
+// The loaded part of that name (as PART_is_part_loaded): the exactly loaded one when
+// there is one, else the first loaded; 0 when none.
+tag_t PART_find_loaded_part_of_name(const char* name);
+// The file a loaded part came from (absolute); empty for anything else.
+ZEV::UString PART_ask_filename_of_part(tag_t part);
+// What the host shows for a part: "<number>/<revision>" for a managed part, its file
+// name otherwise; empty for anything else.
+ZEV::UString PART_ask_display_name(tag_t part);
+// The part's units: 0 metric, 1 inch (kvhost::part::UnitCode); -1 for no loaded part.
+int PART_ask_units(tag_t part);
+// The path with "." and ".." parts removed ("/a/b/../c.prt" is "/a/c.prt"); a path
+// climbing above its start keeps the ".." it cannot remove. Null gives "".
+ZEV::UString KRU_remove_relative_path(const char* path);
+
+// Whether the path names a part file by its file type (".prt"); existence is not asked.
+bool PART_has_a_part_type(const char* path);
+// Opens the part of that name (a file or a managed part name) as the displayed and
+// work part; 0 when opened, 1 when it cannot be (logged).
+int UI_ASSY_open_display_part(const char* name);
+
+// ---- managed-mode names --------------------------------------------------------------
+// The part name an encoded managed name stands for (as KRU_DX_decode_cli_part_file).
+ZEV::UString KVMGR_decode_cli_part_file(const char* name);
+// Whether a decoded name names a part file: a part the server holds
+// (kvhost::assembly::AddServerPart) or an existing file.
+bool KVMGR__is_file_string(const char* name);
+// 0 when the server holds the part of that (decoded) name, else 1.
+int KVMGR_check_file_existence(const char* name);

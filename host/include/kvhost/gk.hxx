@@ -64,10 +64,6 @@ void SetEngineFault(EngineFault fault, int code = 0, int skip = 0);
 // The next ASSO_reassign_priview_body throws a standard exception once.
 void FailNextReassign();
 
-// The unjournalled session interfaces by name ("VQOpen.Preferences...").
-void SetUnjournalledInt(const std::string& name, int value);
-int AskUnjournalledInt(const std::string& name, int dflt = 0);
-
 // Forgets kernel, preview set, partitions, switches and recorders (test teardown).
 void Reset();
 
@@ -156,11 +152,6 @@ void OCC_ask_instance_frame(tag_t occurrence, double origin[3], double matrix[9]
 // Loads the part (with its scene entities); 0 when it cannot be loaded.
 tag_t KRU_ask_part_of_filename_new(const char* path, int nativeRoot);
 void PART_ask_ps_scale_factors(tag_t part, double* first, double* second);
-// The loaded part standing for a file: loaded from it, or another version of the
-// same part (same name) loaded from elsewhere; 0 when none.
-tag_t PART_ask_loaded_part_of_file(const char* path);
-bool PART_is_exact_part_loaded(const char* path);
-std::string PART_ask_original_filename(tag_t part);
 
 // ---- the direct-modelling engine ---------------------------------------------------
 namespace ZEV::ModlDirect {
