@@ -58,9 +58,8 @@ protected:
         ZEV::OM::RegisterSchemas();
         kvtest::ResetHostAndSystem();
         gk::Reset();
-        std::string tmpl = (fs::temp_directory_path() / "kvhost-preview-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
+        root = kvtest::MakeScratchDir("preview");
+        ASSERT_FALSE(root.empty());
         kvtest::WriteFile(root / "lib" / "bolt.prt", Part(kLibrary));
         std::string error;
         work = as::NewPart("asm", root.string(), &error);
@@ -81,8 +80,7 @@ protected:
         kvhost::sm::SetTracking(false);
         gk::Reset();
         kvtest::ResetHostAndSystem();
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        kvtest::RemoveScratchDir(root);
     }
 
     void SetPart(const fs::path& p) {

@@ -55,9 +55,8 @@ protected:
         ZEV::OM::RegisterSchemas();
         kvtest::ResetHostAndSystem();
         g_callbackTypes.clear();
-        std::string tmpl = (fs::temp_directory_path() / "kvhost-dispatch-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
+        root = kvtest::MakeScratchDir("dispatch");
+        ASSERT_FALSE(root.empty());
         bolt = Part("bolt");
         std::string error;
         work = as::NewPart("asm", root.string(), &error);
@@ -69,8 +68,7 @@ protected:
     }
     void TearDown() override {
         kvtest::ResetHostAndSystem();
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        kvtest::RemoveScratchDir(root);
     }
     // A part file with the given units and attributes (JSON members).
     std::string Part(const std::string& name, const std::string& units = "mm", const std::string& attributes = "{}") {

@@ -4,6 +4,7 @@
 // section paste, and that no drag record or preview outlives its drag.
 #include "memberview/ToolingUI_KRUNAVDnD.hxx"
 #include "navigator/krunav_rules.hxx"
+#include "support/files.hxx"
 #include "support/reset.hxx"
 
 #include <kvhost/assembly.hxx>
@@ -80,9 +81,8 @@ protected:
         ZEV::OM::RegisterSchemas();
         g_seen.clear();
         g_preDrops = 0;
-        std::string tmpl = (fs::temp_directory_path() / "kvhost-gwdrop-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
+        root = kvtest::MakeScratchDir("gwdrop");
+        ASSERT_FALSE(root.empty());
         std::string error;
         bolt = as::NewPart("bolt", root.string(), &error);
         ASSERT_NE(bolt, NULL_TAG) << error;
@@ -97,8 +97,7 @@ protected:
     void TearDown() override {
         kvhost::sm::SetTracking(false);
         kvtest::ResetHostAndSystem();
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        kvtest::RemoveScratchDir(root);
     }
     void SetPart(const std::string& name) {
         std::strncpy(record->part_name, (root / name).c_str(), sizeof record->part_name - 1);

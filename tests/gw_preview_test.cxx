@@ -29,9 +29,8 @@ protected:
     void SetUp() override {
         ZEV::OM::RegisterSchemas();
         kvtest::ResetHostAndSystem();
-        std::string tmpl = (fs::temp_directory_path() / "kvhost-gwpreview-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
+        root = kvtest::MakeScratchDir("gwpreview");
+        ASSERT_FALSE(root.empty());
         kvtest::WriteFile(root / "lib" / "block.prt", R"({"kvhostPart": 1, "units": "mm", "bodies": [
             {"name": "A", "box": [0, 0, 0, 10, 10, 10]}]})");
         std::string error;
@@ -52,8 +51,7 @@ protected:
         EXPECT_EQ(kvhost::sm::DoubleFrees(), 0u);
         kvhost::sm::SetTracking(false);
         kvtest::ResetHostAndSystem();
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        kvtest::RemoveScratchDir(root);
     }
     void EnterAndMove(double x) {
         ASSERT_TRUE(ddm::BeginDrag("ReuseNavigatorDrag", &record, sizeof record));

@@ -26,16 +26,14 @@ class HostAssembly : public ::testing::Test {
 protected:
     void SetUp() override {
         ZEV::OM::RegisterSchemas();
-        std::string tmpl = (fs::temp_directory_path() / "kvhost-assembly-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
+        root = kvtest::MakeScratchDir("assembly");
+        ASSERT_FALSE(root.empty());
     }
     void TearDown() override {
         as::Reset();
         kvhost::om::DeleteAllObjects();
         kvhost::partcontext::Reset();
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        kvtest::RemoveScratchDir(root);
     }
     tag_t New(const std::string& name) {
         std::string error;

@@ -35,9 +35,8 @@ std::size_t Count(const std::string& hay, const std::string& needle) {
 class HostBasics : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "kvhost-basics-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
+        root = kvtest::MakeScratchDir("basics");
+        ASSERT_FALSE(root.empty());
         home = root / "home";
         base = root / "base";
         fs::create_directories(base);
@@ -55,8 +54,7 @@ protected:
         kvhost::sm::SetTracking(false);
         kvhost::sm::ResetTracking();
         ks::ResetAll();
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        kvtest::RemoveScratchDir(root);
     }
     fs::path root, home, base;
 };

@@ -37,17 +37,15 @@ std::vector<unsigned char> Bytes(const fs::path& p) {
 class HostFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "kvhost-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
+        root = kvtest::MakeScratchDir("files");
+        ASSERT_FALSE(root.empty());
         kvhost::cfi::Reset();
         kvhost::log::TakeNewLines();
     }
     void TearDown() override {
         EXPECT_EQ(kvhost::cfi::OpenListings(), 0u);
         kvhost::cfi::Reset();
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        kvtest::RemoveScratchDir(root);
     }
     // Names of the listing of dir in the order handed out.
     std::vector<std::string> List(const fs::path& dir, int mode = 0) {

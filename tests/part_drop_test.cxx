@@ -2,6 +2,7 @@
 // the work part at the drop point; other kinds, a missing work part and foreign
 // records are refused, never reported as placed.
 #include "memberview/ToolingUI_KRUNAVDnD.hxx"
+#include "support/files.hxx"
 
 #include <kvhost/assembly.hxx>
 #include <kvhost/ddm.hxx>
@@ -27,9 +28,8 @@ class PartDrop : public ::testing::Test {
 protected:
     void SetUp() override {
         ZEV::OM::RegisterSchemas();
-        std::string tmpl = (fs::temp_directory_path() / "kvhost-drop-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
+        root = kvtest::MakeScratchDir("drop");
+        ASSERT_FALSE(root.empty());
         std::string error;
         component = as::NewPart("bolt", root.string(), &error);
         ASSERT_NE(component, NULL_TAG) << error;
@@ -47,8 +47,7 @@ protected:
         kvhost::om::DeleteAllObjects();
         kvhost::partcontext::Reset();
         kvhost::user::Reset();
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        kvtest::RemoveScratchDir(root);
     }
     fs::path root;
     tag_t component = NULL_TAG, work = NULL_TAG;

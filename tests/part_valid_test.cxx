@@ -3,6 +3,7 @@
 // placed only when the user agrees, and in managed mode another loaded revision is
 // reported as a conflict.
 #include "memberview/krunav_dragdrop.hxx"
+#include "support/files.hxx"
 #include "support/reset.hxx"
 
 #include <kvhost/assembly.hxx>
@@ -33,16 +34,14 @@ protected:
         ZEV::OM::RegisterSchemas();
         KRUNAV__reset_part_valid_environment_for_tests();
         kvhost::settings::SetEnv("KVII_REUSE_LIBRARY_ALLOW_REPLACEMENT", nullptr);
-        std::string tmpl = (fs::temp_directory_path() / "kvhost-partvalid-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
+        root = kvtest::MakeScratchDir("partvalid");
+        ASSERT_FALSE(root.empty());
     }
     void TearDown() override {
         kvhost::settings::SetEnv("KVII_REUSE_LIBRARY_ALLOW_REPLACEMENT", nullptr);
         KRUNAV__reset_part_valid_environment_for_tests();
         kvtest::ResetHostAndSystem();
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        kvtest::RemoveScratchDir(root);
     }
     // A part file; components name other part files of the same folder.
     std::string Write(const std::string& relative, std::initializer_list<const char*> components = {}) {

@@ -9,6 +9,7 @@
 #include "memberview/ToolingUI_ReuseDragData.hxx"
 #include "memberview/krunav_dragdrop.hxx"
 #include "navigator/krunav_startup.hxx"
+#include "support/files.hxx"
 #include "support/reset.hxx"
 
 #include <kvhost/assembly.hxx>
@@ -45,15 +46,13 @@ protected:
         ZEV::OM::RegisterSchemas();
         kvtest::ResetHostAndSystem();
         KRUNAV__ask_module_root();
-        std::string tmpl = (fs::temp_directory_path() / "kvhost-reusedrag-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
+        root = kvtest::MakeScratchDir("reusedrag");
+        ASSERT_FALSE(root.empty());
     }
     void TearDown() override {
         kvhost::sm::SetTracking(false);
         kvtest::ResetHostAndSystem();
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        kvtest::RemoveScratchDir(root);
     }
     std::string PartFile(const std::string& name) {
         const std::string file = (root / (name + ".prt")).string();

@@ -1,5 +1,6 @@
 // Whole-file reads and writes for test fixtures.
 #pragma once
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +20,18 @@ inline std::string ReadFile(const std::filesystem::path& p) {
 inline void WriteFile(const std::filesystem::path& p, const std::string& text) {
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
+}
+
+// A new empty folder "kvhost-NAME-XXXXXX" in the temporary folder; empty when
+// none could be made.
+inline std::filesystem::path MakeScratchDir(const std::string& name) {
+    std::string pattern = (std::filesystem::temp_directory_path() / ("kvhost-" + name + "-XXXXXX")).string();
+    return mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
+}
+
+inline void RemoveScratchDir(const std::filesystem::path& p) {
+    std::error_code ec;
+    std::filesystem::remove_all(p, ec);
 }
 
 }  // namespace kvtest
