@@ -1,6 +1,11 @@
-// File operations on a library member shared by the item kinds: open and display
-// its part, and whether its part exists.
+// Operations on a library member shared by the item kinds: open and display its
+// part, whether its part exists, the revision chosen for it.
 #pragma once
+#include <kvhost/ustring.hxx>
+
+namespace ZEV::ToolingUI {
+class MemberViewItem;
+}
 
 // Opens the part as the displayed part. In managed mode a member outside a native
 // library names its part by an encoded name, decoded first. A null path does nothing.
@@ -12,3 +17,8 @@ int KRUNAV_check_file_existence_in_DX(const char* partName);
 // Does the part exist: on the server for a managed member (native false in managed
 // mode), else on disk.
 bool KRUNAV_check_part_exists(const char* path, bool native);
+
+// The revision the user chooses for a managed member (encoded part name); empty
+// when none was chosen. Not built yet: a managed drop that needs the choice is
+// answered "not handled".
+ZEV::UString KRUNAV_ask_selected_revision(ZEV::ToolingUI::MemberViewItem* item);
