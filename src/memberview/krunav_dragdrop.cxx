@@ -376,7 +376,6 @@ bool KRUNAV_isPartValid(const char* partPath, bool* revisionConflict) {
 
 namespace {
 
-constexpr const char* kPreviewSource = "krunav_dragdrop";
 constexpr const char* kVisualizationPreference = "VQOpen.Preferences.SessionVisualizationVisual";
 
 ZEV::VQOpen::IntegerPreference* VisualizationPreference() {
@@ -577,7 +576,7 @@ std::vector<int> BuildBodies(tag_t target, const double position[3], tag_t workP
                 built = engine->BuildBodyFromFaces(faceTags);
             } catch (const ZEV::Error::Coded& e) {
                 if (e.Code() < kFirstEngineCode || e.Code() > kLastEngineCode) throw;
-                ZEV::Error::Severe(e, kPreviewSource, __LINE__).Report();
+                ZEV::Error::Severe(e, kSourceFile, __LINE__).Report();
             }
             if (built) GK_BODY_transform(built, transf, GK_SESSION_ask_precision());
             bodies.push_back(built);
@@ -656,7 +655,7 @@ void RebuildPreview(KRUNAV_drag_data_s* record, tag_t target, const double posit
         for (int b : bodies) {
             if (!GK_ENTITY_is(b)) continue;
             // A body the host knows already is a model body, never a preview copy.
-            if (pxlook(b) != NULL_TAG) throw ZEV::Error::Internal(kPreviewSource, __LINE__, kKnownBodyMessage);
+            if (pxlook(b) != NULL_TAG) throw ZEV::Error::Internal(kSourceFile, __LINE__, kKnownBodyMessage);
             UNDO_CM_move_body_partition(b, defaultPartition);
         }
         if (marked) GK_MARK_delete(mark);
@@ -664,7 +663,7 @@ void RebuildPreview(KRUNAV_drag_data_s* record, tag_t target, const double posit
         UNDO_PS_set_current_partition(remembered);
         ReassignPreviewBodies(bodies, preview);
     } catch (const std::exception& e) {
-        ZEV::Error::Severe(e, kPreviewSource, __LINE__).Report();
+        ZEV::Error::Severe(e, kSourceFile, __LINE__).Report();
         // Roll back only while the mark exists; after it is gone the new bodies that
         // no preview body took over are removed one by one. The previous preview stays.
         if (marked) {
