@@ -1,9 +1,13 @@
 // The drop dispatcher: what a dropped member becomes by its kind, the drop
 // callbacks registered for file types, the checks made before a part is placed
 // and the companion design library's drops.
+#include "libraries/managed/ToolingUI_MemberViewClassificationItem.hxx"
+#include "memberview/ToolingUI_MemberViewApp.hxx"
 #include "memberview/krunav_dragdrop.hxx"
 #include "memberview/pal_kru.hxx"
+#include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/krunav_design_utils.hxx"
+#include "navigator/krunav_startup.hxx"
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_utils.hxx"
 #include "support/files.hxx"
@@ -11,7 +15,10 @@
 
 #include <kvhost/assembly.hxx>
 #include <kvhost/callback.hxx>
+#include <kvhost/error.hxx>
+#include <kvhost/partcontext.hxx>
 #include <kvhost/placement.hxx>
+#include <kvhost/session.hxx>
 #include <kvhost/settings.hxx>
 #include <kvhost/user.hxx>
 
@@ -341,3 +348,59 @@ TEST_F(DropDispatcher, AManagedDropNeedingARevisionChoiceIsRefused) {
 }
 
 }  // namespace
+
+// While a routing application runs, a part from the routing library is offered to
+// the routing session first; a part that routing does not take is still added.
+TEST_F(DropDispatcher, RoutingSeesPartsOfItsLibraryBeforeTheyAreAdded) {
+    struct Session : ZEV::RoutingUI::Mechanical::Session {
+        bool DropMember(ZEV::OM::Object*, tag_t, const double position[3]) override {
+            seen.push_back(position[0]);
+            return takes;
+        }
+        std::vector<double> seen;
+        bool takes = true;
+    } session;
+    LibraryCallbackRegistrant::RegisterInterface(kvhost::placement::kRoutingUiLibrary,
+                                                 "ZEV::RoutingUI::Mechanical::Session", &session);
+    ZEV::Routing::ReuseLibraryDatabase::Get().m_partRoot.m_identifier = "/routing/parts";
+    ZEV::ToolingUI::KRUNAVNav* navigator = KRUNAV_open();
+    ASSERT_NE(navigator, nullptr);
+    auto* item = ZEV::ToolingUI::MemberViewClassificationItemFactory::Create(NULL_TAG);
+    item->SetPathId("/routing/parts");
+    kvhost::placement::SetVantrelRoutingEnabled(true);
+    as::SetSubset(work, true);
+
+    struct Case {
+        const char* application;
+        bool offered;
+    } cases[] = {{"KV_APP_ROUTING_PIPING", true}, {"KV_APP_ROUTING_ELECTRICAL", false}, {"KV_APP_MODELING", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.application);
+        session.seen.clear();
+        ASSERT_TRUE(kvhost::session::SetApplication(c.application));
+        navigator->AskMemberView()->SetDraggedItem(item);
+        record->type = 0;
+        const std::size_t before = as::Components(work).size();
+        EXPECT_TRUE(Drop());
+        EXPECT_EQ(session.seen, c.offered ? std::vector<double>{4} : std::vector<double>{});
+        EXPECT_EQ(as::Components(work).size(), before + 1);
+    }
+
+    // A workset with a work occurrence goes to the routing service, which this host
+    // cannot complete: it says so in the log and the part is added as it is.
+    struct Service : ZEV::Routing::Mechanical::ServiceFactory {
+        bool AcceptsOccurrence(tag_t occurrence) override { return occurrence != NULL_TAG; }
+    } service;
+    LibraryCallbackRegistrant::RegisterInterface(kvhost::placement::kRoutingLibrary,
+                                                 "ZEV::Routing::Mechanical::ServiceFactory", &service);
+    const tag_t top = as::NewPart("top", root.string());
+    ASSERT_NE(KRU_add_member_to_assembly(work, top, at, nullptr, "", "", -1), NULL_TAG);
+    kvhost::partcontext::ChangeActiveParts(top, work);
+    ASSERT_NE(CONTEXT_ask_work_occurrence(), NULL_TAG);
+    kvhost::placement::SetRootPartWorkset(true);
+    ASSERT_TRUE(kvhost::session::SetApplication("KV_APP_ROUTING_PIPING"));
+    session.takes = false;
+    kvhost::log::TakeNewLines();
+    EXPECT_TRUE(Drop());
+    EXPECT_NE(kvhost::log::TakeNewLines().find("routing components not available"), std::string::npos);
+}

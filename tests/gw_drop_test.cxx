@@ -188,6 +188,8 @@ TEST_F(GwDrop, EnterSetsTheFilterAndPromptByDragType) {
         {"standard part", 11, 0, false, {"VQ_FE_POINT"}, "KV_APP_MODELING", 1, {"VQ_FE_COORDINATE_SYSTEM"}, "", false},
         {"electrode", 12, 0, false, {}, "KV_APP_MODELING", 1, {}, "", false},
         {"diagramming symbol", 21, 0, false, {}, "KV_APP_MODELING", 0, {}, "", false},
+        {"part while routing", 0, 0, false, {}, "KV_APP_ROUTING_PIPING", 1, {"VQ_FE_PLANAR_FACE", "VQ_FE_DATUM_PLANE", "VQ_FE_CYLINDRICAL_FACE", "VQ_FE_CURVE_ALL", "VQ_FE_EDGE_ALL", "VQ_FE_ROUTE_PORT", "VQ_FE_ROUTE_CONTROL_POINT", "VQ_FE_ROUTE_PART_TYPE"}, "Drop on a face or routing object.", false},
+        {"component while routing", 2, 0, false, {}, "KV_APP_ROUTING_LOGICAL", 1, {"VQ_FE_PLANAR_FACE", "VQ_FE_DATUM_PLANE", "VQ_FE_COORDINATE_SYSTEM", "VQ_FE_CYLINDRICAL_FACE", "VQ_FE_FACET_FACE", "VQ_FE_POINT"}, "Drop on a face or plane or CSYS", false},
     };
     FilterManager* filter = kvhost::selection::GraphicsWindowFilter();
     for (const Case& c : cases) {
