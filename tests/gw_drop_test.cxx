@@ -19,6 +19,7 @@
 #include <kvhost/sketch.hxx>
 #include <kvhost/sm.hxx>
 #include <kvhost/user.hxx>
+#include <kvhost/working.hxx>
 
 #include <gtest/gtest.h>
 
@@ -296,6 +297,34 @@ TEST_F(GwDrop, BeamSectionsEndAtTheSectionInterfaceWhenItMakesOne) {
     EXPECT_EQ(as::Components(work).size(), 1u);
     EXPECT_EQ(g_seen.size(), 1u);
     kvhost::assyui::SetSectionUtils(nullptr);
+}
+
+TEST_F(GwDrop, AnOpenNavigatorDialogHoldsDropsBackUnlessTheSelectionCanTakeThem) {
+    struct Case {
+        const char* application;
+        bool dialogOpen, importSupported;
+        const char* dialogClass;
+        int answer;
+    };
+    const Case cases[] = {
+        {"KV_APP_MODELING", false, false, "", 1},
+        {"KV_APP_MODELING", true, false, "", 0},
+        {"KV_APP_MODELING", true, true, "", 1},
+        {"KV_APP_STRUCTURE_DESIGN", true, true, "", 0},
+        {"KV_APP_STRUCTURE_DESIGN", true, false, "ZEV::CaeUI::SectionManager", 1},
+    };
+    record->type = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.application) + (c.dialogOpen ? " dialog" : "") + (c.importSupported ? " import" : "") +
+                     " " + c.dialogClass);
+        ASSERT_TRUE(kvhost::session::SetApplication(c.application));
+        kvhost::working::SetGlobalDialogOpen(c.dialogOpen);
+        kvhost::selection::SetImportSupported(c.importSupported);
+        kvhost::assyui::SetCurrentDialogClass(c.dialogClass);
+        const std::size_t before = as::Components(work).size();
+        EXPECT_EQ(Play(At(0, 0, 0)), c.answer);
+        EXPECT_EQ(as::Components(work).size(), before + (c.answer ? 1 : 0));
+    }
 }
 
 TEST_F(GwDrop, RefusalsBeforePlacingTellTheUser) {
