@@ -385,7 +385,7 @@ TEST_F(StartupTest, SavePartForgetsTheCachedNameOfThePart) {
     ReuseLibraryCachedDataService* cached = ReuseLibraryCachedDataService::GetInstance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        cached->m_items.clear();
+        cached->Clear();
         for (const std::string& n : cachedNames) cached->AddItem(n, "2");
         kvhost::settings::SetManagedMode(c.managed);
         kvhost::session::SetPartFileName(7, c.fileName);

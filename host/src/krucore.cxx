@@ -129,38 +129,38 @@ ReuseLibraryCachedDataService* ReuseLibraryCachedDataService::GetInstance() {
 }
 
 void ReuseLibraryCachedDataService::AddItem(const ZEV::UString& path, const ZEV::UString& token) {
-    for (Item& i : m_items)
-        if (i.path == path.str()) {
-            i.fileType = token.str();
-            return;
-        }
-    m_items.push_back({path.str(), token.str(), {}, {}, {}});
+    ItemOf(path).fileType = token.str();
 }
 
 ZEV::UString ReuseLibraryCachedDataService::GetFileType(const ZEV::UString& path) const {
-    for (const Item& i : m_items)
-        if (i.path == path.str()) return ZEV::UString(i.fileType);
-    return {};
+    const Item* i = FindItem(path);
+    return i ? ZEV::UString(i->fileType) : ZEV::UString();
 }
 
-bool ReuseLibraryCachedDataService::HasItem(const ZEV::UString& path) const {
-    return std::any_of(m_items.begin(), m_items.end(), [&](const Item& i) { return i.path == path.str(); });
-}
+bool ReuseLibraryCachedDataService::HasItem(const ZEV::UString& path) const { return FindItem(path) != nullptr; }
 
 void ReuseLibraryCachedDataService::RemoveItem(const ZEV::UString& path) {
-    std::erase_if(m_items, [&](const Item& i) { return i.path == path.str(); });
+    auto it = m_index.find(path.str());
+    if (it == m_index.end()) return;
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(it->second));
+    m_index.clear();
+    for (std::size_t n = 0; n < m_items.size(); ++n) m_index.emplace(m_items[n].path, n);
+}
+
+void ReuseLibraryCachedDataService::Clear() {
+    m_items.clear();
+    m_index.clear();
 }
 
 ReuseLibraryCachedDataService::Item& ReuseLibraryCachedDataService::ItemOf(const ZEV::UString& path) {
-    for (Item& i : m_items)
-        if (i.path == path.str()) return i;
-    return m_items.emplace_back(Item{path.str(), "", {}, {}, {}});
+    auto [it, added] = m_index.emplace(path.str(), m_items.size());
+    if (added) m_items.push_back(Item{path.str(), "", {}, {}, {}});
+    return m_items[it->second];
 }
 
 const ReuseLibraryCachedDataService::Item* ReuseLibraryCachedDataService::FindItem(const ZEV::UString& path) const {
-    for (const Item& i : m_items)
-        if (i.path == path.str()) return &i;
-    return nullptr;
+    auto it = m_index.find(path.str());
+    return it == m_index.end() ? nullptr : &m_items[it->second];
 }
 
 void ReuseLibraryCachedDataService::AddItemAppInfo(const ZEV::UString& path, const ZEV::UString& appName) {
@@ -168,8 +168,7 @@ void ReuseLibraryCachedDataService::AddItemAppInfo(const ZEV::UString& path, con
 }
 
 void ReuseLibraryCachedDataService::RemoveItemAppInfo(const ZEV::UString& path) {
-    for (Item& i : m_items)
-        if (i.path == path.str()) i.appInfo.clear();
+    if (HasItem(path)) ItemOf(path).appInfo.clear();
 }
 
 ZEV::UString ReuseLibraryCachedDataService::GetItemAppInfo(const ZEV::UString& path) const {
@@ -196,12 +195,7 @@ ZEV::UString ReuseLibraryCachedDataService::ExtractPartPreviewToFile(const ZEV::
 }
 
 void ReuseLibraryCachedDataService::AddImageFile(const ZEV::UString& path, const std::string& imageFile) {
-    for (Item& i : m_items)
-        if (i.path == path.str()) {
-            i.images.push_back(imageFile);
-            return;
-        }
-    m_items.push_back({path.str(), "", {imageFile}, {}, {}});
+    ItemOf(path).images.push_back(imageFile);
 }
 
 std::vector<std::string> ReuseLibraryCachedDataService::ImageFiles() const {

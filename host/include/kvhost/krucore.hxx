@@ -6,6 +6,7 @@
 #include <kvhost/ustring.hxx>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // A subscriber of a navigator callback kind: (host reason number, data, user data).
@@ -88,19 +89,25 @@ public:
     // Registers (an empty file: forgets) the description file of an application.
     void RegisterKrxForAppName(const ZEV::UString& appName, const ZEV::UString& krxFile);
 
+    // Forgets every cached item.
+    void Clear();
+
     struct Item {
         std::string path, fileType;
         std::vector<std::string> images;
         std::string appInfo;   // application of a run-time file type; empty for none
         std::string preview;   // registered preview picture; empty for none
     };
-    std::vector<Item> m_items;   // in insertion order
     bool m_forceToSelect = false;
     std::vector<std::pair<std::string, std::string>> m_registeredKrx;   // (application, file)
 
 private:
     Item& ItemOf(const ZEV::UString& path);   // made on first use
     const Item* FindItem(const ZEV::UString& path) const;
+
+    std::vector<Item> m_items;   // in insertion order, as the export writes them
+    // Position of each path's item in m_items: a member-view fill asks once per member.
+    std::unordered_map<std::string, std::size_t> m_index;
 };
 
 // Library root items the core keeps for the session (held by pointer, as the host does).
