@@ -303,16 +303,18 @@ int CFI_split_filespec(const char* path, std::string* dir, std::string* name) {
     std::string_view p(path);
     while (p.size() > 1 && p.back() == CFI_DIRECTORY_SEPARATOR_CHAR) p.remove_suffix(1);
     const std::size_t at = p.rfind(CFI_DIRECTORY_SEPARATOR_CHAR);
-    std::string d, n;
-    if (at == std::string_view::npos) {
-        n = p;
-    } else {
-        n = p.substr(at + 1);
-        std::string_view head = p.substr(0, at);
+    std::string_view head, tail = p;
+    if (at != std::string_view::npos) {
+        tail = p.substr(at + 1);
+        head = p.substr(0, at);
         while (!head.empty() && head.back() == CFI_DIRECTORY_SEPARATOR_CHAR) head.remove_suffix(1);
-        d = head.empty() ? std::string(CFI_DIRECTORY_SEPARATOR) : std::string(head);
+        if (head.empty()) head = CFI_DIRECTORY_SEPARATOR;
     }
-    if (p == CFI_DIRECTORY_SEPARATOR) { d = CFI_DIRECTORY_SEPARATOR; n.clear(); }
+    if (p == CFI_DIRECTORY_SEPARATOR) {
+        head = CFI_DIRECTORY_SEPARATOR;
+        tail = {};
+    }
+    std::string d(head), n(tail);
     if (dir) *dir = std::move(d);
     if (name) *name = std::move(n);
     return 0;

@@ -368,6 +368,7 @@ std::vector<unsigned char> Build(const LinkSpec& spec) {
     if (wide.size() > 0xFFFF || written.size() > 0xFFFF) return {};
 
     std::vector<unsigned char> out;
+    out.reserve(kHeaderSize);
     std::uint32_t flags = relative ? kHasRelativePath : kHasLinkInfo;
     if (spec.unicode) flags |= kIsUnicode;
     PutU32(out, kHeaderSize);
