@@ -432,11 +432,30 @@ void UPDATE_do_update_no_message() { UPDATE_do_update(); }
 // ---- host entities ----------------------------------------------------------------
 
 tag_t ES_cycle_entities_by_subtype(tag_t part, int type, tag_t previous) {
-    kvhost::gk::EnsurePartEntities(part);
-    const std::vector<tag_t> all = kvhost::scene::InPart(part, type);
-    if (previous == NULL_TAG) return all.empty() ? NULL_TAG : all.front();
-    auto it = std::find(all.begin(), all.end(), previous);
-    return it == all.end() || std::next(it) == all.end() ? NULL_TAG : *std::next(it);
+    // A walk asks once per entity: the list is taken at its start and the walk goes on
+    // from where the last answer left it.
+    static struct Walk {
+        tag_t part = NULL_TAG;
+        int type = 0;
+        std::vector<tag_t> list;
+        std::size_t next = 0;
+    } walk;
+    const bool goesOn = previous != NULL_TAG && walk.part == part && walk.type == type && walk.next > 0 &&
+                        walk.next <= walk.list.size() && walk.list[walk.next - 1] == previous;
+    if (!goesOn) {
+        kvhost::gk::EnsurePartEntities(part);
+        walk = {part, type, kvhost::scene::InPart(part, type), 0};
+        if (previous != NULL_TAG) {
+            auto it = std::find(walk.list.begin(), walk.list.end(), previous);
+            if (it == walk.list.end()) return NULL_TAG;
+            walk.next = static_cast<std::size_t>(it - walk.list.begin()) + 1;
+        }
+    }
+    while (walk.next < walk.list.size()) {
+        const tag_t t = walk.list[walk.next++];
+        if (kvhost::scene::Find(t)) return t;   // removed since the walk began: skipped
+    }
+    return NULL_TAG;
 }
 
 int ES_ask_entity_type(tag_t entity) {

@@ -1,6 +1,7 @@
 #include <kvhost/scene.hxx>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace kvhost::scene {
 
@@ -12,6 +13,9 @@ namespace {
                                   kvhost::om::CreateHostObject<Entity>, kvhost::om::HostObjectSize<Entity>);
 
 std::vector<tag_t> g_entities;   // creation order
+// Each part's entities in creation order: parts are walked once per preview build.
+// An entity's part is fixed when it is added.
+std::unordered_map<tag_t, std::vector<tag_t>> g_byPart;
 
 void Join(tag_t owner, tag_t member) {
     if (Entity* o = FindMutable(owner)) {
@@ -27,6 +31,7 @@ tag_t Add(const EntityData& data) {
     e->data = data;
     const tag_t tag = ZEV::OM::OM_ask_object_tag(e);
     g_entities.push_back(tag);
+    g_byPart[data.part].push_back(tag);
     if (data.owner != NULL_TAG) Join(data.owner, tag);
     return tag;
 }
@@ -51,7 +56,9 @@ tag_t Prototype(tag_t tag) {
 
 std::vector<tag_t> InPart(tag_t part, int type) {
     std::vector<tag_t> out;
-    for (tag_t t : g_entities) {
+    auto it = g_byPart.find(part);
+    if (it == g_byPart.end()) return out;
+    for (tag_t t : it->second) {
         const Entity* e = Find(t);
         if (e && e->data.part == part && (type == 0 || e->data.type == type)) out.push_back(t);
     }
@@ -59,8 +66,10 @@ std::vector<tag_t> InPart(tag_t part, int type) {
 }
 
 void Remove(tag_t tag) {
-    if (!Find(tag)) return;
-    g_entities.erase(std::remove(g_entities.begin(), g_entities.end(), tag), g_entities.end());
+    const Entity* e = Find(tag);
+    if (!e) return;
+    if (auto it = g_byPart.find(e->data.part); it != g_byPart.end()) std::erase(it->second, tag);
+    std::erase(g_entities, tag);
     ZEV::OM::OM_delete_object(tag);
 }
 
@@ -68,6 +77,7 @@ void Reset() {
     const std::vector<tag_t> all = g_entities;
     for (tag_t t : all) Remove(t);
     g_entities.clear();
+    g_byPart.clear();
 }
 
 }  // namespace kvhost::scene
