@@ -40,7 +40,16 @@ struct Preview {
     std::vector<tag_t> faces;
 };
 
+// A walk through a part's entities of one type (ES_cycle_entities_by_subtype).
+struct EntityWalk {
+    tag_t part = NULL_TAG;
+    int type = 0;
+    std::vector<tag_t> list;
+    std::size_t next = 0;
+};
+
 struct State {
+    EntityWalk walk;
     Kernel kernel;
     int nextEntity = 1;
     std::vector<std::pair<int, Kernel>> marks;
@@ -434,12 +443,7 @@ void UPDATE_do_update_no_message() { UPDATE_do_update(); }
 tag_t ES_cycle_entities_by_subtype(tag_t part, int type, tag_t previous) {
     // A walk asks once per entity: the list is taken at its start and the walk goes on
     // from where the last answer left it.
-    static struct Walk {
-        tag_t part = NULL_TAG;
-        int type = 0;
-        std::vector<tag_t> list;
-        std::size_t next = 0;
-    } walk;
+    EntityWalk& walk = S().walk;
     const bool goesOn = previous != NULL_TAG && walk.part == part && walk.type == type && walk.next > 0 &&
                         walk.next <= walk.list.size() && walk.list[walk.next - 1] == previous;
     if (!goesOn) {
