@@ -114,6 +114,10 @@ tag_t DATUM_CSYS_ask_csys_tag_of_datum_csys(tag_t datumCsys) {
         if (sc::TypeOf(m) == sc::kCoordinateSystem) return m;
     return NULL_TAG;
 }
+std::string FEAT_ask_type(tag_t feature) {
+    const sc::Entity* f = sc::Find(feature);
+    return f && f->data.type == sc::kFeature ? f->data.featureType : std::string();
+}
 bool DATUM_CSYS_ask_origin(tag_t datumCsys, double origin[3]) {
     const sc::Entity* f = sc::Find(datumCsys);
     if (!f) return false;

@@ -9,6 +9,7 @@
 #include "search/ToolingUI_ReuseSearchService.hxx"
 
 #include <kvhost/assembly.hxx>
+#include <kvhost/assyui.hxx>
 #include <kvhost/cfi.hxx>
 #include <kvhost/error.hxx>
 #include <kvhost/gk.hxx>
@@ -439,13 +440,11 @@ Matrix CsysMatrix(tag_t csys) {
 }
 
 Matrix TargetOrientation(tag_t target, const double position[3]) {
-    const tag_t proto = kvhost::scene::Prototype(target);
-    const kvhost::scene::Entity* e = kvhost::scene::Find(proto);
+    const tag_t proto = OCC_ask_prototype(target);
     const int type = ES_ask_entity_type(proto);
-    if (e && type == kvhost::scene::kFeature && e->data.featureType == "DATUM_CSYS") {
-        for (tag_t m : e->data.members)
-            if (ES_ask_entity_type(m) == kvhost::scene::kCoordinateSystem)
-                return ThroughOccurrence(target, CsysMatrix(m));
+    if (FEAT_ask_type(proto) == "DATUM_CSYS") {
+        if (const tag_t csys = DATUM_CSYS_ask_csys_tag_of_datum_csys(proto))
+            return ThroughOccurrence(target, CsysMatrix(csys));
     }
     if (type == kvhost::scene::kPoint) {
         if (const tag_t sketch = SKET_ask_sketch_of_member(proto)) {

@@ -47,6 +47,8 @@ tag_t ES_ask_owning_part(tag_t object);
 // The DATUM_CSYS feature a datum plane (or its occurrence's prototype) belongs to; 0 for none.
 tag_t DATUM_PLANE_ask_datum_csys(tag_t plane);
 tag_t DATUM_CSYS_ask_csys_tag_of_datum_csys(tag_t datumCsys);
+// The host feature type of a feature ("DATUM_CSYS", ...); empty for anything else.
+std::string FEAT_ask_type(tag_t feature);
 // The first component point of a DATUM_CSYS feature; false when it has none.
 bool DATUM_CSYS_ask_origin(tag_t datumCsys, double origin[3]);
 
