@@ -47,8 +47,7 @@ struct DndState {
 
 bool IsReusableObject(const KRUNAV_drag_data_s* r) { return r && r->type == 6 && r->reuse_part_kind != 0; }
 
-std::string Field(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
-std::string PartPath(const KRUNAV_drag_data_s& r) { return Field(r.part_name, sizeof r.part_name); }
+std::string PartPath(const KRUNAV_drag_data_s& r) { return KRUNAV_field_text(r.part_name); }
 
 // The copy DDM_get_data hands out, freed however the handler leaves.
 struct Fetched {

@@ -410,7 +410,7 @@ Matrix Times(const Matrix& a, const Matrix& b) {
 }
 
 std::string PreviewPartName(const KRUNAV_drag_data_s* record) {
-    std::string path(record->part_name, strnlen(record->part_name, sizeof record->part_name));
+    std::string path = KRUNAV_field_text(record->part_name);
     if (RTENV_ask_kvmanager_active() && !record->native_root)
         path = KRU_DX_decode_cli_part_file(path.c_str()).GetLocaleText();
     return path;

@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <type_traits>
 
 namespace ZEV::Routing {
@@ -74,6 +76,12 @@ static_assert(offsetof(KRUNAV_drag_data_s, text_3) == 20850);
 static_assert(offsetof(KRUNAV_drag_data_s, text_4) == 24319);
 static_assert(offsetof(KRUNAV_drag_data_s, preview) == 24720);
 static_assert(offsetof(KRUNAV_drag_data_s, managed_name) == 24728);
+
+// The text of a record field; a field without terminator ends at its size.
+template <std::size_t N>
+std::string KRUNAV_field_text(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N));
+}
 
 // Fills the record from a member item. Never fails: for a null object, one that is
 // no member item, or an item without a path id the text fields are left empty and

@@ -163,11 +163,6 @@ constexpr int kSubsetReuseTypeError = 3860059;
 constexpr int kRoutingApplications[] = {84, 83, 82};
 constexpr int kVantrelRoutingApplication = 82;
 
-template <std::size_t N>
-std::string Field(const char (&field)[N]) {
-    return std::string(field, strnlen(field, N));
-}
-
 // The member being placed: the member view's dragged item, which the call
 // forgets, else its selected item. Asked anew at each use on purpose: a second
 // use within one drop sees the selected item, as callers of the drop expect.
@@ -279,13 +274,13 @@ bool PlainPartDrop(const KRUNAV_drag_data_s& record, tag_t target, const double 
     SEL_selected_object_s selection{};
     selection.object = target;
     std::memcpy(selection.position, position, sizeof selection.position);
-    return UI_ASSY_part_drop(2, Field(record.part_name).c_str(), &selection, nullptr) == 0;
+    return UI_ASSY_part_drop(2, KRUNAV_field_text(record.part_name).c_str(), &selection, nullptr) == 0;
 }
 
 // The dropped part's occurrences in the root part follow the part again.
 void RegenerateOccurrences(const KRUNAV_drag_data_s& record) {
     const tag_t rootOccurrence = PART_ask_occ_part_of_part(GetCoreRootPartTag());
-    const tag_t part = kvhost::assembly::FindLoaded(Field(record.part_name));
+    const tag_t part = kvhost::assembly::FindLoaded(KRUNAV_field_text(record.part_name));
     tag_t* occurrences = nullptr;
     const int count = OCC_ask_part_occs_in_part(rootOccurrence, part, &occurrences);
     OCC_regen_part_occurrences(count, occurrences, nullptr);
@@ -328,7 +323,7 @@ void OfferPartToRouting(const KRUNAV_drag_data_s& record, tag_t target, const do
         kvhost::placement::kRoutingLibrary, "ZEV::Routing::Mechanical::ServiceFactory");
     if (!service || !service->AcceptsOccurrence(occurrence)) return;
     // The routing components' interface is not built yet: the part is added as a plain component.
-    ERROR_lprintf("Reuse Library: routing components not available for %s\n", Field(record.part_name).c_str());
+    ERROR_lprintf("Reuse Library: routing components not available for %s\n", KRUNAV_field_text(record.part_name).c_str());
 }
 
 // Kinds the companion design library places: without it the user is told.
@@ -418,7 +413,7 @@ bool KRUPAL_pal_item_drop_entry(KRUNAV_drag_data_s* record, tag_t target, const 
         ApplyChosenRevision(record, chosen);
         type = record->type;
     }
-    const std::string path = Field(record->part_name);
+    const std::string path = KRUNAV_field_text(record->part_name);
 
     if (type == KRUNAV_FILE_TYPE_PART && managed) {
         const tag_t part = KRU_ask_part_of_filename(path.c_str());
@@ -429,7 +424,7 @@ bool KRUPAL_pal_item_drop_entry(KRUNAV_drag_data_s* record, tag_t target, const 
             return PlaceFamilyMember(templateFile, part, target, at, targetPart);
     }
 
-    if (type == KRUNAV_FILE_TYPE_REUSABLE_COMPONENT && !managed && !CFI_is_file(Field(record->krx_file).c_str())) {
+    if (type == KRUNAV_FILE_TYPE_REUSABLE_COMPONENT && !managed && !CFI_is_file(KRUNAV_field_text(record->krx_file).c_str())) {
         templateFlag = KRU_is_ke_part_defined_in_pts(path.c_str());
         if (!templateFlag) record->type = type = KRUNAV_FILE_TYPE_PART;
     }
