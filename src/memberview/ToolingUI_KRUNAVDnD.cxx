@@ -73,13 +73,20 @@ void FreeCurrentRecord() {
     g.current = nullptr;
 }
 
-// Deletes the preview bodies and frees the preview record.
-void DropPreview(bool withMessages) {
+// Deletes the preview bodies and frees their array; the preview record stays.
+void ClearPreviewBodies(bool withMessages) {
     if (!g.preview) return;
     KRU_DMI_delete_preview(g.preview);
     if (withMessages) UPDATE_do_update();
     else UPDATE_do_update_no_message();
     SM_free(g.preview->bodies);
+    g.preview->bodies = nullptr;
+    g.preview->count = 0;
+}
+
+// Deletes the preview bodies and frees the preview record.
+void DropPreview(bool withMessages) {
+    ClearPreviewBodies(withMessages);
     SM_free(g.preview);
     g.preview = nullptr;
 }
@@ -475,13 +482,7 @@ int GwDrop(const char* format, const SEL_selected_object_s* event, void*) {
     }
 
     record->preview = g.preview;
-    if (g.preview) {
-        KRU_DMI_delete_preview(g.preview);
-        UPDATE_do_update();
-        SM_free(g.preview->bodies);
-        g.preview->bodies = nullptr;
-        g.preview->count = 0;
-    }
+    ClearPreviewBodies(true);
     if ((t == 6 && record->has_sketch && g.positioning) || (t == 9 && kind != 0)) {
         ResetPositioning();
         smUIenterState(224);
