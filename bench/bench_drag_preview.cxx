@@ -3,10 +3,10 @@
 // handed to the reused preview slots); a move that stays put only checks the place.
 #include "memberview/krunav_dragdrop.hxx"
 
-#include <kvhost/assembly.hxx>
-#include <kvhost/gk.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/sm.hxx>
+#include <kvhost/model/assembly.hxx>
+#include <kvhost/model/gk.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/core/sm.hxx>
 
 #include <benchmark/benchmark.h>
 

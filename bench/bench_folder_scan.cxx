@@ -12,8 +12,8 @@
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_types.hxx"
 
-#include <kvhost/om.hxx>
-#include <kvhost/sm.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/core/sm.hxx>
 
 #include <benchmark/benchmark.h>
 

@@ -9,12 +9,12 @@
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/krunav_startup.hxx"
 
-#include <kvhost/memberview.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/rootentries.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/treelist.hxx>
-#include <kvhost/uicomp.hxx>
+#include <kvhost/ui/memberview.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/reuse/rootentries.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/ui/treelist.hxx>
+#include <kvhost/ui/uicomp.hxx>
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Costs of the object model's undo logging.
 #include "navigator/ToolingUI_ReuseTreeListState.hxx"
 
-#include <kvhost/om.hxx>
+#include <kvhost/core/om.hxx>
 
 #include <benchmark/benchmark.h>
 

@@ -5,14 +5,14 @@
 #include "support/files.hxx"
 #include "support/reset.hxx"
 
-#include <kvhost/assembly.hxx>
-#include <kvhost/error.hxx>
-#include <kvhost/gk.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/partfile.hxx>
-#include <kvhost/scene.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/unjournalled.hxx>
+#include <kvhost/model/assembly.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/model/gk.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/model/partfile.hxx>
+#include <kvhost/model/scene.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/model/unjournalled.hxx>
 
 #include <gtest/gtest.h>
 

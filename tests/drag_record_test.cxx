@@ -13,12 +13,12 @@
 #include "navigator/krunav_startup.hxx"
 #include "navigator/krunav_types.hxx"
 
-#include <kvhost/om.hxx>
-#include <kvhost/partattrs.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/tooling.hxx>
-#include <kvhost/ustring.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/model/partattrs.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/reuse/tooling.hxx>
+#include <kvhost/core/ustring.hxx>
 
 #include <gtest/gtest.h>
 

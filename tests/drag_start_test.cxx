@@ -8,11 +8,11 @@
 #include "memberview/krunav_dragdrop.hxx"
 #include "navigator/krunav_startup.hxx"
 
-#include <kvhost/ddm.hxx>
-#include <kvhost/memberview.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/working.hxx>
+#include <kvhost/ui/ddm.hxx>
+#include <kvhost/ui/memberview.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/ui/working.hxx>
 
 #include <gtest/gtest.h>
 

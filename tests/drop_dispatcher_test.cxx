@@ -13,14 +13,14 @@
 #include "support/files.hxx"
 #include "support/reset.hxx"
 
-#include <kvhost/assembly.hxx>
-#include <kvhost/callback.hxx>
-#include <kvhost/error.hxx>
-#include <kvhost/partcontext.hxx>
-#include <kvhost/placement.hxx>
-#include <kvhost/session.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/user.hxx>
+#include <kvhost/model/assembly.hxx>
+#include <kvhost/core/callback.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/model/partcontext.hxx>
+#include <kvhost/model/placement.hxx>
+#include <kvhost/core/session.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/user.hxx>
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include "navigator/ToolingUI_ReuseLibrary_PartSymbolNodeListener.hxx"
 #include "navigator/ToolingUI_ReuseLibrary_ToolingNodeListener.hxx"
 
-#include <kvhost/callback.hxx>
-#include <kvhost/error.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/partcontext.hxx>
+#include <kvhost/core/callback.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/model/partcontext.hxx>
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,13 @@
 #include "navigator/krunav_utils.hxx"
 #include "support/reset.hxx"
 
-#include <kvhost/error.hxx>
-#include <kvhost/krucore.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/partattrs.hxx>
-#include <kvhost/partfile.hxx>
-#include <kvhost/session.hxx>
-#include <kvhost/settings.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/reuse/krucore.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/model/partattrs.hxx>
+#include <kvhost/model/partfile.hxx>
+#include <kvhost/core/session.hxx>
+#include <kvhost/core/settings.hxx>
 
 #include <gtest/gtest.h>
 

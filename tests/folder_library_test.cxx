@@ -20,15 +20,15 @@
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_startup.hxx"
 
-#include <kvhost/cfi.hxx>
-#include <kvhost/error.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/rootentries.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/shelllink.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/treelist.hxx>
-#include <kvhost/user.hxx>
+#include <kvhost/files/cfi.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/reuse/rootentries.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/files/shelllink.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/ui/treelist.hxx>
+#include <kvhost/core/user.hxx>
 
 #include <gtest/gtest.h>
 

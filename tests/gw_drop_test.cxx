@@ -7,19 +7,19 @@
 #include "support/files.hxx"
 #include "support/reset.hxx"
 
-#include <kvhost/assembly.hxx>
-#include <kvhost/assyui.hxx>
-#include <kvhost/ddm.hxx>
-#include <kvhost/error.hxx>
-#include <kvhost/positioning.hxx>
-#include <kvhost/scene.hxx>
-#include <kvhost/selection.hxx>
-#include <kvhost/session.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/sketch.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/user.hxx>
-#include <kvhost/working.hxx>
+#include <kvhost/model/assembly.hxx>
+#include <kvhost/model/assyui.hxx>
+#include <kvhost/ui/ddm.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/ui/positioning.hxx>
+#include <kvhost/model/scene.hxx>
+#include <kvhost/ui/selection.hxx>
+#include <kvhost/core/session.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/model/sketch.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/core/user.hxx>
+#include <kvhost/ui/working.hxx>
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 #include "support/files.hxx"
 #include "support/reset.hxx"
 
-#include <kvhost/assembly.hxx>
-#include <kvhost/ddm.hxx>
-#include <kvhost/gk.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/selection.hxx>
-#include <kvhost/sm.hxx>
+#include <kvhost/model/assembly.hxx>
+#include <kvhost/ui/ddm.hxx>
+#include <kvhost/model/gk.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/ui/selection.hxx>
+#include <kvhost/core/sm.hxx>
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // point (undone with the mark), cyclic structures refused, saved assemblies opened
 // again with their components, and unreadable files kept as they are.
 #include "support/files.hxx"
-#include <kvhost/assembly.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/partcontext.hxx>
+#include <kvhost/model/assembly.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/model/partcontext.hxx>
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The host basics of the stand-in: allocator, strings, errors and log, localisation,
 // settings, callbacks and the scriptable user.
 #include "support/files.hxx"
-#include <kvhost/callback.hxx>
-#include <kvhost/error.hxx>
-#include <kvhost/l10n.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/user.hxx>
-#include <kvhost/ustring.hxx>
+#include <kvhost/core/callback.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/core/l10n.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/core/user.hxx>
+#include <kvhost/core/ustring.hxx>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 // Host object-model classes: registration, creation, class tests, and the
 // little state the navigator bases keep.
-#include <kvhost/hosttypes.hxx>
+#include <kvhost/core/hosttypes.hxx>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The stand-in's drag-and-drop manager: handlers of the dragged format called in
 // the order the mouse plays them, the dragged bytes handed out as copies the
 // receiver frees, and drags no handler takes refused.
-#include <kvhost/ddm.hxx>
-#include <kvhost/sm.hxx>
+#include <kvhost/ui/ddm.hxx>
+#include <kvhost/core/sm.hxx>
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The stand-in host's file services, shell links and part files, and the sample
 // library built on them.
 #include "support/files.hxx"
-#include <kvhost/cfi.hxx>
-#include <kvhost/error.hxx>
-#include <kvhost/partfile.hxx>
-#include <kvhost/shelllink.hxx>
+#include <kvhost/files/cfi.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/model/partfile.hxx>
+#include <kvhost/files/shelllink.hxx>
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The host tree list: item order and removal, stale handles, expansion,
 // selection, in-place editing, menus, drops, the tree manager and the
 // navigator registry, driven as the user would.
-#include <kvhost/error.hxx>
-#include <kvhost/menu.hxx>
-#include <kvhost/nav.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/treelist.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/ui/menu.hxx>
+#include <kvhost/ui/nav.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/ui/treelist.hxx>
 
 #include <gtest/gtest.h>
 

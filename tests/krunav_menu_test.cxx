@@ -2,11 +2,11 @@
 // by the tracking allocator.
 #include "navigator/krunav_pulldown.hxx"
 
-#include <kvhost/error.hxx>
-#include <kvhost/l10n.hxx>
-#include <kvhost/menu.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/sm.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/core/l10n.hxx>
+#include <kvhost/ui/menu.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/sm.hxx>
 
 #include <gtest/gtest.h>
 

@@ -22,11 +22,11 @@
 #include "search/ToolingUI_KRUNAVSearchRules.hxx"
 #include "search/ToolingUI_MemberViewSearchFolderItem.hxx"
 
-#include <kvhost/error.hxx>
-#include <kvhost/menu.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/sm.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/ui/menu.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/sm.hxx>
 
 #include <gtest/gtest.h>
 

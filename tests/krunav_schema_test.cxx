@@ -11,8 +11,8 @@
 #include "navigator/ToolingUI_KRUNAVRootNode.hxx"
 #include "navigator/ToolingUI_KRUNAVRules.hxx"
 
-#include <kvhost/error.hxx>
-#include <kvhost/om.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/core/om.hxx>
 
 #include <gtest/gtest.h>
 

@@ -11,13 +11,13 @@
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_startup.hxx"
 
-#include <kvhost/cfi.hxx>
-#include <kvhost/krucore.hxx>
-#include <kvhost/launch.hxx>
-#include <kvhost/nav.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/uicomp.hxx>
+#include <kvhost/files/cfi.hxx>
+#include <kvhost/reuse/krucore.hxx>
+#include <kvhost/ui/launch.hxx>
+#include <kvhost/ui/nav.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/ui/uicomp.hxx>
 
 #include <gtest/gtest.h>
 

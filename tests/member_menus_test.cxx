@@ -13,16 +13,16 @@
 #include "search/ToolingUI_MemberViewSearchFolderItem.hxx"
 #include "support/reset.hxx"
 
-#include <kvhost/dynpop.hxx>
-#include <kvhost/error.hxx>
-#include <kvhost/l10n.hxx>
-#include <kvhost/launch.hxx>
-#include <kvhost/memberview.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/rootentries.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/treelist.hxx>
-#include <kvhost/uicomp.hxx>
+#include <kvhost/ui/dynpop.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/core/l10n.hxx>
+#include <kvhost/ui/launch.hxx>
+#include <kvhost/ui/memberview.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/reuse/rootentries.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/ui/treelist.hxx>
+#include <kvhost/ui/uicomp.hxx>
 
 #include <gtest/gtest.h>
 

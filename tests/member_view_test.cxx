@@ -10,13 +10,13 @@
 #include "navigator/krunav_startup.hxx"
 #include "support/reset.hxx"
 
-#include <kvhost/memberview.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/rootentries.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/treelist.hxx>
-#include <kvhost/uicomp.hxx>
+#include <kvhost/ui/memberview.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/reuse/rootentries.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/ui/treelist.hxx>
+#include <kvhost/ui/uicomp.hxx>
 
 #include <filesystem>
 

@@ -12,9 +12,9 @@
 #include "search/ToolingUI_IndexSearchService.hxx"
 #include "search/ToolingUI_ReuseSearchService.hxx"
 
-#include <kvhost/error.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/sm.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/core/sm.hxx>
 
 #include <gtest/gtest.h>
 

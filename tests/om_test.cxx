@@ -4,9 +4,9 @@
 #include "navigator/ToolingUI_ReuseLibrary_EventManager.hxx"
 #include "navigator/ToolingUI_ReuseTreeListState.hxx"
 
-#include <kvhost/error.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/sm.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/core/sm.hxx>
 
 #include <gtest/gtest.h>
 

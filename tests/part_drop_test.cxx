@@ -4,11 +4,11 @@
 #include "memberview/ToolingUI_KRUNAVDnD.hxx"
 #include "support/files.hxx"
 
-#include <kvhost/assembly.hxx>
-#include <kvhost/ddm.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/partcontext.hxx>
-#include <kvhost/user.hxx>
+#include <kvhost/model/assembly.hxx>
+#include <kvhost/ui/ddm.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/model/partcontext.hxx>
+#include <kvhost/core/user.hxx>
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 #include "support/files.hxx"
 #include "support/reset.hxx"
 
-#include <kvhost/assembly.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/partcontext.hxx>
-#include <kvhost/partfile.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/user.hxx>
+#include <kvhost/model/assembly.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/model/partcontext.hxx>
+#include <kvhost/model/partfile.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/user.hxx>
 
 #include <gtest/gtest.h>
 

@@ -7,15 +7,15 @@
 #include "navigator/krunav_rules.hxx"
 #include "support/reset.hxx"
 
-#include <kvhost/error.hxx>
-#include <kvhost/krucore.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/partattrs.hxx>
-#include <kvhost/partfile.hxx>
-#include <kvhost/session.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/templates.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/reuse/krucore.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/model/partattrs.hxx>
+#include <kvhost/model/partfile.hxx>
+#include <kvhost/core/session.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/model/templates.hxx>
 
 #include <gtest/gtest.h>
 

@@ -12,16 +12,16 @@
 #include "support/files.hxx"
 #include "support/reset.hxx"
 
-#include <kvhost/assembly.hxx>
-#include <kvhost/ddm.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/partattrs.hxx>
-#include <kvhost/partfile.hxx>
-#include <kvhost/session.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/treelist.hxx>
-#include <kvhost/user.hxx>
+#include <kvhost/model/assembly.hxx>
+#include <kvhost/ui/ddm.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/model/partattrs.hxx>
+#include <kvhost/model/partfile.hxx>
+#include <kvhost/core/session.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/ui/treelist.hxx>
+#include <kvhost/core/user.hxx>
 
 #include <gtest/gtest.h>
 

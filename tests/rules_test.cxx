@@ -13,17 +13,17 @@
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_startup.hxx"
 
-#include <kvhost/callback.hxx>
-#include <kvhost/config.hxx>
-#include <kvhost/diagramming.hxx>
-#include <kvhost/error.hxx>
-#include <kvhost/krucore.hxx>
-#include <kvhost/nav.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/session.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/treelist.hxx>
+#include <kvhost/core/callback.hxx>
+#include <kvhost/core/config.hxx>
+#include <kvhost/reuse/diagramming.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/reuse/krucore.hxx>
+#include <kvhost/ui/nav.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/core/session.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/ui/treelist.hxx>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // components, and what 'part show' lists.
 #include "support/shell_run.hxx"
 
-#include <kvhost/partfile.hxx>
+#include <kvhost/model/partfile.hxx>
 
 #include <gtest/gtest.h>
 

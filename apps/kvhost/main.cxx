@@ -3,8 +3,8 @@
 // standard input.
 #include "shell.hxx"
 
-#include <kvhost/error.hxx>
-#include <kvhost/om.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/core/om.hxx>
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 // user does in the member-view window.
 #include "shell.hxx"
 
-#include <kvhost/memberview.hxx>
+#include <kvhost/ui/memberview.hxx>
 
 #include <ostream>
 #include <string>

@@ -2,9 +2,9 @@
 // navigator, print its tree, and click on its nodes as the user does.
 #include "shell.hxx"
 
-#include <kvhost/nav.hxx>
-#include <kvhost/rootentries.hxx>
-#include <kvhost/treelist.hxx>
+#include <kvhost/ui/nav.hxx>
+#include <kvhost/reuse/rootentries.hxx>
+#include <kvhost/ui/treelist.hxx>
 
 #include <filesystem>
 #include <functional>

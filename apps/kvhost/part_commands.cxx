@@ -2,10 +2,10 @@
 // the work part with its components as the user sees them in the assembly.
 #include "shell.hxx"
 
-#include <kvhost/assembly.hxx>
-#include <kvhost/assyui.hxx>
-#include <kvhost/cfi.hxx>
-#include <kvhost/ddm.hxx>
+#include <kvhost/model/assembly.hxx>
+#include <kvhost/model/assyui.hxx>
+#include <kvhost/files/cfi.hxx>
+#include <kvhost/ui/ddm.hxx>
 
 #include <cstdlib>
 #include <ostream>

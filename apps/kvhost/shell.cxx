@@ -1,8 +1,8 @@
 #include "shell.hxx"
 
-#include <kvhost/error.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/user.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/core/user.hxx>
 
 #include <dlfcn.h>
 

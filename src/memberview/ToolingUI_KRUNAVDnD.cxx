@@ -3,21 +3,21 @@
 #include "navigator/ToolingUI_KRUNAVNode.hxx"
 #include "navigator/krunav_rules.hxx"
 
-#include <kvhost/assembly.hxx>
-#include <kvhost/assyui.hxx>
-#include <kvhost/cfi.hxx>
-#include <kvhost/ddm.hxx>
-#include <kvhost/error.hxx>
-#include <kvhost/krucore.hxx>
-#include <kvhost/positioning.hxx>
-#include <kvhost/scene.hxx>
-#include <kvhost/selection.hxx>
-#include <kvhost/session.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/sketch.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/user.hxx>
-#include <kvhost/ustring.hxx>
+#include <kvhost/model/assembly.hxx>
+#include <kvhost/model/assyui.hxx>
+#include <kvhost/files/cfi.hxx>
+#include <kvhost/ui/ddm.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/reuse/krucore.hxx>
+#include <kvhost/ui/positioning.hxx>
+#include <kvhost/model/scene.hxx>
+#include <kvhost/ui/selection.hxx>
+#include <kvhost/core/session.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/model/sketch.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/core/user.hxx>
+#include <kvhost/core/ustring.hxx>
 
 #include <cstring>
 #include <exception>

@@ -4,7 +4,7 @@
 #include "memberview/krunav_dragdrop.hxx"
 #include "memberview/pal_kru.hxx"
 
-#include <kvhost/om.hxx>
+#include <kvhost/core/om.hxx>
 
 // Registers, once per process, the desktop ".krx" handler, the graphics-window and
 // second-target handlers under "ReuseNavigatorDrag" and the copy-notification client.

@@ -1,9 +1,9 @@
 // The member area of the resource-bar palette with its table and thumbnail views.
 #pragma once
 #include "ToolingUI_KRUNAV_om.hxx"
-#include <kvhost/hosttypes.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/treelist.hxx>
+#include <kvhost/core/hosttypes.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/ui/treelist.hxx>
 
 namespace ZEV::ToolingUI {
 

@@ -1,9 +1,9 @@
 // The palette's table view, a tree list whose rows wrap member items.
 #pragma once
 #include "ToolingUI_KRUNAV_om.hxx"
-#include <kvhost/nav.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/treelist.hxx>
+#include <kvhost/ui/nav.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/ui/treelist.hxx>
 
 namespace ZEV::ToolingUI {
 

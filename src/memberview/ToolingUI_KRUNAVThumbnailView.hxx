@@ -1,8 +1,8 @@
 // The palette's thumbnail view over a host thumbnail list.
 #pragma once
 #include "ToolingUI_KRUNAV_om.hxx"
-#include <kvhost/hosttypes.hxx>
-#include <kvhost/om.hxx>
+#include <kvhost/core/hosttypes.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::ToolingUI {
 

@@ -15,12 +15,12 @@
 #include "search/ToolingUI_IndexSearchService.hxx"
 #include "search/ToolingUI_ReuseSearchService.hxx"
 
-#include <kvhost/cfi.hxx>
-#include <kvhost/config.hxx>
-#include <kvhost/error.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/treelist.hxx>
+#include <kvhost/files/cfi.hxx>
+#include <kvhost/core/config.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/ui/treelist.hxx>
 
 #include <algorithm>
 #include <cstring>

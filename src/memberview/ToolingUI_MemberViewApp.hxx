@@ -2,8 +2,8 @@
 #pragma once
 #include "ToolingUI_MemberViewApp_om.hxx"
 #include "navigator/krunav_types.hxx"
-#include <kvhost/memberview.hxx>
-#include <kvhost/om.hxx>
+#include <kvhost/ui/memberview.hxx>
+#include <kvhost/core/om.hxx>
 
 #include <vector>
 

@@ -10,14 +10,14 @@
 #include "navigator/krunav_pulldown.hxx"
 #include "navigator/krunav_rules.hxx"
 
-#include <kvhost/cfi.hxx>
-#include <kvhost/error.hxx>
-#include <kvhost/krucore.hxx>
-#include <kvhost/l10n.hxx>
-#include <kvhost/launch.hxx>
-#include <kvhost/partcontext.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/sm.hxx>
+#include <kvhost/files/cfi.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/reuse/krucore.hxx>
+#include <kvhost/core/l10n.hxx>
+#include <kvhost/ui/launch.hxx>
+#include <kvhost/model/partcontext.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/sm.hxx>
 
 #include <cstdio>
 #include <string>

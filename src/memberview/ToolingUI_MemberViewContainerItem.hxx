@@ -3,7 +3,7 @@
 #include "navigator/krunav_commands.hxx"
 #include "ToolingUI_MemberViewApp_om.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
-#include <kvhost/om.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::ToolingUI {
 

@@ -17,13 +17,13 @@
 #include "search/ToolingUI_MemberViewSearchFolderItem.hxx"
 #include "search/ToolingUI_ReuseSearchService.hxx"
 
-#include <kvhost/cfi.hxx>
-#include <kvhost/dynpop.hxx>
-#include <kvhost/krucore.hxx>
-#include <kvhost/l10n.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/uicomp.hxx>
+#include <kvhost/files/cfi.hxx>
+#include <kvhost/ui/dynpop.hxx>
+#include <kvhost/reuse/krucore.hxx>
+#include <kvhost/core/l10n.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/ui/uicomp.hxx>
 
 #include <algorithm>
 #include <cctype>

@@ -1,13 +1,13 @@
 // Base of every member shown in the member view.
 #pragma once
 #include "ToolingUI_MemberViewApp_om.hxx"
-#include <kvhost/hosttypes.hxx>
-#include <kvhost/menu.hxx>
-#include <kvhost/memberview.hxx>
-#include <kvhost/nav.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/treelist.hxx>
-#include <kvhost/ustring.hxx>
+#include <kvhost/core/hosttypes.hxx>
+#include <kvhost/ui/menu.hxx>
+#include <kvhost/ui/memberview.hxx>
+#include <kvhost/ui/nav.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/ui/treelist.hxx>
+#include <kvhost/core/ustring.hxx>
 
 #include <map>
 #include <memory>

@@ -1,7 +1,7 @@
 // Set-up data of the reusable-component placement dialog.
 #pragma once
 #include "ToolingUI_ReuseLibraryUICompDialogData_om.hxx"
-#include <kvhost/om.hxx>
+#include <kvhost/core/om.hxx>
 
 struct KRUNAV_drag_data_s;
 

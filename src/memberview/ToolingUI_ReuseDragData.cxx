@@ -10,12 +10,12 @@
 #include "memberview/krunav_item_ops.hxx"
 #include "navigator/krunav_types.hxx"
 
-#include <kvhost/assembly.hxx>
-#include <kvhost/memberview.hxx>
-#include <kvhost/session.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/treelist.hxx>
-#include <kvhost/user.hxx>
+#include <kvhost/model/assembly.hxx>
+#include <kvhost/ui/memberview.hxx>
+#include <kvhost/core/session.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/ui/treelist.hxx>
+#include <kvhost/core/user.hxx>
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The drag of a member item that other host libraries start through the host UI
 // framework, with the handler that passes drops on to their callbacks.
 #pragma once
-#include <kvhost/uitools.hxx>
+#include <kvhost/ui/uitools.hxx>
 
 namespace ZEV::ToolingUI {
 

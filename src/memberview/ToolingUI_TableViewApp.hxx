@@ -1,9 +1,9 @@
 // Tree-list application of the member view's table mode.
 #pragma once
 #include "ToolingUI_MemberViewApp_om.hxx"
-#include <kvhost/treelist.hxx>
-#include <kvhost/nav.hxx>
-#include <kvhost/om.hxx>
+#include <kvhost/ui/treelist.hxx>
+#include <kvhost/ui/nav.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::ToolingUI {
 

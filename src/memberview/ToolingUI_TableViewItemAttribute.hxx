@@ -1,7 +1,7 @@
 // Column set of the table mode for one library; the arrays run parallel, one element per column.
 #pragma once
 #include "ToolingUI_MemberViewApp_om.hxx"
-#include <kvhost/om.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::ToolingUI {
 

@@ -1,8 +1,8 @@
 // One row of the member view's table mode.
 #pragma once
 #include "ToolingUI_MemberViewApp_om.hxx"
-#include <kvhost/nav.hxx>
-#include <kvhost/om.hxx>
+#include <kvhost/ui/nav.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::ToolingUI {
 

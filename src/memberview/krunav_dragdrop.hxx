@@ -1,7 +1,7 @@
 // The drag record carried under "ReuseNavigatorDrag" and the functions that fill it.
 // Other host libraries read the record at fixed offsets, so its layout never changes.
 #pragma once
-#include <kvhost/om.hxx>
+#include <kvhost/core/om.hxx>
 
 #include <bit>
 #include <cstddef>

@@ -1,9 +1,9 @@
 #include "memberview/krunav_item_ops.hxx"
 
-#include <kvhost/assembly.hxx>
-#include <kvhost/cfi.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/ustring.hxx>
+#include <kvhost/model/assembly.hxx>
+#include <kvhost/files/cfi.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/ustring.hxx>
 
 namespace {
 bool Managed(bool native) { return RTENV_ask_kvmanager_active() && !native; }

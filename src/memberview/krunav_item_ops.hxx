@@ -1,7 +1,7 @@
 // Operations on a library member shared by the item kinds: open and display its
 // part, whether its part exists, the revision chosen for it.
 #pragma once
-#include <kvhost/ustring.hxx>
+#include <kvhost/core/ustring.hxx>
 
 namespace ZEV::ToolingUI {
 class MemberViewItem;

@@ -20,18 +20,18 @@
 #include "search/ToolingUI_MemberViewSearchFolderItem.hxx"
 #include "search/ToolingUI_ReuseSearchService.hxx"
 
-#include <kvhost/assembly.hxx>
-#include <kvhost/callback.hxx>
-#include <kvhost/cfi.hxx>
-#include <kvhost/error.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/placement.hxx>
-#include <kvhost/session.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/templates.hxx>
-#include <kvhost/user.hxx>
-#include <kvhost/ustring.hxx>
+#include <kvhost/model/assembly.hxx>
+#include <kvhost/core/callback.hxx>
+#include <kvhost/files/cfi.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/model/placement.hxx>
+#include <kvhost/core/session.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/model/templates.hxx>
+#include <kvhost/core/user.hxx>
+#include <kvhost/core/ustring.hxx>
 
 #include <cerrno>
 #include <climits>

@@ -1,9 +1,9 @@
 // Member-view functions other host libraries call without knowing its classes:
 // the member view of a navigator, and the dynamic popup entries of member items.
 #pragma once
-#include <kvhost/dynpop.hxx>
-#include <kvhost/memberview.hxx>
-#include <kvhost/om.hxx>
+#include <kvhost/ui/dynpop.hxx>
+#include <kvhost/ui/memberview.hxx>
+#include <kvhost/core/om.hxx>
 
 struct KRUNAV_drag_data_s;
 

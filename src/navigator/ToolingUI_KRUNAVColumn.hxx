@@ -1,8 +1,8 @@
 // A navigator column that can show a classification attribute.
 #pragma once
 #include "ToolingUI_KRUNAV_om.hxx"
-#include <kvhost/nav.hxx>
-#include <kvhost/om.hxx>
+#include <kvhost/ui/nav.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::ToolingUI {
 

@@ -4,7 +4,7 @@
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/krunav_startup.hxx"
 
-#include <kvhost/error.hxx>
+#include <kvhost/core/error.hxx>
 
 #include <string>
 #include <utility>

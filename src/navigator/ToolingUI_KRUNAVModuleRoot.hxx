@@ -2,10 +2,10 @@
 #pragma once
 #include "ToolingUI_KRUNAV_om.hxx"
 #include "navigator/ToolingUI_ReuseLibrary_EventManager.hxx"
-#include <kvhost/nav.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/uitools.hxx>
-#include <kvhost/ustring.hxx>
+#include <kvhost/ui/nav.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/ui/uitools.hxx>
+#include <kvhost/core/ustring.hxx>
 
 namespace ZEV::ToolingUI {
 

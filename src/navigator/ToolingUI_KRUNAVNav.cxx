@@ -12,15 +12,15 @@
 #include "navigator/krunav_startup.hxx"
 #include "navigator/krunav_utils.hxx"
 
-#include <kvhost/callback.hxx>
-#include <kvhost/cfi.hxx>
-#include <kvhost/error.hxx>
-#include <kvhost/krucore.hxx>
-#include <kvhost/partcontext.hxx>
-#include <kvhost/session.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/uitools.hxx>
+#include <kvhost/core/callback.hxx>
+#include <kvhost/files/cfi.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/reuse/krucore.hxx>
+#include <kvhost/model/partcontext.hxx>
+#include <kvhost/core/session.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/ui/uitools.hxx>
 
 #include <filesystem>
 #include <map>

@@ -7,11 +7,11 @@
 #include "ToolingUI_KRUNAV_om.hxx"
 #include "navigator/ToolingUI_KRUNAVNavBase.hxx"
 #include "navigator/ToolingUI_ReuseLibrary_IListener.hxx"
-#include <kvhost/hosttypes.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/treelist.hxx>
-#include <kvhost/uicomp.hxx>
-#include <kvhost/ustring.hxx>
+#include <kvhost/core/hosttypes.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/ui/treelist.hxx>
+#include <kvhost/ui/uicomp.hxx>
+#include <kvhost/core/ustring.hxx>
 
 #include <string>
 #include <vector>

@@ -18,15 +18,15 @@
 #include "search/ToolingUI_IndexSearchService.hxx"
 #include "search/ToolingUI_ReuseSearchService.hxx"
 
-#include <kvhost/config.hxx>
-#include <kvhost/error.hxx>
-#include <kvhost/l10n.hxx>
-#include <kvhost/menu.hxx>
-#include <kvhost/session.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/uicomp.hxx>
-#include <kvhost/user.hxx>
+#include <kvhost/core/config.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/core/l10n.hxx>
+#include <kvhost/ui/menu.hxx>
+#include <kvhost/core/session.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/ui/uicomp.hxx>
+#include <kvhost/core/user.hxx>
 
 #include <cstdint>
 #include <cstring>

@@ -8,15 +8,15 @@
 // and the navigator's teardown each destroy it exactly once.
 #pragma once
 #include "ToolingUI_KRUNAV_om.hxx"
-#include <kvhost/callback.hxx>
-#include <kvhost/config.hxx>
-#include <kvhost/hosttypes.hxx>
-#include <kvhost/nav.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/rootentries.hxx>
-#include <kvhost/treelist.hxx>
-#include <kvhost/uitools.hxx>
-#include <kvhost/ustring.hxx>
+#include <kvhost/core/callback.hxx>
+#include <kvhost/core/config.hxx>
+#include <kvhost/core/hosttypes.hxx>
+#include <kvhost/ui/nav.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/reuse/rootentries.hxx>
+#include <kvhost/ui/treelist.hxx>
+#include <kvhost/ui/uitools.hxx>
+#include <kvhost/core/ustring.hxx>
 #include <utility>
 #include <vector>
 

@@ -4,8 +4,8 @@
 #pragma once
 #include "ToolingUI_KRUNAV_om.hxx"
 #include "navigator/ToolingUI_KRUNAVNavBase.hxx"
-#include <kvhost/om.hxx>
-#include <kvhost/treelist.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/ui/treelist.hxx>
 
 namespace ZEV::ToolingUI {
 

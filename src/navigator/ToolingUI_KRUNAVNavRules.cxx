@@ -13,12 +13,12 @@
 #include "navigator/krunav_startup.hxx"
 #include "navigator/krunav_types.hxx"
 
-#include <kvhost/config.hxx>
-#include <kvhost/diagramming.hxx>
-#include <kvhost/error.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/ustring.hxx>
+#include <kvhost/core/config.hxx>
+#include <kvhost/reuse/diagramming.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/core/ustring.hxx>
 
 #include <algorithm>
 #include <memory>

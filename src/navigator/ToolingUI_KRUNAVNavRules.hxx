@@ -5,10 +5,10 @@
 #pragma once
 #include "navigator/krunav_commands.hxx"
 #include "ToolingUI_KRUNAV_om.hxx"
-#include <kvhost/hosttypes.hxx>
-#include <kvhost/nav.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/treelist.hxx>
+#include <kvhost/core/hosttypes.hxx>
+#include <kvhost/ui/nav.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/ui/treelist.hxx>
 
 #include <vector>
 

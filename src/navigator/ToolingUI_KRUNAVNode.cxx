@@ -37,18 +37,18 @@
 #include "search/ToolingUI_MemberViewSearchFolderItem.hxx"
 #include "search/ToolingUI_ReuseSearchService.hxx"
 
-#include <kvhost/cfi.hxx>
-#include <kvhost/error.hxx>
-#include <kvhost/krucore.hxx>
-#include <kvhost/kruutils.hxx>
-#include <kvhost/l10n.hxx>
-#include <kvhost/menu.hxx>
-#include <kvhost/selection.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/uicomp.hxx>
-#include <kvhost/user.hxx>
-#include <kvhost/working.hxx>
+#include <kvhost/files/cfi.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/reuse/krucore.hxx>
+#include <kvhost/reuse/kruutils.hxx>
+#include <kvhost/core/l10n.hxx>
+#include <kvhost/ui/menu.hxx>
+#include <kvhost/ui/selection.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/ui/uicomp.hxx>
+#include <kvhost/core/user.hxx>
+#include <kvhost/ui/working.hxx>
 
 #include <algorithm>
 #include <cstring>

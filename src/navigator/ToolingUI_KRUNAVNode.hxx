@@ -1,11 +1,11 @@
 // Base of every navigator node; a node shows one member item.
 #pragma once
 #include "ToolingUI_KRUNAV_om.hxx"
-#include <kvhost/menu.hxx>
-#include <kvhost/nav.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/treelist.hxx>
-#include <kvhost/ustring.hxx>
+#include <kvhost/ui/menu.hxx>
+#include <kvhost/ui/nav.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/ui/treelist.hxx>
+#include <kvhost/core/ustring.hxx>
 
 namespace ZEV::ToolingUI {
 

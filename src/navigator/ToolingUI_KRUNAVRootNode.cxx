@@ -13,16 +13,16 @@
 #include "navigator/krunav_utils.hxx"
 #include "search/ToolingUI_IndexSearchService.hxx"
 
-#include <kvhost/cfi.hxx>
-#include <kvhost/error.hxx>
-#include <kvhost/menu.hxx>
-#include <kvhost/rootentries.hxx>
-#include <kvhost/session.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/uicomp.hxx>
-#include <kvhost/user.hxx>
-#include <kvhost/working.hxx>
+#include <kvhost/files/cfi.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/ui/menu.hxx>
+#include <kvhost/reuse/rootentries.hxx>
+#include <kvhost/core/session.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/ui/uicomp.hxx>
+#include <kvhost/core/user.hxx>
+#include <kvhost/ui/working.hxx>
 
 #include <algorithm>
 #include <string>

@@ -5,8 +5,8 @@
 #include "ToolingUI_KRUNAV_om.hxx"
 #include "navigator/ToolingUI_KRUNAVNode.hxx"
 #include "navigator/krunav_types.hxx"
-#include <kvhost/om.hxx>
-#include <kvhost/treelist.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/ui/treelist.hxx>
 
 namespace ZEV::ToolingUI {
 

@@ -4,7 +4,7 @@
 #include "navigator/ToolingUI_KRUNAVNavBase.hxx"
 #include "navigator/krunav_startup.hxx"
 
-#include <kvhost/error.hxx>
+#include <kvhost/core/error.hxx>
 
 namespace ZEV::ToolingUI {
 

@@ -3,9 +3,9 @@
 // node operations. Every operation has a neutral default but the two abstract ones.
 #pragma once
 #include "ToolingUI_KRUNAV_om.hxx"
-#include <kvhost/nav.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/treelist.hxx>
+#include <kvhost/ui/nav.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/ui/treelist.hxx>
 
 namespace ZEV::ToolingUI {
 

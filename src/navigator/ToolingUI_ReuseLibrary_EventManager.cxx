@@ -1,7 +1,7 @@
 #include "navigator/ToolingUI_ReuseLibrary_EventManager.hxx"
 
-#include <kvhost/callback.hxx>
-#include <kvhost/error.hxx>
+#include <kvhost/core/callback.hxx>
+#include <kvhost/core/error.hxx>
 
 #include <exception>
 #include <typeinfo>

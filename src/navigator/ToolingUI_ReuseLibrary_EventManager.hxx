@@ -2,8 +2,8 @@
 #pragma once
 #include "ToolingUI_ReuseLibrary_EventManager_om.hxx"
 #include "navigator/ToolingUI_ReuseLibrary_IListener.hxx"
-#include <kvhost/partcontext.hxx>
-#include <kvhost/om.hxx>
+#include <kvhost/model/partcontext.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::ToolingUI::ReuseLibrary {
 class EventManager : public ZEV::OM::TaggedObject, public ZEV::Part::Context::IContextEventListener {

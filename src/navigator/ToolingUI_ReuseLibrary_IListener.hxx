@@ -1,5 +1,5 @@
 #pragma once
-#include <kvhost/om.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::ToolingUI::ReuseLibrary {
 // The listener part of an object-model object that follows the events the

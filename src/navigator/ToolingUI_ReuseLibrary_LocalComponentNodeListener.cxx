@@ -2,8 +2,8 @@
 
 #include "libraries/drafting/krunav_drafting_services.hxx"
 
-#include <kvhost/error.hxx>
-#include <kvhost/partcontext.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/model/partcontext.hxx>
 
 #include <exception>
 

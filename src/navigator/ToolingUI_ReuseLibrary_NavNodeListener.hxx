@@ -2,7 +2,7 @@
 #pragma once
 #include "ToolingUI_ReuseLibrary_NavNodeListener_om.hxx"
 #include "navigator/ToolingUI_ReuseLibrary_IListener.hxx"
-#include <kvhost/om.hxx>
+#include <kvhost/core/om.hxx>
 
 #include <functional>
 

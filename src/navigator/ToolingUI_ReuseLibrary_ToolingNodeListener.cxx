@@ -2,7 +2,7 @@
 
 #include "libraries/tooling/krunav_tooling_services.hxx"
 
-#include <kvhost/partcontext.hxx>
+#include <kvhost/model/partcontext.hxx>
 
 namespace ZEV::ToolingUI::ReuseLibrary {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include "ToolingUI_ReuseLibrary_NavNodeListener_om.hxx"
 #include "navigator/ToolingUI_ReuseLibrary_NavNodeListener.hxx"
-#include <kvhost/om.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::ToolingUI::ReuseLibrary {
 class ToolingNodeListener : public NavNodeListener {

@@ -1,8 +1,8 @@
 // The saved place in the navigator, re-applied after the tree is rebuilt.
 #pragma once
 #include "ToolingUI_ReuseTreeListState_om.hxx"
-#include <kvhost/uitools.hxx>
-#include <kvhost/om.hxx>
+#include <kvhost/ui/uitools.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::ToolingUI {
 class ReuseTreeListState : public ZEV::UITools::TreeListState {

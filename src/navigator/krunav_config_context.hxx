@@ -1,6 +1,6 @@
 // Scoped switch of the host's current configuration context.
 #pragma once
-#include <kvhost/config.hxx>
+#include <kvhost/core/config.hxx>
 
 #include <utility>
 

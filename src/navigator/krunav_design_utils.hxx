@@ -1,7 +1,7 @@
 // The interface of the companion design-side library ("libtessalor_des"), looked
 // up by its type name on every use: the library may come and go with the session.
 #pragma once
-#include <kvhost/om.hxx>
+#include <kvhost/core/om.hxx>
 
 struct KRUNAV_drag_data_s;
 

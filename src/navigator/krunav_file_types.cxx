@@ -3,10 +3,10 @@
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_utils.hxx"
 
-#include <kvhost/error.hxx>
-#include <kvhost/krucore.hxx>
-#include <kvhost/session.hxx>
-#include <kvhost/settings.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/reuse/krucore.hxx>
+#include <kvhost/core/session.hxx>
+#include <kvhost/core/settings.hxx>
 
 #include <exception>
 #include <optional>

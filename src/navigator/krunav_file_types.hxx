@@ -4,8 +4,8 @@
 #pragma once
 #include "navigator/krunav_types.hxx"
 
-#include <kvhost/partattrs.hxx>
-#include <kvhost/ustring.hxx>
+#include <kvhost/model/partattrs.hxx>
+#include <kvhost/core/ustring.hxx>
 
 // The file-type id of the part: an id, -1 (KRUNAV_FILE_TYPE_NOT_RECOGNISED) or -2
 // (KRUNAV_FILE_TYPE_RECOGNITION_FAILED: a recogniser or the attribute read raised

@@ -4,11 +4,11 @@
 #include "navigator/ToolingUI_KRUNAVNode.hxx"
 #include "navigator/ToolingUI_KRUNAVRootNode.hxx"
 
-#include <kvhost/error.hxx>
-#include <kvhost/rootentries.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/ustring.hxx>
-#include <kvhost/xml.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/reuse/rootentries.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/ustring.hxx>
+#include <kvhost/files/xml.hxx>
 
 #include <algorithm>
 #include <filesystem>

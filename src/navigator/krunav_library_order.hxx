@@ -3,8 +3,8 @@
 // entries (one section per mode) and read from the installed default order.
 #pragma once
 #include "navigator/ToolingUI_KRUNAVNavBase.hxx"
-#include <kvhost/treelist.hxx>
-#include <kvhost/ustring.hxx>
+#include <kvhost/ui/treelist.hxx>
+#include <kvhost/core/ustring.hxx>
 
 // The saved order of the current mode ("LibraryRootNodeOrderDX" in managed mode,
 // "LibraryRootNodeOrderNative" otherwise, or an older file's "LibraryRootNodeOrder")

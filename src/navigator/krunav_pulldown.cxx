@@ -1,7 +1,7 @@
 #include "navigator/krunav_pulldown.hxx"
 
-#include <kvhost/error.hxx>
-#include <kvhost/sm.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/core/sm.hxx>
 
 #include <cstring>
 

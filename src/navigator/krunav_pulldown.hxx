@@ -6,7 +6,7 @@
 // free functions free exactly that, so a built table may go to any of them.
 // Tables laid out with literal texts are never freed or edited, only copied.
 #pragma once
-#include <kvhost/menu.hxx>
+#include <kvhost/ui/menu.hxx>
 
 // Appends copies of the rows of `rows` (its end row included) to `menu` and
 // answers the grown table, which replaces `menu` (its old address is invalid).

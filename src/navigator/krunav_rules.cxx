@@ -28,14 +28,14 @@
 #include "search/ToolingUI_KRUNAVSearchRules.hxx"
 #include "search/ToolingUI_MemberViewSearchFolderItem.hxx"
 
-#include <kvhost/cfi.hxx>
-#include <kvhost/error.hxx>
-#include <kvhost/l10n.hxx>
-#include <kvhost/partattrs.hxx>
-#include <kvhost/session.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/templates.hxx>
+#include <kvhost/files/cfi.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/core/l10n.hxx>
+#include <kvhost/model/partattrs.hxx>
+#include <kvhost/core/session.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/model/templates.hxx>
 
 #include <algorithm>
 #include <cctype>

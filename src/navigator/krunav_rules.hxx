@@ -5,9 +5,9 @@
 #pragma once
 #include "navigator/krunav_types.hxx"
 
-#include <kvhost/menu.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/ustring.hxx>
+#include <kvhost/ui/menu.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/core/ustring.hxx>
 
 #include <vector>
 

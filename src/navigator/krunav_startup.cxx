@@ -6,13 +6,13 @@
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/krunav_rules.hxx"
 
-#include <kvhost/error.hxx>
-#include <kvhost/l10n.hxx>
-#include <kvhost/nav.hxx>
-#include <kvhost/session.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/treelist.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/core/l10n.hxx>
+#include <kvhost/ui/nav.hxx>
+#include <kvhost/core/session.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/ui/treelist.hxx>
 
 #include <exception>
 

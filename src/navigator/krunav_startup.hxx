@@ -3,9 +3,9 @@
 // the navigator callbacks kept by the reuse-library core.
 #pragma once
 #include "navigator/krunav_types.hxx"
-#include <kvhost/callback.hxx>
-#include <kvhost/krucore.hxx>
-#include <kvhost/om.hxx>
+#include <kvhost/core/callback.hxx>
+#include <kvhost/reuse/krucore.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::ToolingUI {
 class KRUNAVModuleRoot;

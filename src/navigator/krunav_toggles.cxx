@@ -1,6 +1,6 @@
 #include "navigator/krunav_toggles.hxx"
 
-#include <kvhost/settings.hxx>
+#include <kvhost/core/settings.hxx>
 
 namespace ZEV::Toggles {
 namespace {

@@ -2,10 +2,10 @@
 
 #include "memberview/ToolingUI_MemberViewItem.hxx"
 
-#include <kvhost/error.hxx>
-#include <kvhost/rootentries.hxx>
-#include <kvhost/session.hxx>
-#include <kvhost/settings.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/reuse/rootentries.hxx>
+#include <kvhost/core/session.hxx>
+#include <kvhost/core/settings.hxx>
 
 #include <chrono>
 #include <ctime>

@@ -2,7 +2,7 @@
 // with the tooling applications taken into account, the native-path test, path
 // comparison and the rescan-imported-items flag.
 #pragma once
-#include <kvhost/ustring.hxx>
+#include <kvhost/core/ustring.hxx>
 
 #include <vector>
 

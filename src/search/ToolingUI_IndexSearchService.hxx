@@ -2,9 +2,9 @@
 // search-server client, so the server never runs: index search is not in use, nothing
 // is sent to an index and nothing is read from one.
 #pragma once
-#include <kvhost/nav.hxx>
-#include <kvhost/om.hxx>
-#include <kvhost/ustring.hxx>
+#include <kvhost/ui/nav.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/core/ustring.hxx>
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 #pragma once
 #include "ToolingUI_KRUNAV_om.hxx"
 #include "navigator/ToolingUI_KRUNAVRootNode.hxx"
-#include <kvhost/om.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::ToolingUI {
 

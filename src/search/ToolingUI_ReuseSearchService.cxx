@@ -2,7 +2,7 @@
 
 #include "memberview/ToolingUI_MemberViewItem.hxx"
 
-#include <kvhost/error.hxx>
+#include <kvhost/core/error.hxx>
 
 namespace ZEV::ToolingUI {
 

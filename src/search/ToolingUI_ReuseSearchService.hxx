@@ -2,8 +2,8 @@
 // results of the index search; while index search is not in use there are none, so
 // nothing is found, nothing is recorded and no button is made.
 #pragma once
-#include <kvhost/om.hxx>
-#include <kvhost/ustring.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/core/ustring.hxx>
 
 #include <vector>
 

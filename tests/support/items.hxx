@@ -2,7 +2,7 @@
 #pragma once
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
 
-#include <kvhost/om.hxx>
+#include <kvhost/core/om.hxx>
 
 #include <gtest/gtest.h>
 

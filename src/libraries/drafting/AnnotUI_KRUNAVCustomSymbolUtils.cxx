@@ -1,7 +1,7 @@
 #include "libraries/drafting/AnnotUI_KRUNAVCustomSymbolUtils.hxx"
 
-#include <kvhost/callback.hxx>
-#include <kvhost/error.hxx>
+#include <kvhost/core/callback.hxx>
+#include <kvhost/core/error.hxx>
 
 namespace {
 

@@ -2,7 +2,7 @@
 // for symbol folders made elsewhere, and placing a dropped symbol.
 #pragma once
 #include "navigator/krunav_types.hxx"
-#include <kvhost/om.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::ToolingUI {
 class MemberViewItem;

@@ -2,8 +2,8 @@
 #pragma once
 #include "Layout2dUI_DefinitionItem_om.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
-#include <kvhost/hosttypes.hxx>
-#include <kvhost/om.hxx>
+#include <kvhost/core/hosttypes.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::Layout2dUI {
 class DefinitionItem : public ZEV::ToolingUI::MemberViewItem {

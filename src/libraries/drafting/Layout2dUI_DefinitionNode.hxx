@@ -2,8 +2,8 @@
 #pragma once
 #include "Layout2dUI_DefinitionNode_om.hxx"
 #include "navigator/ToolingUI_KRUNAVNode.hxx"
-#include <kvhost/hosttypes.hxx>
-#include <kvhost/om.hxx>
+#include <kvhost/core/hosttypes.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::Layout2dUI {
 class DefinitionNode : public ZEV::ToolingUI::KRUNAVNode {

@@ -2,7 +2,7 @@
 #pragma once
 #include "Layout2dUI_DefinitionRootNode_om.hxx"
 #include "navigator/ToolingUI_KRUNAVRootNode.hxx"
-#include <kvhost/om.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::Layout2dUI {
 class DefinitionRootNode : public ZEV::ToolingUI::KRUNAVRootNode {

@@ -2,7 +2,7 @@
 #pragma once
 #include "Layout2dUI_DefinitionRules_om.hxx"
 #include "navigator/ToolingUI_KRUNAVRules.hxx"
-#include <kvhost/om.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::Layout2dUI {
 class DefinitionRules : public ZEV::ToolingUI::KRUNAVRules {

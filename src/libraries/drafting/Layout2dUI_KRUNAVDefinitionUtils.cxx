@@ -1,6 +1,6 @@
 #include "libraries/drafting/Layout2dUI_KRUNAVDefinitionUtils.hxx"
 
-#include <kvhost/error.hxx>
+#include <kvhost/core/error.hxx>
 
 namespace ZEV::Layout2dUI {
 

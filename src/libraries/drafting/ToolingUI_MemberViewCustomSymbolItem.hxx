@@ -2,8 +2,8 @@
 #pragma once
 #include "ToolingUI_MemberViewApp_om.hxx"
 #include "libraries/drafting/ToolingUI_MemberViewAnnotationItem.hxx"
-#include <kvhost/hosttypes.hxx>
-#include <kvhost/om.hxx>
+#include <kvhost/core/hosttypes.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::ToolingUI {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include "ToolingUI_MemberViewApp_om.hxx"
 #include "libraries/drafting/ToolingUI_MemberViewNativeSymbolItem.hxx"
-#include <kvhost/om.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::ToolingUI {
 

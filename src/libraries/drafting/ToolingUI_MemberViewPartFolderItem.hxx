@@ -2,7 +2,7 @@
 #pragma once
 #include "ToolingUI_MemberViewApp_om.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
-#include <kvhost/om.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::ToolingUI {
 

@@ -1,6 +1,6 @@
 #include "libraries/folder/ToolingUI_KRUNAVFolderNode.hxx"
 
-#include <kvhost/treelist.hxx>
+#include <kvhost/ui/treelist.hxx>
 
 namespace ZEV::ToolingUI {
 

@@ -2,8 +2,8 @@
 
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
 
-#include <kvhost/treelist.hxx>
-#include <kvhost/ustring.hxx>
+#include <kvhost/ui/treelist.hxx>
+#include <kvhost/core/ustring.hxx>
 
 #include <string>
 

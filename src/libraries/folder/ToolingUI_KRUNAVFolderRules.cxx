@@ -31,18 +31,18 @@
 #include "navigator/krunav_utils.hxx"
 #include "search/ToolingUI_IndexSearchService.hxx"
 
-#include <kvhost/cfi.hxx>
-#include <kvhost/diagramming.hxx>
-#include <kvhost/error.hxx>
-#include <kvhost/l10n.hxx>
-#include <kvhost/menu.hxx>
-#include <kvhost/rootentries.hxx>
-#include <kvhost/session.hxx>
-#include <kvhost/settings.hxx>
-#include <kvhost/shelllink.hxx>
-#include <kvhost/sm.hxx>
-#include <kvhost/user.hxx>
-#include <kvhost/ustring.hxx>
+#include <kvhost/files/cfi.hxx>
+#include <kvhost/reuse/diagramming.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/core/l10n.hxx>
+#include <kvhost/ui/menu.hxx>
+#include <kvhost/reuse/rootentries.hxx>
+#include <kvhost/core/session.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/files/shelllink.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/core/user.hxx>
+#include <kvhost/core/ustring.hxx>
 
 #include <cstring>
 #include <filesystem>

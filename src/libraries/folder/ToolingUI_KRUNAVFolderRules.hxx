@@ -6,8 +6,8 @@
 #include "navigator/krunav_commands.hxx"
 #include "ToolingUI_KRUNAV_om.hxx"
 #include "navigator/ToolingUI_KRUNAVRules.hxx"
-#include <kvhost/om.hxx>
-#include <kvhost/ustring.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/core/ustring.hxx>
 
 #include <string>
 #include <vector>

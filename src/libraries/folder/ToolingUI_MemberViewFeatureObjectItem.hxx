@@ -2,8 +2,8 @@
 #pragma once
 #include "ToolingUI_MemberViewApp_om.hxx"
 #include "memberview/ToolingUI_MemberViewContainerItem.hxx"
-#include <kvhost/hosttypes.hxx>
-#include <kvhost/om.hxx>
+#include <kvhost/core/hosttypes.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::ToolingUI {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include "ToolingUI_CloudLibrary_om.hxx"
 #include "libraries/folder/ToolingUI_KRUNAVFolderNode.hxx"
-#include <kvhost/om.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::ToolingUI {
 class KRUNAVCloudLibraryNode : public KRUNAVFolderNode {

@@ -2,7 +2,7 @@
 
 #include "libraries/managed/ToolingUI_MemberViewCloudLibraryItem.hxx"
 
-#include <kvhost/sm.hxx>
+#include <kvhost/core/sm.hxx>
 
 bool KRUNAV_IsCloudItem(ZEV::OM::Object* object) {
     if (!object || !ZEV::OM::OM_valid_pointer(object)) return false;

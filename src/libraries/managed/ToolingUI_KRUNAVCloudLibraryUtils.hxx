@@ -2,8 +2,8 @@
 // managed libraries. The host of this build has no cloud file service and no image
 // reader: nothing is downloaded and no image is converted.
 #pragma once
-#include <kvhost/om.hxx>
-#include <kvhost/ustring.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/core/ustring.hxx>
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 #pragma once
 #include "ToolingUI_CloudLibrary_om.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
-#include <kvhost/om.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::ToolingUI {
 class MemberViewCloudLibraryFolderItem : public MemberViewFolderItem {

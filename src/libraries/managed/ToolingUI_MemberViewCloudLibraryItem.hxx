@@ -3,7 +3,7 @@
 #include "ToolingUI_CloudLibrary_om.hxx"
 #include "memberview/ToolingUI_MemberViewContainerItem.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
-#include <kvhost/om.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::ToolingUI {
 class MemberViewCloudLibraryItem : public MemberViewContainerItem {

@@ -1,6 +1,6 @@
 #include "libraries/managed/Tooling_KRUNAVClassificationUtils.hxx"
 
-#include <kvhost/sm.hxx>
+#include <kvhost/core/sm.hxx>
 
 #include <map>
 #include <string>

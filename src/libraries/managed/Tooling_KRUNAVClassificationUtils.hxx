@@ -1,9 +1,9 @@
 // What the navigator core uses of the classification libraries: the context menus
 // other applications register for classification nodes.
 #pragma once
-#include <kvhost/om.hxx>
-#include <kvhost/treelist.hxx>
-#include <kvhost/ustring.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/ui/treelist.hxx>
+#include <kvhost/core/ustring.hxx>
 
 // Menu rows of a classification node for the object; client data as given by the host.
 using KRUNAV_classification_menu_fn_t = TL_menu_entry_s* (*)(ZEV::OM::Object* object, void* clientData);

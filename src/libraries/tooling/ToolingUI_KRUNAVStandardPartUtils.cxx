@@ -1,6 +1,6 @@
 #include "libraries/tooling/ToolingUI_KRUNAVStandardPartUtils.hxx"
 
-#include <kvhost/error.hxx>
+#include <kvhost/core/error.hxx>
 
 namespace ZEV::ToolingUI {
 

@@ -2,7 +2,7 @@
 // dropped standard part to its tooling application.
 #pragma once
 #include "navigator/krunav_types.hxx"
-#include <kvhost/om.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::ToolingUI {
 class MemberViewItem;

@@ -1,6 +1,6 @@
 // What the navigator core uses of the tooling standard-part libraries.
 #pragma once
-#include <kvhost/om.hxx>
+#include <kvhost/core/om.hxx>
 
 namespace ZEV::ToolingUI {
 class MemberViewItem;

@@ -1,0 +1,109 @@
+// Session state of the host: the task environment, the main menu bar, part file
+// names and managed-mode names, save and terminate notifications, the catalog
+// client and the ship-design service.
+#pragma once
+#include <kvhost/core/callback.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/core/ustring.hxx>
+
+#include <string>
+
+// The id of the task environment the host runs in (0 by default).
+int UI_APP_ask_task_environment_id();
+
+// The main menu bar and the states it is in.
+struct MB_menubar_s;
+MB_menubar_s* MB_ask_main_menubar();
+// Whether the menu bar is in the state; false for a null menu bar.
+bool smUIinState(const MB_menubar_s* menubar, int state);
+
+// Shuts the outside parts-catalog client down.
+void CADENASAPI_exit();
+
+// Reason fired when the host terminates.
+constexpr const char* KVII_TERMINATE_REASON = "KVII: terminate";
+
+// Save-part notification: (reason, the saved part's tag, user data).
+typedef void (*PART_save_part_cb_t)(int reason, const tag_t* part, void* userData);
+// The reason number of "part saved".
+int PART_ask_save_part_reason();
+// Registers fn to be told of every saved part; null for a null fn.
+CALLBACK_registered_fn_p PART_add_save_part_callback(PART_save_part_cb_t fn, void* userData);
+
+namespace ZEV::Part {
+// The file name of a part, empty for an unknown tag.
+ZEV::UString GetFileNameOfPart(tag_t part);
+}  // namespace ZEV::Part
+
+// Managed-mode part names. The full form is "@DX/<number>/<revision>/<type>/<name>"
+// (five fields, none empty); the command-line form is "@DX/<number>/<revision>".
+bool KVMGR_is_hookup_full_name(const char* name);
+// The command-line form of a full name; any other text is answered unchanged.
+ZEV::UString KVMGR_convert_name_to_cli(const char* fullName);
+
+namespace ZEV::Ship::CoreUtils {
+// Whether the host runs its automatic tests.
+bool IsInAutotest();
+}  // namespace ZEV::Ship::CoreUtils
+
+namespace ZEV::DataManagement::Services {
+class IShipDesignService {
+public:
+    virtual ~IShipDesignService() = default;
+    // The reuse library built its navigator (managed mode).
+    virtual void OnReuseLibraryNavigatorCreated() = 0;
+};
+class IConfigurationService;   // kvhost/core/config.hxx
+class ServiceFactory {
+public:
+    // Null when the ship-design application is not loaded.
+    static IShipDesignService* GetShipDesignService();
+    // The configuration service (kvhost/core/config.hxx); never null.
+    static IConfigurationService* GetConfigurationService();
+};
+}  // namespace ZEV::DataManagement::Services
+
+// Toggle buttons of the main menu bar (the tooling applications' switches); off
+// unless set, and off for a null menu bar.
+bool MB_ask_toggle_state(const MB_menubar_s* menubar, int toggle);
+
+// Applications of the host, a fixed table of names and ids ("KV_APP_MODELING" 40,
+// "KV_APP_DRAFTING" 16, "KV_APP_VQ_LAYOUT" 70, "KV_APP_FORMAVEX" 100001, ...).
+// The id of a name; -2 for a name that is no application (never -1, which the
+// library entries use for "every application").
+int APP_get_id(const char* name);
+// The name of an id; "" for an unknown id.
+ZEV::UString APP_ask_name_of_id(int id);
+// The application the session runs in ("KV_APP_MODELING" at start).
+int APP_ask_base_application();
+// The current application's name; it is the base application unless an
+// application runs inside it.
+ZEV::UString APP_ask_current_app_name();
+bool APP_is_current_application(int id);
+// The id of the current application (-2 when it has none).
+int APP_ask_current_app_id();
+// The reuse-library core's id of the current application: the id of its name.
+int KRU_ask_current_application_id();
+
+namespace kvhost::session {
+void SetTaskEnvironment(int id);
+void SetMenuBarState(int state, bool on);
+// The next smUIinState throws std::runtime_error(message).
+void ThrowOnNextMenuBarQuery(const char* message);
+int CadenasExitCount();
+void SetPartFileName(tag_t part, const std::string& name);
+// Tells the save-part callbacks that the part was saved; answers how many ran.
+int FirePartSaved(tag_t part);
+// Fires "KVII: terminate"; answers how many callbacks ran.
+int FireTerminate();
+void SetInAutotest(bool on);
+// Whether the ship-design service exists (not by default), and how often it was told.
+void SetShipDesignServicePresent(bool on);
+int ShipDesignNotifications();
+void SetToggleState(int toggle, bool on);
+// The current application by name, and the base one (empty: the current one).
+// False, changing nothing, for a name that is no application.
+bool SetApplication(const std::string& current, const std::string& base = "");
+// Back to the start state (callback registrations are kvhost::callback's).
+void Reset();
+}  // namespace kvhost::session

@@ -1,0 +1,146 @@
+// The host's reuse-library core: the navigator callback registry (one host reason
+// per callback kind), the cached-data service and the root-node service.
+#pragma once
+#include <kvhost/core/callback.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/core/ustring.hxx>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// A subscriber of a navigator callback kind: (host reason number, data, user data).
+typedef void (*KRU_callback_fn_t)(int reason, void* data, void* userData);
+
+// Kinds 0 to 14; each has a host reason named "KRU:...". Kind 8 is
+// "KRU:MEMBER_ITEM_UPDATED", kind 9 "KRU:MEMBER_ITEM_DELETED".
+constexpr int KRU_CALLBACK_KIND_COUNT = 15;
+
+// Makes the reasons of every kind (idempotent).
+void KRU_init_callbacks();
+// Subscribes fn for the kind; the handle of its host registration, null for an
+// unknown kind or a null fn (with a log line).
+CALLBACK_registered_fn_p KRU_add_callback(int kind, KRU_callback_fn_t fn, void* userData);
+// Drops the first subscription of the kind with that fn and user data; none: nothing.
+void KRU_remove_callback(int kind, KRU_callback_fn_t fn, void* userData);
+// The host reason number of the kind, -1 for an unknown kind.
+int KRU_ask_callback_reason(int kind);
+// Calls every subscriber of the kind with the data; an unknown kind calls nobody.
+void KRU_call_cbs(int kind, void* data);
+// The reason name of a core reason number ("KRU:MEMBER_ITEM_DELETED"), null when the
+// number is not one of the core's.
+const char* KRU_ask_callback_reason_name(int reason);
+// The kind of a core reason number, -1 when it is not one of the core's.
+int KRU_ask_callback_kind(int reason);
+
+// The application name of an application id: the core's own 100000
+// ("Classification"), 100003 ("KV_APP_PMI") and 100007 ("KV_APP_VQ_LAYOUT"), else
+// the host's name of the id ("" for an unknown id). *isSpecialApp (may be null)
+// tells whether it is one of the tooling applications (100001 to 100008).
+ZEV::UString KRU_ask_application_name_from_id(int id, bool* isSpecialApp);
+
+namespace ZEV::Tooling {
+
+// Data the core caches per library path: recognised file-type tokens, preview
+// images written to disk, and a pending request to force a navigator selection.
+class ReuseLibraryCachedDataService {
+public:
+    // Null when the service is absent.
+    static ReuseLibraryCachedDataService* GetInstance();
+
+    void AddItem(const ZEV::UString& path, const ZEV::UString& fileTypeToken);
+    // The token cached for the path, empty when none.
+    ZEV::UString GetFileType(const ZEV::UString& path) const;
+    bool HasItem(const ZEV::UString& path) const;
+    // Forgets what is cached for the path (its file type and image files).
+    void RemoveItem(const ZEV::UString& path);
+
+    // The application that recognised a run-time file type of the path.
+    void AddItemAppInfo(const ZEV::UString& path, const ZEV::UString& appName);
+    void RemoveItemAppInfo(const ZEV::UString& path);
+    // Empty when none is recorded.
+    ZEV::UString GetItemAppInfo(const ZEV::UString& path) const;
+
+    // The preview picture of a part: the one registered for the path, else the
+    // picture saved next to the part (".bmp", then ".png"). False, with image
+    // emptied, when there is none; the last argument (look into the part) has
+    // no effect here: the stand-in's part files carry no picture.
+    bool GetPreviewImage(const ZEV::UString& path, ZEV::UString& image, bool lookIntoPart) const;
+    void AddPreviewImage(const ZEV::UString& path, const ZEV::UString& image);
+    // The picture file of a part's preview; empty when the part has none.
+    ZEV::UString ExtractPartPreviewToFile(const ZEV::UString& path, const char* directory, bool overwrite);
+
+    // An image file written for the path; deleted by DeleteImageFiles.
+    void AddImageFile(const ZEV::UString& path, const std::string& imageFile);
+    std::vector<std::string> ImageFiles() const;
+    // Deletes every recorded image file from disk; answers how many were removed.
+    int DeleteImageFiles();
+
+    // Writes the cached items to ExportFile(); false (with a log line) when it cannot.
+    bool ExportXmlFile();
+    static std::string ExportFile();   // $KVHOST_HOME/ReuseLibraryCachedData.xml
+
+    bool IsForceToSelectNavNode() const { return m_forceToSelect; }
+    void SetForceToSelectNavNode(bool on) { m_forceToSelect = on; }
+
+    // The reusable-object description file (.krx) registered for an application
+    // name (exact name); empty when none is registered.
+    ZEV::UString GetRegisterKrxByAppName(const ZEV::UString& appName) const;
+    // Registers (an empty file: forgets) the description file of an application.
+    void RegisterKrxForAppName(const ZEV::UString& appName, const ZEV::UString& krxFile);
+
+    // Forgets every cached item.
+    void Clear();
+
+    struct Item {
+        std::string path, fileType;
+        std::vector<std::string> images;
+        std::string appInfo;   // application of a run-time file type; empty for none
+        std::string preview;   // registered preview picture; empty for none
+    };
+    bool m_forceToSelect = false;
+    std::vector<std::pair<std::string, std::string>> m_registeredKrx;   // (application, file)
+
+private:
+    Item& ItemOf(const ZEV::UString& path);   // made on first use
+    const Item* FindItem(const ZEV::UString& path) const;
+
+    std::vector<Item> m_items;   // in insertion order, as the export writes them
+    // Position of each path's item in m_items: a member-view fill asks once per member.
+    std::unordered_map<std::string, std::size_t> m_index;
+};
+
+// Library root items the core keeps for the session (held by pointer, as the host does).
+class ReuseLibraryRootNodeService {
+public:
+    // Null when the service is absent.
+    static ReuseLibraryRootNodeService* GetInstance();
+
+    void AddSavedRootItem(ZEV::OM::Object* item);   // once per item
+    // Forgets the item (its registration ends with it).
+    void RemoveRegisteredFn(ZEV::OM::Object* item);
+    // All saved root items: count and an SM_alloc array the caller frees with SM_free
+    // (null when there are none).
+    void AskAllSavedRootItems(int* count, ZEV::OM::Object*** items) const;
+
+    bool IsAllowRefreshRootNode() const { return m_allowRefresh; }
+    void SetAllowRefreshRootNode(bool allow) { m_allowRefresh = allow; }
+
+    std::vector<ZEV::OM::Object*> m_items;
+    bool m_allowRefresh = true;
+};
+
+}  // namespace ZEV::Tooling
+
+// Shows the host message of an error code in an error box (key "KRU_display_error";
+// the text names the code, the host's own texts are not known here).
+void KRU_display_error(int code);
+
+namespace kvhost::krucore {
+// Whether the two services exist (both do by default).
+void SetServicesPresent(bool cachedData, bool rootNode);
+bool CallbacksInitialised();
+int ExportCount();   // ExportXmlFile calls that wrote the file
+// Drops every subscription, the services' contents and the settings above.
+void Reset();
+}  // namespace kvhost::krucore

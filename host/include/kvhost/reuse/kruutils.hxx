@@ -1,0 +1,30 @@
+// Small services of the reuse-library core: the translation map of descriptive
+// names, member file names and the write-access test of library members.
+#pragma once
+#include <kvhost/core/ustring.hxx>
+
+#include <string>
+
+// (Re)reads the translation map: $KVHOST_HOME/ReuseLibraryTranslations.json, an
+// object of descriptive name -> translated name (strings). A missing file is an
+// empty map; a malformed one logs one line and counts as empty.
+void KRU_initialize_translation_map();
+// True with the translation of the name (the map is read on first use).
+bool KRU_get_translated_descriptive_name(const ZEV::UString& name, ZEV::UString* translated);
+
+// The file name of a path without directory and extension ("/lib/a.b.prt" -> "a.b").
+ZEV::UString KRU_get_filename_noext(const ZEV::UString& path);
+
+// Whether a library member may be changed (moved, renamed, deleted): for a native
+// member its file and the folder holding it must be writable, and so must its
+// description file when it has one. A managed member's access is the server's,
+// which the stand-in does not model: refused.
+bool KRU_is_write_access_permitted(const ZEV::UString& path, const ZEV::UString& descriptionFile, bool native);
+
+namespace kvhost::kruutils {
+std::string TranslationFile();
+// Programmatic translations over the file's (tests).
+void SetTranslation(const std::string& name, const std::string& translated);
+int TranslationMapLoads();   // KRU_initialize_translation_map calls, first-use loads included
+void Reset();
+}  // namespace kvhost::kruutils

@@ -1,0 +1,130 @@
+// The reuse-library core's library root entries: which libraries the navigator
+// shows, where they are, for which applications, and whether they are hidden.
+// They are kept in an XML file of the settings folder,
+// $KVHOST_HOME/ReuseLibraryRootNodes.xml, whose document element
+// "ReuseLibraryRootNodeEntryCollection" holds one "ReuseLibraryRootNodeEntry"
+// element per entry:
+//
+//   <ReuseLibraryRootNodeEntry Name="Parts" Path="$HOME/parts" Icon="library"
+//       Category="2" DataType="0" RunEnvironment="1" Origin="2" Hide="false"
+//       BuildByIndexData="false" DefaultPath="">
+//     <Application>KV_APP_MODELING</Application>   (one per application; empty: all)
+//   </ReuseLibraryRootNodeEntry>
+//
+// Other children of the document element (the navigator's library order) belong
+// to others and are kept when the entries are written back.
+#pragma once
+#include <kvhost/core/ustring.hxx>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ZEV::Tooling {
+
+class ReuseLibraryRootNodeEntry {
+public:
+    const ZEV::UString& GetLibraryName() const { return m_name; }
+    void SetLibraryName(const ZEV::UString& name) { m_name = name; }
+    // As written in the entry; KRU_expand_library_path makes it a directory.
+    const ZEV::UString& GetLibraryPath() const { return m_path; }
+    void SetLibraryPath(const ZEV::UString& path) { m_path = path; }
+    const ZEV::UString& GetDefaultLibraryPath() const { return m_defaultPath; }
+    void SetDefaultLibraryPath(const ZEV::UString& path) { m_defaultPath = path; }
+    const ZEV::UString& GetLibraryIcon() const { return m_icon; }
+    void SetLibraryIcon(const ZEV::UString& icon) { m_icon = icon; }
+    // The library kind (2 folder library, 11 and 16 shown with a leading "'").
+    int GetCategoryType() const { return m_category; }
+    void SetCategoryType(int category) { m_category = category; }
+    int GetLibraryDataType() const { return m_dataType; }
+    void SetLibraryDataType(int type) { m_dataType = type; }
+    // Bit 0: native (files on disk); bit 1: managed.
+    int GetRunEnvironment() const { return m_runEnvironment; }
+    void SetRunEnvironment(int env) { m_runEnvironment = env; }
+    // 2 and 5: added by the user (may be removed); others: default libraries.
+    int GetLibraryOrigin() const { return m_origin; }
+    void SetLibraryOrigin(int origin) { m_origin = origin; }
+    // Application task names the library is shown in; an empty name stands for all.
+    const std::vector<ZEV::UString>& GetApplicationTaskNames() const { return m_applications; }
+    void AddApplicationTaskName(const ZEV::UString& name);      // once per name
+    bool RemoveApplicationTaskName(const ZEV::UString& name);   // false when absent
+    bool IsHide() const { return m_hide; }
+    void SetHide(bool hide) { m_hide = hide; }
+    bool GetBuildByIndexData() const { return m_buildByIndexData; }
+    void SetBuildByIndexData(bool on) { m_buildByIndexData = on; }
+
+private:
+    ZEV::UString m_name, m_path, m_defaultPath, m_icon;
+    int m_category = 0;
+    int m_dataType = 0;
+    int m_runEnvironment = 1;
+    int m_origin = 2;
+    std::vector<ZEV::UString> m_applications;
+    bool m_hide = false;
+    bool m_buildByIndexData = false;
+};
+
+class ReuseLibraryRootNodeEntryCollection {
+public:
+    ReuseLibraryRootNodeEntryCollection() = default;
+    // Copies hold copies of the entries.
+    ReuseLibraryRootNodeEntryCollection(const ReuseLibraryRootNodeEntryCollection& other);
+    ReuseLibraryRootNodeEntryCollection& operator=(const ReuseLibraryRootNodeEntryCollection& other);
+    ~ReuseLibraryRootNodeEntryCollection();
+
+    // Drops the entries; the names and the dialog data type stay.
+    void Empty();
+    int GetRootNodeEntryCount() const { return static_cast<int>(m_entries.size()); }
+    // Null outside 0 .. count-1. Entry pointers stay valid until the entry is removed.
+    ReuseLibraryRootNodeEntry* GetRootNodeEntry(int index) const;
+    // The entries of the category in order; with visibleOnly the hidden ones are left out.
+    std::vector<ReuseLibraryRootNodeEntry*> GetRootNodeEntryByCategory(int category, bool visibleOnly) const;
+    // Appends a copy and answers it.
+    ReuseLibraryRootNodeEntry* AddRootNodeEntry(const ReuseLibraryRootNodeEntry& entry);
+    // Removes the entry (one of this collection's); false when it is not.
+    bool RemoveLibrary(const ReuseLibraryRootNodeEntry* entry);
+    bool RemoveRootNodeEntry(int index);
+
+    // The file ReadLibraryData read (or would read) and ExportXmlFile is given.
+    const ZEV::UString& GetXmlFileName() const { return m_xmlFile; }
+    void SetXmlFileName(const ZEV::UString& file) { m_xmlFile = file; }
+    const ZEV::UString& GetApplicationName() const { return m_applicationName; }
+    void SetApplicationName(const ZEV::UString& name) { m_applicationName = name; }
+    // 1 while the collection is edited by the library-management dialog for classification.
+    int GetDialogDataType() const { return m_dialogDataType; }
+    void SetDialogDataType(int type) { m_dialogDataType = type; }
+
+    // Appends the entries of the XML file (the settings file when no file name is
+    // set; the name is then set to it). readAll false keeps only the entries of the
+    // collection's application and those for all applications. A missing file adds
+    // nothing; an unreadable one adds nothing, logs one line and answers false.
+    bool ReadLibraryData(bool readAll);
+    // Writes the entries into the file, keeping what else it holds. A file that exists
+    // but cannot be parsed is left unchanged (one log line, false).
+    bool ExportXmlFile(const ZEV::UString& file) const;
+
+private:
+    std::vector<std::unique_ptr<ReuseLibraryRootNodeEntry>> m_entries;
+    ZEV::UString m_xmlFile, m_applicationName;
+    int m_dialogDataType = 0;
+};
+
+// The host's reading of a collection: collection->ReadLibraryData(readAll); false for null.
+bool ReadLibraryData(ReuseLibraryRootNodeEntryCollection* collection, bool readAll);
+
+}  // namespace ZEV::Tooling
+
+// A library path with its environment variables ($NAME, ${NAME}, %NAME%) replaced;
+// a variable that is not set is left as written. KVII_BASE_DIR falls back to the
+// host's installation root.
+ZEV::UString KRU_expand_library_path(const ZEV::UString& path);
+void KRU_expand_library_path(const char* path, ZEV::UString* out);
+
+namespace kvhost::rootentries {
+// $KVHOST_HOME/ReuseLibraryRootNodes.xml.
+std::string SettingsFile();
+// Adds a folder library (category 2, native, for all applications) to the settings
+// file. False, with a log line, for an empty name or path, a library of that name and
+// path already listed, or a settings file that cannot be read or written.
+bool AddFolderLibrary(const std::string& name, const std::string& path);
+}  // namespace kvhost::rootentries

@@ -1,0 +1,26 @@
+#include <kvhost/model/unjournalled.hxx>
+
+#include <kvhost/model/assembly.hxx>
+
+#include <cstring>
+
+namespace ZEV::VQOpen {
+int BasePart::Close(tag_t part, int, int, int) { return kvhost::assembly::Close(part) ? 0 : 1; }
+}  // namespace ZEV::VQOpen
+
+namespace {
+ZEV::VQOpen::IntegerPreference& SessionVisualization() {
+    static ZEV::VQOpen::IntegerPreference preference;
+    return preference;
+}
+}  // namespace
+
+ZEV::VQOpen::IUnjournalled* JA_ask_unjournalled_interface(const char* name) {
+    static ZEV::VQOpen::BasePart basePart;
+    if (!name) return nullptr;
+    if (std::strcmp(name, "VQOpen.BasePart") == 0) return &basePart;
+    if (std::strcmp(name, "VQOpen.Preferences.SessionVisualizationVisual") == 0) return &SessionVisualization();
+    return nullptr;
+}
+
+void kvhost::unjournalled::Reset() { SessionVisualization().Set(0); }

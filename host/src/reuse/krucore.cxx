@@ -1,0 +1,305 @@
+#include <kvhost/reuse/krucore.hxx>
+
+#include <kvhost/core/user.hxx>
+
+#include <string>
+#include <kvhost/core/error.hxx>
+#include <kvhost/model/partattrs.hxx>
+#include <kvhost/core/session.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/sm.hxx>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <list>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Reason names of the kinds; 8 and 9 are the names other libraries rely on.
+constexpr const char* kReasonNames[KRU_CALLBACK_KIND_COUNT] = {
+    "KRU:NAV_NODE_SELECTED",       // 0
+    "KRU:NAV_NODE_EXPANDED",       // 1
+    "KRU:NAV_NODE_COLLAPSED",      // 2
+    "KRU:NAV_NODE_DELETED",        // 3
+    "KRU:MEMBER_ITEM_SELECTED",    // 4
+    "KRU:APPLICATION_CHANGED",     // 5
+    "KRU:REFRESH_PATH",            // 6
+    "KRU:REFRESH_KRX_INFO",        // 7
+    "KRU:MEMBER_ITEM_UPDATED",     // 8
+    "KRU:MEMBER_ITEM_DELETED",     // 9
+    "KRU:MEMBER_VIEW_CLEARED",     // 10
+    "KRU:MEMBER_ITEM_DROPPED",     // 11
+    "KRU:LIBRARY_ADDED",           // 12
+    "KRU:MEMBER_ITEM_PICKED",      // 13
+    "KRU:MEMBER_ITEM_PRESELECTED", // 14
+};
+
+struct Subscription {
+    int kind;
+    KRU_callback_fn_t fn;
+    void* userData;
+    CALLBACK_registered_fn_p handle = nullptr;
+};
+
+struct State {
+    std::list<Subscription> subs;   // stable addresses: each is the user data of its host registration
+    bool initialised = false;
+    bool cachedPresent = true;
+    bool rootPresent = true;
+    int exports = 0;
+    ZEV::Tooling::ReuseLibraryCachedDataService cached;
+    ZEV::Tooling::ReuseLibraryRootNodeService root;
+};
+State& S() {
+    static State* s = new State;
+    return *s;
+}
+
+bool ValidKind(int kind) { return kind >= 0 && kind < KRU_CALLBACK_KIND_COUNT; }
+
+int Trampoline(int reason, const void* data, void* userData) {
+    auto* sub = static_cast<Subscription*>(userData);
+    sub->fn(reason, const_cast<void*>(data), sub->userData);
+    return 0;
+}
+
+}  // namespace
+
+void KRU_init_callbacks() {
+    for (const char* name : kReasonNames) CALLBACK_ask_reason_number(name);
+    S().initialised = true;
+}
+
+int KRU_ask_callback_reason(int kind) {
+    return ValidKind(kind) ? CALLBACK_ask_reason_number(kReasonNames[kind]) : -1;
+}
+
+CALLBACK_registered_fn_p KRU_add_callback(int kind, KRU_callback_fn_t fn, void* userData) {
+    if (!ValidKind(kind) || !fn) {
+        ERROR_lprintf("KRU_add_callback: %s for kind %d refused\n", fn ? "function" : "null function", kind);
+        return nullptr;
+    }
+    State& s = S();
+    s.subs.push_back({kind, fn, userData});
+    Subscription& sub = s.subs.back();
+    sub.handle = CALLBACK_add_function(KRU_ask_callback_reason(kind), Trampoline, &sub);
+    if (!sub.handle) {
+        s.subs.pop_back();
+        return nullptr;
+    }
+    return sub.handle;
+}
+
+void KRU_remove_callback(int kind, KRU_callback_fn_t fn, void* userData) {
+    State& s = S();
+    for (auto it = s.subs.begin(); it != s.subs.end(); ++it) {
+        if (it->kind != kind || it->fn != fn || it->userData != userData) continue;
+        CALLBACK_remove_function(it->handle);
+        s.subs.erase(it);
+        return;
+    }
+}
+
+void KRU_call_cbs(int kind, void* data) {
+    if (!ValidKind(kind)) return;
+    CALLBACK_call(KRU_ask_callback_reason(kind), data);
+}
+
+int KRU_ask_callback_kind(int reason) {
+    const char* name = CALLBACK_ask_reason_name(reason);
+    if (!name) return -1;
+    for (int k = 0; k < KRU_CALLBACK_KIND_COUNT; ++k)
+        if (std::string(name) == kReasonNames[k]) return k;
+    return -1;
+}
+
+const char* KRU_ask_callback_reason_name(int reason) {
+    int kind = KRU_ask_callback_kind(reason);
+    return kind < 0 ? nullptr : kReasonNames[kind];
+}
+
+namespace ZEV::Tooling {
+
+ReuseLibraryCachedDataService* ReuseLibraryCachedDataService::GetInstance() {
+    return S().cachedPresent ? &S().cached : nullptr;
+}
+
+void ReuseLibraryCachedDataService::AddItem(const ZEV::UString& path, const ZEV::UString& token) {
+    ItemOf(path).fileType = token.str();
+}
+
+ZEV::UString ReuseLibraryCachedDataService::GetFileType(const ZEV::UString& path) const {
+    const Item* i = FindItem(path);
+    return i ? ZEV::UString(i->fileType) : ZEV::UString();
+}
+
+bool ReuseLibraryCachedDataService::HasItem(const ZEV::UString& path) const { return FindItem(path) != nullptr; }
+
+void ReuseLibraryCachedDataService::RemoveItem(const ZEV::UString& path) {
+    auto it = m_index.find(path.str());
+    if (it == m_index.end()) return;
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(it->second));
+    m_index.clear();
+    for (std::size_t n = 0; n < m_items.size(); ++n) m_index.emplace(m_items[n].path, n);
+}
+
+void ReuseLibraryCachedDataService::Clear() {
+    m_items.clear();
+    m_index.clear();
+}
+
+ReuseLibraryCachedDataService::Item& ReuseLibraryCachedDataService::ItemOf(const ZEV::UString& path) {
+    auto [it, added] = m_index.emplace(path.str(), m_items.size());
+    if (added) m_items.push_back(Item{path.str(), "", {}, {}, {}});
+    return m_items[it->second];
+}
+
+const ReuseLibraryCachedDataService::Item* ReuseLibraryCachedDataService::FindItem(const ZEV::UString& path) const {
+    auto it = m_index.find(path.str());
+    return it == m_index.end() ? nullptr : &m_items[it->second];
+}
+
+void ReuseLibraryCachedDataService::AddItemAppInfo(const ZEV::UString& path, const ZEV::UString& appName) {
+    ItemOf(path).appInfo = appName.str();
+}
+
+void ReuseLibraryCachedDataService::RemoveItemAppInfo(const ZEV::UString& path) {
+    if (HasItem(path)) ItemOf(path).appInfo.clear();
+}
+
+ZEV::UString ReuseLibraryCachedDataService::GetItemAppInfo(const ZEV::UString& path) const {
+    const Item* i = FindItem(path);
+    return i ? ZEV::UString(i->appInfo) : ZEV::UString();
+}
+
+bool ReuseLibraryCachedDataService::GetPreviewImage(const ZEV::UString& path, ZEV::UString& image,
+                                                    bool /*lookIntoPart*/) const {
+    const Item* i = FindItem(path);
+    std::string file = i && !i->preview.empty() ? i->preview : KRU_ask_part_preview_file(path.c_str());
+    image = ZEV::UString(file);
+    return !file.empty();
+}
+
+void ReuseLibraryCachedDataService::AddPreviewImage(const ZEV::UString& path, const ZEV::UString& image) {
+    ItemOf(path).preview = image.str();
+}
+
+ZEV::UString ReuseLibraryCachedDataService::ExtractPartPreviewToFile(const ZEV::UString& path,
+                                                                     const char* /*directory*/, bool /*overwrite*/) {
+    // The only preview a part has here is the picture saved beside it.
+    return ZEV::UString(KRU_ask_part_preview_file(path.c_str()));
+}
+
+void ReuseLibraryCachedDataService::AddImageFile(const ZEV::UString& path, const std::string& imageFile) {
+    ItemOf(path).images.push_back(imageFile);
+}
+
+std::vector<std::string> ReuseLibraryCachedDataService::ImageFiles() const {
+    std::vector<std::string> out;
+    for (const Item& i : m_items) out.insert(out.end(), i.images.begin(), i.images.end());
+    return out;
+}
+
+int ReuseLibraryCachedDataService::DeleteImageFiles() {
+    int removed = 0;
+    for (Item& i : m_items) {
+        for (const std::string& f : i.images) {
+            std::error_code ec;
+            if (fs::remove(f, ec)) ++removed;
+            else if (ec) ERROR_lprintf("cannot delete cached image %s: %s\n", f.c_str(), ec.message().c_str());
+        }
+        i.images.clear();
+    }
+    return removed;
+}
+
+std::string ReuseLibraryCachedDataService::ExportFile() {
+    return kvhost::settings::HomeDir() + "/ReuseLibraryCachedData.xml";
+}
+
+bool ReuseLibraryCachedDataService::ExportXmlFile() {
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("ReuseLibraryCachedData");
+    for (const Item& i : m_items) {
+        pugi::xml_node n = root.append_child("Item");
+        n.append_attribute("Path") = i.path.c_str();
+        n.append_attribute("FileType") = i.fileType.c_str();
+    }
+    std::string file = ExportFile();
+    if (!doc.save_file(file.c_str(), "  ", pugi::format_default, pugi::encoding_utf8)) {
+        ERROR_lprintf("cannot write the reuse-library cache file %s\n", file.c_str());
+        return false;
+    }
+    ++S().exports;
+    return true;
+}
+
+ZEV::UString ReuseLibraryCachedDataService::GetRegisterKrxByAppName(const ZEV::UString& appName) const {
+    for (const auto& [app, file] : m_registeredKrx)
+        if (app == appName.str()) return ZEV::UString(file);
+    return {};
+}
+
+void ReuseLibraryCachedDataService::RegisterKrxForAppName(const ZEV::UString& appName, const ZEV::UString& krxFile) {
+    std::erase_if(m_registeredKrx, [&](const auto& e) { return e.first == appName.str(); });
+    if (!krxFile.empty()) m_registeredKrx.emplace_back(appName.str(), krxFile.str());
+}
+
+ReuseLibraryRootNodeService* ReuseLibraryRootNodeService::GetInstance() {
+    return S().rootPresent ? &S().root : nullptr;
+}
+
+void ReuseLibraryRootNodeService::AddSavedRootItem(ZEV::OM::Object* item) {
+    if (item && std::find(m_items.begin(), m_items.end(), item) == m_items.end()) m_items.push_back(item);
+}
+
+void ReuseLibraryRootNodeService::RemoveRegisteredFn(ZEV::OM::Object* item) { std::erase(m_items, item); }
+
+void ReuseLibraryRootNodeService::AskAllSavedRootItems(int* count, ZEV::OM::Object*** items) const {
+    if (count) *count = static_cast<int>(m_items.size());
+    if (!items) return;
+    *items = nullptr;
+    if (m_items.empty()) return;
+    *items = static_cast<ZEV::OM::Object**>(SM_alloc(sizeof(ZEV::OM::Object*) * m_items.size()));
+    std::copy(m_items.begin(), m_items.end(), *items);
+}
+
+}  // namespace ZEV::Tooling
+
+ZEV::UString KRU_ask_application_name_from_id(int id, bool* isSpecialApp) {
+    if (isSpecialApp) *isSpecialApp = id >= 100001 && id <= 100008;
+    // The core's own ids of applications the host numbers otherwise.
+    switch (id) {
+        case 100000: return ZEV::UString("Classification");
+        case 100003: return ZEV::UString("KV_APP_PMI");
+        case 100007: return ZEV::UString("KV_APP_VQ_LAYOUT");
+        default: return APP_ask_name_of_id(id);
+    }
+}
+
+namespace kvhost::krucore {
+void SetServicesPresent(bool cachedData, bool rootNode) {
+    S().cachedPresent = cachedData;
+    S().rootPresent = rootNode;
+}
+bool CallbacksInitialised() { return S().initialised; }
+int ExportCount() { return S().exports; }
+void Reset() {
+    State& s = S();
+    for (Subscription& sub : s.subs) CALLBACK_remove_function(sub.handle);
+    s.subs.clear();
+    s.initialised = false;
+    s.cachedPresent = s.rootPresent = true;
+    s.exports = 0;
+    s.cached = {};
+    s.root = {};
+}
+}  // namespace kvhost::krucore
+
+void KRU_display_error(int code) {
+    kvhost::user::Ask("KRU_display_error", kvhost::user::Kind::Notice, "Error", "Error " + std::to_string(code));
+}

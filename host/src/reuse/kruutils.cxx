@@ -1,0 +1,92 @@
+#include <kvhost/files/cfi.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/reuse/kruutils.hxx>
+#include <kvhost/core/settings.hxx>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <map>
+#include <mutex>
+
+namespace {
+
+struct State {
+    std::mutex mu;
+    bool loaded = false;
+    int loads = 0;
+    std::map<std::string, std::string> fromFile, programmatic;
+};
+State& S() {
+    static auto* s = new State;
+    return *s;
+}
+
+void LoadLocked(State& s) {
+    s.loaded = true;
+    ++s.loads;
+    s.fromFile.clear();
+    std::ifstream in(kvhost::kruutils::TranslationFile());
+    if (!in) return;
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        ERROR_lprintf("Unable to read the translation map %s\n", kvhost::kruutils::TranslationFile().c_str());
+        return;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.value().is_string()) s.fromFile[it.key()] = it.value().get<std::string>();
+}
+
+bool Writable(const std::string& path) { return !path.empty() && CFI_is_access_permitted(path.c_str(), 2); }
+
+}  // namespace
+
+void KRU_initialize_translation_map() {
+    std::lock_guard lock(S().mu);
+    LoadLocked(S());
+}
+
+bool KRU_get_translated_descriptive_name(const ZEV::UString& name, ZEV::UString* translated) {
+    std::lock_guard lock(S().mu);
+    State& s = S();
+    if (!s.loaded) LoadLocked(s);
+    const std::map<std::string, std::string>* maps[] = {&s.programmatic, &s.fromFile};
+    for (const auto* map : maps)
+        if (auto it = map->find(name.str()); it != map->end()) {
+            if (translated) *translated = ZEV::UString(it->second);
+            return true;
+        }
+    return false;
+}
+
+ZEV::UString KRU_get_filename_noext(const ZEV::UString& path) {
+    const std::string simple = CFI_get_simple_name(path.c_str(), -1);
+    return ZEV::UString(CFI_remove_extension(simple.c_str()));
+}
+
+bool KRU_is_write_access_permitted(const ZEV::UString& path, const ZEV::UString& descriptionFile, bool native) {
+    if (!native || path.empty()) return false;
+    std::string dir, name;
+    if (CFI_split_filespec(path.c_str(), &dir, &name) != 0) return false;
+    if (!Writable(path.str()) || !Writable(dir.empty() ? "." : dir)) return false;
+    return descriptionFile.empty() || !CFI_is_file(descriptionFile.c_str()) || Writable(descriptionFile.str());
+}
+
+namespace kvhost::kruutils {
+std::string TranslationFile() { return kvhost::settings::HomeDir() + "/ReuseLibraryTranslations.json"; }
+void SetTranslation(const std::string& name, const std::string& translated) {
+    std::lock_guard lock(S().mu);
+    S().programmatic[name] = translated;
+}
+int TranslationMapLoads() {
+    std::lock_guard lock(S().mu);
+    return S().loads;
+}
+void Reset() {
+    std::lock_guard lock(S().mu);
+    S().loaded = false;
+    S().loads = 0;
+    S().fromFile.clear();
+    S().programmatic.clear();
+}
+}  // namespace kvhost::kruutils

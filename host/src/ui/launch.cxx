@@ -1,0 +1,31 @@
+#include <kvhost/ui/launch.hxx>
+
+#include <kvhost/files/cfi.hxx>
+#include <kvhost/core/error.hxx>
+
+namespace {
+std::vector<std::string> g_opened;
+std::vector<std::string> g_browsed;
+}  // namespace
+
+int SYSS_ShellExecute_open(const char* path) {
+    if (!path || !CFI_is_file(path)) return -1;
+    g_opened.emplace_back(path);
+    ERROR_lprintf("open file: %s\n", path);
+    return 0;
+}
+
+void HELP_launch_browser(const char* url) {
+    if (!url || !*url) return;
+    g_browsed.emplace_back(url);
+    ERROR_lprintf("launch browser: %s\n", url);
+}
+
+namespace kvhost::launch {
+std::vector<std::string> OpenedFiles() { return g_opened; }
+std::vector<std::string> BrowsedUrls() { return g_browsed; }
+void Reset() {
+    g_opened.clear();
+    g_browsed.clear();
+}
+}  // namespace kvhost::launch

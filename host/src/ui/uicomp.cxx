@@ -1,0 +1,212 @@
+#include <kvhost/ui/uicomp.hxx>
+
+#include <kvhost/core/error.hxx>
+#include <kvhost/ui/memberview.hxx>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace ZEV::ToolingUI {
+
+int UICompDxClassSearch::ThisClassId = 0;
+int UICompReuseBrowserPreview::ThisClassId = 0;
+int UICompMemberView::ThisClassId = 0;
+int UICompBrowseView::ThisClassId = 0;
+
+namespace {
+using kvhost::om::CreateHostObject;
+using kvhost::om::HostObjectSize;
+using kvhost::om::RegisterHostClass;
+[[maybe_unused]] OM::ClassRegistrant* const s_registrants[] = {
+    RegisterHostClass("ZEV::ToolingUI::UICompDxClassSearch", "ZEV::UIFW_navigator_command",
+                      &UICompDxClassSearch::ThisClassId, CreateHostObject<UICompDxClassSearch>,
+                      HostObjectSize<UICompDxClassSearch>),
+    RegisterHostClass("ZEV::ToolingUI::UICompReuseBrowserPreview", "ZEV::UIFW_navigator_command",
+                      &UICompReuseBrowserPreview::ThisClassId, CreateHostObject<UICompReuseBrowserPreview>,
+                      HostObjectSize<UICompReuseBrowserPreview>),
+    RegisterHostClass("ZEV::ToolingUI::UICompMemberView", "ZEV::UICOMP", &UICompMemberView::ThisClassId,
+                      CreateHostObject<UICompMemberView>, HostObjectSize<UICompMemberView>),
+    RegisterHostClass("ZEV::ToolingUI::UICompBrowseView", "ZEV::UIFW_navigator_command",
+                      &UICompBrowseView::ThisClassId, CreateHostObject<UICompBrowseView>,
+                      HostObjectSize<UICompBrowseView>),
+};
+
+constexpr const char* kMemberViewClass = "ZEV::ToolingUI::MemberViewApp";
+
+struct State {
+    std::map<KVTL_tree_list_manager*, std::vector<tag_t>> owned;   // in the order made
+    std::vector<std::string> asks;
+    bool memberViewPresent = true;
+};
+State& S() {
+    static State* s = new State;
+    return *s;
+}
+
+template <class T>
+T* Live(tag_t tag) {
+    return tag ? OM::TagToTypedPointer<T>(tag) : nullptr;
+}
+OM::Object* LiveObject(tag_t tag) { return tag ? OM::TAG_ask_pointer_of_tag(tag) : nullptr; }
+
+UICOMP* Make(const std::string& className, void* clientData) {
+    if (className == "ZEV::ToolingUI::UICompDxClassSearch") {
+        auto* c = kvhost::om::Create<UICompDxClassSearch>();
+        c->SetClientData(clientData);
+        return c;
+    }
+    if (className == "ZEV::ToolingUI::UICompBrowseView") {
+        auto* c = kvhost::om::Create<UICompBrowseView>();
+        c->InitCreate();
+        return c;
+    }
+    if (className == "ZEV::ToolingUI::UICompReuseBrowserPreview") return kvhost::om::Create<UICompReuseBrowserPreview>();
+    return nullptr;
+}
+}  // namespace
+
+// ---- preview ----------------------------------------------------------------------
+
+void ReuseBrowserPreviewDialog::Show(const char* file) {
+    if (file) m_file = file;
+    m_calls.push_back("show " + m_file);
+    m_shown = true;
+}
+void ReuseBrowserPreviewDialog::Clear() { m_calls.push_back("clear"); }
+void ReuseBrowserPreviewDialog::Hide() {
+    m_calls.push_back("hide");
+    m_shown = false;
+}
+
+ReuseBrowserPreviewDialog* UICompReuseBrowserPreview::AskPreviewDialog(const char* file) {
+    if (!file) return nullptr;
+    if (!m_dialog) m_dialog = new ReuseBrowserPreviewDialog(file);
+    return m_dialog;
+}
+
+UICompReuseBrowserPreview::~UICompReuseBrowserPreview() { delete m_dialog; }
+
+// ---- member view ---------------------------------------------------------------
+
+void UICompMemberView::InitCreate(const char* memberViewClass) {
+    const int classId = memberViewClass ? OM::ClassIdOf(memberViewClass) : 0;
+    if (!classId) return;
+    if (OM::Object* view = OM::ObjectFactory::CreateObject(classId, 1, nullptr)) {
+        m_memberView = view->Tag();
+        m_widget = kvhost::memberview::CreateWidget(view);
+    }
+}
+
+OM::Object* UICompMemberView::AskMemberViewObject() const { return LiveObject(m_memberView); }
+
+// The member view's object-model part is its first base, so the address is the object's.
+MemberViewApp* UICompMemberView::AskMemberViewApp() const {
+    return reinterpret_cast<MemberViewApp*>(AskMemberViewObject());
+}
+
+void UICompMemberView::SetMemberSelectCallback(UICOMP_member_select_fn_t fn, void* userData) {
+    m_selectFn = fn;
+    m_selectData = userData;
+}
+
+void UICompMemberView::FillForNavigator(ZEV::KVTL_tree_list_application* navigator) {
+    m_fills.push_back(navigator);
+    if (m_selectFn) m_selectFn(this, m_selectData);
+    if (m_widget) m_widget->FillFromNavigator();
+}
+
+void UICompMemberView::SetTitle(const char* title) { m_title = title ? title : ""; }
+
+void UICompMemberView::SetPreviewComponent(UICompReuseBrowserPreview* preview) {
+    m_preview = preview ? OM::OM_ask_object_tag(preview) : NULL_TAG;
+}
+
+UICompReuseBrowserPreview* UICompMemberView::AskPreviewComponent() const {
+    return Live<UICompReuseBrowserPreview>(m_preview);
+}
+
+void UICompMemberView::cascade_destroy() {
+    // The member view lives as long as its window.
+    if (OM::Object* view = AskMemberViewObject()) OM::OM_delete_object(view);
+    delete m_widget;
+    m_widget = nullptr;
+    ZEV::UICOMP::cascade_destroy();
+}
+
+// ---- browse view ---------------------------------------------------------------
+
+void UICompBrowseView::InitCreate() {
+    if (!S().memberViewPresent) return;
+    auto* component = kvhost::om::Create<UICompMemberView>();
+    component->InitCreate(kMemberViewClass);
+    m_memberViewComponent = component->Tag();
+}
+
+UICompMemberView* UICompBrowseView::AskMemberViewComponent() const {
+    return Live<UICompMemberView>(m_memberViewComponent);
+}
+
+void UICompBrowseView::cascade_destroy() {
+    if (UICompMemberView* component = AskMemberViewComponent()) OM::OM_delete_object(component);
+    ZEV::UIFW_navigator_command::cascade_destroy();
+}
+
+}  // namespace ZEV::ToolingUI
+
+using ZEV::ToolingUI::S;
+
+ZEV::UICOMP* UIFW_ask_uifw(const char* className, KVTL_tree_list_manager* owner, void* clientData) {
+    const std::string name = className ? className : "";
+    S().asks.push_back(name);
+    if (!owner) {
+        ERROR_lprintf("UIFW_ask_uifw: %s without owner refused\n", name.c_str());
+        return nullptr;
+    }
+    const int classId = ZEV::OM::ClassIdOf(name.c_str());
+    std::vector<tag_t>& tags = S().owned[owner];
+    for (tag_t t : tags)
+        if (ZEV::OM::Object* o = ZEV::OM::TAG_ask_pointer_of_tag(t); o && classId && o->IsOfClass(classId))
+            return static_cast<ZEV::UICOMP*>(o);
+    ZEV::UICOMP* made = ZEV::ToolingUI::Make(name, clientData);
+    if (!made) {
+        ERROR_lprintf("UIFW_ask_uifw: no UI component class %s\n", name.c_str());
+        return nullptr;
+    }
+    tags.push_back(made->Tag());
+    return made;
+}
+
+void UIFW_release_uifws(KVTL_tree_list_manager* owner) {
+    auto it = S().owned.find(owner);
+    if (it == S().owned.end()) return;
+    std::vector<tag_t> tags = std::move(it->second);
+    S().owned.erase(it);
+    for (tag_t t : tags) ZEV::OM::OM_delete_object(t);
+}
+
+namespace kvhost::uicomp {
+
+void SetMemberViewPresent(bool present) { S().memberViewPresent = present; }
+
+std::vector<ZEV::UICOMP*> ComponentsOf(KVTL_tree_list_manager* owner) {
+    std::vector<ZEV::UICOMP*> out;
+    auto it = S().owned.find(owner);
+    if (it == S().owned.end()) return out;
+    for (tag_t t : it->second)
+        if (auto* c = ZEV::OM::TagToTypedPointer<ZEV::UICOMP>(t)) out.push_back(c);
+    return out;
+}
+
+std::vector<std::string> AskCalls() { return S().asks; }
+
+void Reset() {
+    S().owned.clear();
+    S().asks.clear();
+    S().memberViewPresent = true;
+}
+
+}  // namespace kvhost::uicomp

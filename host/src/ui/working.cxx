@@ -1,0 +1,260 @@
+#include <kvhost/core/error.hxx>
+#include <kvhost/core/user.hxx>
+#include <kvhost/ui/working.hxx>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct State {
+    std::recursive_mutex mu;
+    kvhost::working::WorkingDialog dialog;
+    int opens = 0, closes = 0;
+    bool userDialogOpen = false;
+    int da2Depth = 0, da2Runs = 0;
+    int specialDepth = 0;
+    bool safeToOpenPart = true;
+    std::vector<kvhost::working::ShellCall> shellCalls;
+    std::function<void(int)> sleeper;
+    std::vector<int> sleeps;
+    bool journalRecording = false;
+    std::vector<std::string> operations, openOperations;
+};
+State& S() {
+    static auto* s = new State;
+    return *s;
+}
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+std::string Str(const char* s) { return s ? s : ""; }
+
+bool IsStop(std::string value) {
+    std::erase(value, '&');
+    std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::tolower(c); });
+    return value == "stop";
+}
+
+}  // namespace
+
+// ---- working dialog ---------------------------------------------------------------
+
+void MT_create_working_dialog(const char* title, const char* const* lines, int count, bool /*flag*/,
+                              const char* stopLabel) {
+    Lock lock(S().mu);
+    kvhost::working::WorkingDialog& d = S().dialog;
+    d.open = true;
+    d.title = Str(title);
+    d.lines.clear();
+    for (int i = 0; lines && i < count; ++i) d.lines.push_back(Str(lines[i]));
+    d.stopLabel = Str(stopLabel);
+    ++S().opens;
+}
+
+void MT_close_working_dialog() {
+    Lock lock(S().mu);
+    if (!S().dialog.open) return;
+    S().dialog.open = false;
+    ++S().closes;
+}
+
+int MT_ask_working_dialog_response() {
+    kvhost::working::WorkingDialog d;
+    {
+        Lock lock(S().mu);
+        if (!S().dialog.open) return 0;
+        d = S().dialog;
+    }
+    // Nothing queued: the user has not pressed anything yet.
+    if (kvhost::user::PendingAnswers(MT_WORKING_DIALOG_KEY) == 0) return 0;
+    std::string text;
+    for (const std::string& line : d.lines) text += (text.empty() ? "" : "\n") + line;
+    kvhost::user::Answer a =
+        kvhost::user::Ask(MT_WORKING_DIALOG_KEY, kvhost::user::Kind::Question, d.title, text, {d.stopLabel});
+    return IsStop(a.value) ? 1 : 0;
+}
+
+// ---- global dialog area and special state -------------------------------------------
+
+void UI_APP_event_loop() {}
+
+int KVUI_enter_global_da2(UI_APP_event_loop_fn_t loop, KVUI_da2_fn_t action, void* data, KVUI_da2_fn_t end) {
+    {
+        Lock lock(S().mu);
+        if (S().da2Depth > 0 || S().userDialogOpen) {
+            ERROR_lprintf("KVUI_enter_global_da2: a global dialog is already open\n");
+            return 1;
+        }
+        ++S().da2Depth;
+        ++S().da2Runs;
+    }
+    struct Leave {
+        ~Leave() {
+            Lock lock(S().mu);
+            --S().da2Depth;
+        }
+    } leave;
+    if (action) action(data);
+    if (loop) loop();
+    if (end) end(data);
+    return 0;
+}
+
+bool KVUI_is_da2_open() {
+    Lock lock(S().mu);
+    return S().da2Depth > 0 || S().userDialogOpen;
+}
+
+void kvUIbeginSpecial() {
+    Lock lock(S().mu);
+    ++S().specialDepth;
+}
+
+void kvUIendSpecial() {
+    Lock lock(S().mu);
+    if (S().specialDepth == 0) {
+        ERROR_lprintf("kvUIendSpecial: not in the special state\n");
+        return;
+    }
+    --S().specialDepth;
+}
+
+bool kvUIifSpecial() {
+    Lock lock(S().mu);
+    return S().specialDepth > 0;
+}
+
+int UIFW_create_command(const char* className, void* /*owner*/, void* /*data*/) {
+    if (!className || !*className) {
+        ERROR_lprintf("UIFW_create_command: no class name\n");
+        return -1;
+    }
+    kvhost::user::Answer a = kvhost::user::Ask(className, kvhost::user::Kind::Dialog, className, "");
+    return kvhost::user::ButtonCode(a.value, -1);
+}
+
+bool UI_PAL_check_safe_to_open_part() {
+    Lock lock(S().mu);
+    return S().safeToOpenPart;
+}
+
+namespace SYSS {
+
+int ShellExecute(const char* verb, const char* file, const char* parameters, const char* directory, int showMode) {
+    if (!verb || !*verb || !file || !*file) {
+        ERROR_lprintf("SYSS::ShellExecute: no verb or no file\n");
+        return EINVAL;
+    }
+    Lock lock(S().mu);
+    S().shellCalls.push_back({verb, file, Str(parameters), Str(directory), showMode});
+    return 0;
+}
+
+void Sleep(int milliseconds) {
+    std::function<void(int)> sleeper;
+    {
+        Lock lock(S().mu);
+        S().sleeps.push_back(milliseconds);
+        sleeper = S().sleeper;
+    }
+    if (sleeper)
+        sleeper(milliseconds);
+    else if (milliseconds > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+}  // namespace SYSS
+
+int JAM_get_journal_state() {
+    Lock lock(S().mu);
+    return S().journalRecording ? JAM_JOURNAL_RECORDING : JAM_JOURNAL_IDLE;
+}
+
+namespace ZEV::DataManagement {
+
+ScopedServiceOperation::ScopedServiceOperation(const char* name) : m_name(Str(name)) {
+    Lock lock(S().mu);
+    S().operations.push_back(m_name);
+    S().openOperations.push_back(m_name);
+}
+
+ScopedServiceOperation::~ScopedServiceOperation() {
+    Lock lock(S().mu);
+    auto& open = S().openOperations;
+    if (auto it = std::find(open.rbegin(), open.rend(), m_name); it != open.rend()) open.erase(std::next(it).base());
+}
+
+}  // namespace ZEV::DataManagement
+
+namespace kvhost::working {
+
+WorkingDialog Dialog() {
+    Lock lock(S().mu);
+    return S().dialog;
+}
+int DialogOpens() {
+    Lock lock(S().mu);
+    return S().opens;
+}
+int DialogCloses() {
+    Lock lock(S().mu);
+    return S().closes;
+}
+void SetGlobalDialogOpen(bool open) {
+    Lock lock(S().mu);
+    S().userDialogOpen = open;
+}
+int GlobalDialogRuns() {
+    Lock lock(S().mu);
+    return S().da2Runs;
+}
+void SetSafeToOpenPart(bool safe) {
+    Lock lock(S().mu);
+    S().safeToOpenPart = safe;
+}
+std::vector<ShellCall> ShellCalls() {
+    Lock lock(S().mu);
+    return S().shellCalls;
+}
+void SetSleeper(std::function<void(int)> sleeper) {
+    Lock lock(S().mu);
+    S().sleeper = std::move(sleeper);
+}
+std::vector<int> Sleeps() {
+    Lock lock(S().mu);
+    return S().sleeps;
+}
+void SetJournalRecording(bool recording) {
+    Lock lock(S().mu);
+    S().journalRecording = recording;
+}
+std::vector<std::string> ServiceOperations() {
+    Lock lock(S().mu);
+    return S().operations;
+}
+std::vector<std::string> OpenServiceOperations() {
+    Lock lock(S().mu);
+    return S().openOperations;
+}
+void Reset() {
+    Lock lock(S().mu);
+    State& s = S();
+    s.dialog = {};
+    s.opens = s.closes = 0;
+    s.userDialogOpen = false;
+    s.da2Depth = s.da2Runs = 0;
+    s.specialDepth = 0;
+    s.safeToOpenPart = true;
+    s.shellCalls.clear();
+    s.sleeper = nullptr;
+    s.sleeps.clear();
+    s.journalRecording = false;
+    s.operations.clear();
+    s.openOperations.clear();
+}
+
+}  // namespace kvhost::working
