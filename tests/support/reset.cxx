@@ -7,6 +7,7 @@
 
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/assyui.hxx>
+#include <kvhost/model/copybuffer.hxx>
 #include <kvhost/core/callback.hxx>
 #include <kvhost/core/config.hxx>
 #include <kvhost/ui/ddm.hxx>
@@ -21,8 +22,11 @@
 #include <kvhost/core/om.hxx>
 #include <kvhost/model/partattrs.hxx>
 #include <kvhost/model/partcontext.hxx>
+#include <kvhost/model/partops.hxx>
 #include <kvhost/model/placement.hxx>
 #include <kvhost/ui/positioning.hxx>
+#include <kvhost/reuse/designlib.hxx>
+#include <kvhost/reuse/reusable.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/model/scene.hxx>
 #include <kvhost/ui/selection.hxx>
@@ -71,6 +75,10 @@ void ResetHostAndSystem() {
     kvhost::scene::Reset();
     kvhost::assembly::Reset();
     kvhost::placement::Reset();
+    kvhost::copybuffer::Reset();
+    kvhost::partops::Reset();
+    kvhost::reusable::Reset();
+    kvhost::designlib::Reset();
     ZEV::System::LibraryCallbackRegistrant::Reset();
     kvhost::tooling::Reset();
     KRUNAV__reset_registries_for_tests();

@@ -19,6 +19,7 @@ struct State {
     int da2Depth = 0, da2Runs = 0;
     int specialDepth = 0;
     bool safeToOpenPart = true;
+    int abortLock = 0;
     std::vector<kvhost::working::ShellCall> shellCalls;
     std::function<void(int)> sleeper;
     std::vector<int> sleeps;
@@ -137,6 +138,20 @@ int UIFW_create_command(const char* className, void* /*owner*/, void* /*data*/) 
     return kvhost::user::ButtonCode(a.value, -1);
 }
 
+void ABORT_increment_lock_level() {
+    Lock lock(S().mu);
+    ++S().abortLock;
+}
+
+void ABORT_decrement_lock_level() {
+    Lock lock(S().mu);
+    if (S().abortLock == 0) {
+        ERROR_lprintf("ABORT_decrement_lock_level: the abort lock is not taken\n");
+        return;
+    }
+    --S().abortLock;
+}
+
 bool UI_PAL_check_safe_to_open_part() {
     Lock lock(S().mu);
     return S().safeToOpenPart;
@@ -191,6 +206,11 @@ ScopedServiceOperation::~ScopedServiceOperation() {
 }  // namespace ZEV::DataManagement
 
 namespace kvhost::working {
+
+int AbortLockLevel() {
+    Lock lock(S().mu);
+    return S().abortLock;
+}
 
 WorkingDialog Dialog() {
     Lock lock(S().mu);
@@ -249,6 +269,7 @@ void Reset() {
     s.da2Depth = s.da2Runs = 0;
     s.specialDepth = 0;
     s.safeToOpenPart = true;
+    s.abortLock = 0;
     s.shellCalls.clear();
     s.sleeper = nullptr;
     s.sleeps.clear();
