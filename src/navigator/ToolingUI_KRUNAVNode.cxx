@@ -111,13 +111,6 @@ void ShowHandedBackText(char*& text) {
     text = nullptr;
 }
 
-// The first "%s" of a localised format replaced by the value; the format comes
-// from a catalog, so it never reaches printf.
-std::string FillFormat(const std::string& format, const std::string& value) {
-    const std::size_t at = format.find("%s");
-    return at == std::string::npos ? format : format.substr(0, at) + value + format.substr(at + 2);
-}
-
 std::string LocalizeText(const char* key, const char* text, const char* context) {
     return ZEV::System::L10N::Localize(kSource, key, text, context).str();
 }
@@ -479,7 +472,7 @@ void KRUNAVNode::OnSelected(TL_tree_list* tree, TL_cell_t cell, bool selected) {
                 component->FillForNavigator(navigator);
                 const std::string format = LocalizeText("MemberSelectTitle", "Member Select - %s",
                                                         "Reuse Library->Member Select");
-                component->SetTitle(FillFormat(format, name).c_str());
+                component->SetTitle(KRUNAV__fill_format(format, name).c_str());
             }
             KRUNAV_call_cbs(KRUNAV_NODE_SELECTED_CB, app);
         } catch (const std::exception& e) {
@@ -879,7 +872,7 @@ void KRUNAVNode::PasteCutMembers(KRUNAVNavBase* navigator, TL_tree_list* tree, T
             const std::string format =
                 LocalizeText("NoAcccess", "No access to item '%s'", "Reuse library->Item Cut->No Access");
             UCM_show_message("ReuseLibraryCutItem", 0, title.c_str(),
-                             FillFormat(format, member->GetPathId().str()).c_str());
+                             KRUNAV__fill_format(format, member->GetPathId().str()).c_str());
             continue;
         }
         const std::string name = PasteNameOf(member);

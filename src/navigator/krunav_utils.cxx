@@ -117,3 +117,8 @@ void KRUNAV_update_node_entry(ZEV::ToolingUI::MemberViewItem* item,
         return;
     }
 }
+
+std::string KRUNAV__fill_format(const std::string& format, const std::string& value) {
+    const std::size_t at = format.find("%s");
+    return at == std::string::npos ? format : format.substr(0, at) + value + format.substr(at + 2);
+}

@@ -4,6 +4,7 @@
 #pragma once
 #include <kvhost/core/ustring.hxx>
 
+#include <string>
 #include <vector>
 
 // The current application's name; with the base application 40 or 48 the first
@@ -20,6 +21,10 @@ std::vector<ZEV::UString> KRUNAV__ask_current_application_names();
 // True outside managed mode; in managed mode true when the path names an existing
 // directory or file.
 bool KRUNAV_is_native_path(const ZEV::UString& path);
+
+// The first "%s" of a localised format replaced by the value; the format comes
+// from a catalog, so it never reaches printf.
+std::string KRUNAV__fill_format(const std::string& format, const std::string& value);
 
 // Two library paths name the same place: equal ignoring letter case.
 bool KRUNAV__is_same_path(const ZEV::UString& a, const ZEV::UString& b);

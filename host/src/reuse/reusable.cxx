@@ -1,10 +1,14 @@
 #include <kvhost/reuse/reusable.hxx>
 
 #include <kvhost/core/error.hxx>
+#include <kvhost/core/user.hxx>
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/gk.hxx>
 #include <kvhost/model/partfile.hxx>
 #include <kvhost/model/scene.hxx>
+#include <kvhost/ui/working.hxx>
+
+#include <filesystem>
 
 namespace ZEV::Tooling {
 
@@ -91,11 +95,15 @@ using ZEV::Tooling::ReusableObject;
 namespace {
 bool g_failNextWrite = false;
 
+// A stored preview lies beside the part: readers get its whole path, the file keeps
+// the name alone when it is there.
 ReusableObject FromStored(const kvhost::part::ReusableObject& stored, const std::string& file) {
     ReusableObject o;
     o.SetObjectGroupName(stored.group);
     o.SetDescriptiveName(ZEV::UString(stored.name));
-    o.SetPreviewImageFile(stored.preview);
+    std::filesystem::path preview(stored.preview);
+    if (!stored.preview.empty() && preview.is_relative()) preview = std::filesystem::path(file).parent_path() / preview;
+    o.SetPreviewImageFile(stored.preview.empty() ? std::string() : preview.string());
     o.SetApplicationName(stored.application);
     o.SetApplicationId(stored.applicationId);
     o.SetFlag(stored.flag);
@@ -104,11 +112,14 @@ ReusableObject FromStored(const kvhost::part::ReusableObject& stored, const std:
     return o;
 }
 
-kvhost::part::ReusableObject ToStored(const ReusableObject& o) {
+kvhost::part::ReusableObject ToStored(const ReusableObject& o, const std::string& file) {
     kvhost::part::ReusableObject stored;
     stored.group = o.GetObjectGroupName();
     stored.name = o.GetDescriptiveName().str();
-    stored.preview = o.GetPreviewImageFile();
+    const std::filesystem::path preview(o.GetPreviewImageFile());
+    stored.preview = !preview.empty() && preview.parent_path() == std::filesystem::path(file).parent_path()
+                         ? preview.filename().string()
+                         : preview.string();
     stored.application = o.GetApplicationName();
     stored.applicationId = o.GetApplicationId();
     stored.flag = o.GetFlag();
@@ -147,7 +158,7 @@ bool KRU_write_reusable_objects_info(const char* file, const std::vector<Reusabl
         return false;
     }
     std::vector<kvhost::part::ReusableObject> stored;
-    for (const ReusableObject& o : objects) stored.push_back(ToStored(o));
+    for (const ReusableObject& o : objects) stored.push_back(ToStored(o, file));
     kvhost::part::PartFile data;
     std::string error;
     if (!kvhost::part::Read(file, &data, &error)) {
@@ -168,6 +179,23 @@ bool KRU_is_reusable_object_in_part(const char* file) {
     if (!file || !*file) return false;
     return kvhost::part::Read(file, nullptr, nullptr);
 }
+
+namespace {
+constexpr const char* kDefineDialog = "ZEV::ToolingUI::UicompCopyPaste";
+
+int RunDefineDialog(void* data) {
+    ReusableObject* object = data ? *static_cast<ReusableObject**>(data) : nullptr;
+    const kvhost::user::Answer a = kvhost::user::Ask(kDefineDialog, kvhost::user::Kind::Input,
+                                                     "Define Reusable Object",
+                                                     object ? object->GetDescriptiveName().str() : std::string());
+    if (!a.answered || a.value == "cancel") return -3;
+    if (object && a.value != "ok") object->SetDescriptiveName(ZEV::UString(a.value));
+    return -2;
+}
+
+[[maybe_unused]] const bool s_defineDialog =
+    (kvhost::working::SetCommandHandler(kDefineDialog, RunDefineDialog), true);
+}  // namespace
 
 namespace kvhost::reusable {
 void FailNextWrite() { g_failNextWrite = true; }

@@ -102,6 +102,11 @@ bool KRU_write_reusable_objects_info(const char* file, const std::vector<ZEV::To
 // Whether the file's list is kept inside the part file: true for a readable part file.
 bool KRU_is_reusable_object_in_part(const char* file);
 
+// The define dialog "ZEV::ToolingUI::UicompCopyPaste" (UIFW_create_command): its
+// data record starts with the ReusableObject* it edits. Headless it is answered
+// under its class name: the answer is the object's new descriptive name ("ok"
+// keeps the name); "cancel", or no answer, cancels it (-3). Accepted: -2.
+
 namespace kvhost::reusable {
 // The next KRU_write_reusable_objects_info fails once, writing nothing (tests).
 void FailNextWrite();
