@@ -5,6 +5,7 @@
 
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/om.hxx>
+#include <kvhost/reuse/designlib.hxx>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -77,6 +78,8 @@ int main(int argc, char** argv) {
         std::cerr << "error: registering the object-model schemas: " << e.what() << "\n";
         return 2;
     }
+    // The host loads its companion libraries before it starts the Reuse Library.
+    kvhost::designlib::Load();
     shell.Startup();
 
     if (haveScript) {

@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ZEV::ToolingUI {
@@ -48,6 +49,12 @@ int LinkCount(MemberViewItem* item) { return std::min(item->GetSpecFileCount(), 
 void HandleLink(MemberViewItem* item, int id) {
     const int n = id - KRUNAV_CMD_AUX_LINK_FIRST;
     if (n >= 0 && n < item->GetSpecFileCount()) KRU_excute_link(item->GetSpecFile(n));
+}
+
+// Members a refresh made beside the one it answered, by the answered one's tag.
+std::unordered_map<tag_t, std::vector<tag_t>>& SettledSiblings() {
+    static std::unordered_map<tag_t, std::vector<tag_t>> siblings;
+    return siblings;
 }
 
 // The HTML page kept next to a part ("part.html", else "part.htm"); empty when none.
@@ -290,6 +297,15 @@ MemberViewItem* MemberViewContainerItem::Refresh() {
     KRUNAV_create_object_item(parent, name.c_str(), path.c_str(), krxFile.c_str(), type, &count, &items);
     MemberViewItem* first = nullptr;
     if (count > 0 && items && ZEV::OM::IsSubClass<MemberViewItem>(items[0])) first = static_cast<MemberViewItem*>(items[0]);
+    // The other members of the file (one per stored reusable object) join the parent
+    // and wait for the member view to show them after the first.
+    std::vector<tag_t> siblings;
+    for (int i = 1; first && i < count; ++i) {
+        if (!items[i] || !ZEV::OM::IsSubClass<MemberViewItem>(items[i])) continue;
+        if (parent && ZEV::OM::IsSubClass<MemberViewItem>(parent)) static_cast<MemberViewItem*>(parent)->AddChild(items[i]);
+        siblings.push_back(items[i]->Tag());
+    }
+    if (!siblings.empty()) SettledSiblings()[first->Tag()] = std::move(siblings);
     SM_free(items);
     return first;
 }
@@ -297,6 +313,18 @@ MemberViewItem* MemberViewContainerItem::Refresh() {
 }  // namespace ZEV::ToolingUI
 
 using ZEV::ToolingUI::MemberViewItem;
+
+std::vector<MemberViewItem*> KRUNAV__take_settled_siblings(MemberViewItem* item) {
+    std::vector<MemberViewItem*> out;
+    if (!item) return out;
+    auto& all = ZEV::ToolingUI::SettledSiblings();
+    auto it = all.find(item->Tag());
+    if (it == all.end()) return out;
+    for (tag_t t : it->second)
+        if (MemberViewItem* sibling = ZEV::OM::TagToTypedPointer<MemberViewItem>(t)) out.push_back(sibling);
+    all.erase(it);
+    return out;
+}
 
 KRUNAV_auxiliary_file_row::KRUNAV_auxiliary_file_row(MemberViewItem* item) {
     using namespace ZEV::ToolingUI;

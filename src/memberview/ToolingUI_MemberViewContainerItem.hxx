@@ -48,6 +48,11 @@ private:
     TL_menu_entry_s m_row{};
 };
 
+// The other members a Refresh made for the same file beside the one it answered
+// (a part storing several reusable objects gives one member each); they are
+// children of the parent already. Handed out once.
+std::vector<ZEV::ToolingUI::MemberViewItem*> KRUNAV__take_settled_siblings(ZEV::ToolingUI::MemberViewItem* item);
+
 // The translated context menu of a container item, row "Auxiliary file" set up
 // from its auxiliary files; the caller frees it with KRUNAV_free_menu.
 TL_menu_entry_s* KRUNAV_build_container_item_menu(ZEV::ToolingUI::MemberViewItem* item);
