@@ -10,6 +10,7 @@
 #include <kvhost/model/copybuffer.hxx>
 #include <kvhost/core/callback.hxx>
 #include <kvhost/core/config.hxx>
+#include <kvhost/files/cfi.hxx>
 #include <kvhost/ui/ddm.hxx>
 #include <kvhost/reuse/diagramming.hxx>
 #include <kvhost/ui/dynpop.hxx>
@@ -76,6 +77,7 @@ void ResetHostAndSystem() {
     kvhost::assembly::Reset();
     kvhost::placement::Reset();
     kvhost::copybuffer::Reset();
+    kvhost::cfi::Reset();
     kvhost::partops::Reset();
     kvhost::reusable::Reset();
     kvhost::designlib::Reset();
