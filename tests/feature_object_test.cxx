@@ -28,6 +28,7 @@
 #include <kvhost/model/partattrs.hxx>
 #include <kvhost/model/partcontext.hxx>
 #include <kvhost/model/partfile.hxx>
+#include <kvhost/model/unjournalled.hxx>
 #include <kvhost/reuse/designlib.hxx>
 #include <kvhost/ui/memberview.hxx>
 #include <kvhost/ui/selection.hxx>
@@ -551,6 +552,43 @@ TEST_F(FeatureObjectTest, ASubItemDragsTheCopiedObjectsOfItsPart) {
     EXPECT_EQ(kvhost::selection::SelectedObjects(), objects);
     EXPECT_EQ(CONTEXT_ask_work_part(), other);
     EXPECT_FALSE(ToolingUI_get_on_drag_drop_status());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FeatureObjectTest, HelpersNameLoadAndUnloadLibraryParts) {
+    const fs::path file = Part("machining");
+    EXPECT_EQ(KRUNAV_ask_part_name_from_path(file.c_str(), true).str(), "machining");
+    EXPECT_EQ(KRUNAV_ask_part_name_from_path("", true).str(), "");
+    EXPECT_FALSE(KRUNAV_is_part_loaded(file.c_str(), true));
+    const tag_t part = KRU_ask_part_of_filename(file.c_str());
+    EXPECT_TRUE(KRUNAV_is_part_loaded(file.c_str(), true));
+    // The unload goes through the journalled tooling session, so the journal sees it.
+    KRUNAV_unload_2D_section_part(part, 0, 1);
+    EXPECT_FALSE(KRUNAV_is_part_loaded(file.c_str(), true));
+    EXPECT_EQ(kvhost::unjournalled::JournalSteps(),
+              std::vector<std::string>{"ToolingSession.UnloadPart " + file.string() + " 0 1"});
+
+    kvhost::settings::SetManagedMode(true);
+    kvhost::partattrs::SetDecodedName("@DX/4711/B/prt/machining", "4711/B");
+    EXPECT_EQ(KRUNAV_ask_part_name_from_path("@DX/4711/B/prt/machining", false).str(), "4711");
+    EXPECT_EQ(KRUNAV_ask_part_name_from_path(file.c_str(), true).str(), "machining");
+    kvhost::settings::SetManagedMode(false);
+
+    // A record's copy takes its objects along and leaves the record without them.
+    MemberViewFeatureObjectItem* hole = Items(file)[0];
+    ZEV::Tooling::ReusableObjectOM* record = hole->GetReusableObject();
+    record->SetPart(KRU_ask_part_of_filename(file.c_str()));
+    const std::unique_ptr<ZEV::Tooling::ReusableObject> copy = KRUNAV_create_reusable_object_from_om(record);
+    EXPECT_EQ(copy->GetObjects().size(), 2u);
+    EXPECT_EQ(copy->GetObjectGroupName(), "g-hole");
+    EXPECT_EQ(copy->GetContainerFile(), file.string());
+    std::vector<tag_t> left;
+    record->GetObjects(&left);
+    EXPECT_TRUE(left.empty());
+    EXPECT_EQ(KRUNAV_create_reusable_object_from_om(nullptr), nullptr);
 }
 
 }  // namespace
