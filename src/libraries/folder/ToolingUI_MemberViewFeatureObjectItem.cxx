@@ -101,6 +101,21 @@ TL_menu_entry_s EndRow() { return TL_menu_entry_s{TL_MENU_END, 0, 0, nullptr, nu
 
 void Hide(TL_menu_entry_s* menu, int id) { KRUNAV__mark_menu_item_unavailable(menu, id); }
 
+// The rows a saved-search result or an index-search result must not offer; a menu
+// without a row leaves it alone.
+void HideSavedSearchRows(MemberViewItem* item, TL_menu_entry_s* menu) {
+    if (!item->IsAddItemToFavoriteAvailable()) Hide(menu, KRUNAV_CMD_ADD_TO_SAVED_SEARCH);
+    if (item->IsDeleteItemFromFavoriteAvailable()) {
+        for (int id : {KRUNAV_CMD_DELETE_ITEM, KRUNAV_CMD_CUT, KRUNAV_CMD_COPY, KRUNAV_CMD_RENAME_ITEM}) Hide(menu, id);
+    } else {
+        Hide(menu, KRUNAV_CMD_DELETE_FROM_SAVED_SEARCH);
+    }
+    if (item->GetMemberViewItemFlag() == 1) {
+        Hide(menu, KRUNAV_CMD_CUT);
+        Hide(menu, KRUNAV_CMD_COPY);
+    }
+}
+
 int LinkCount(MemberViewItem* item) { return std::min(item->GetSpecFileCount(), item->GetSpecFileNameCount()); }
 
 void OpenLink(MemberViewItem* item, int n) {
@@ -416,16 +431,7 @@ TL_menu_entry_s* MemberViewFeatureObjectItem::GetContextMenu(MemberViewApp* app,
     const std::string path = GetPathId().str();
     const bool native = IsRootNativeItem();
     if (!ToolingUI_HasPartIndexInformation(this)) Hide(menu, KRUNAV_CMD_PART_INFORMATION);
-    if (!IsAddItemToFavoriteAvailable()) Hide(menu, KRUNAV_CMD_ADD_TO_SAVED_SEARCH);
-    if (!IsDeleteItemFromFavoriteAvailable()) {
-        Hide(menu, KRUNAV_CMD_DELETE_FROM_SAVED_SEARCH);
-    } else {
-        for (int id : {KRUNAV_CMD_DELETE_ITEM, KRUNAV_CMD_CUT, KRUNAV_CMD_COPY, KRUNAV_CMD_RENAME_ITEM}) Hide(menu, id);
-    }
-    if (GetMemberViewItemFlag() == 1) {
-        Hide(menu, KRUNAV_CMD_CUT);
-        Hide(menu, KRUNAV_CMD_COPY);
-    }
+    HideSavedSearchRows(this, menu);
     if (!KRUNAV_IsCloudItem(this) && !KRUNAV_check_part_exists(path.c_str(), native))
         for (int id : {KRUNAV_CMD_INSERT, KRUNAV_CMD_OPEN, KRUNAV_CMD_COPY, KRUNAV_CMD_CUT, KRUNAV_CMD_LOCATE,
                        KRUNAV_CMD_DELETE_FROM_SAVED_SEARCH, KRUNAV_CMD_ADD_TO_SAVED_SEARCH})
@@ -454,16 +460,7 @@ TL_menu_entry_s* MemberViewFeatureObjectItem::GetMultiObjectContextMenu() {
     };
     TL_menu_entry_s* menu = NAV_create_translated_menu(rows);
     if (!menu) return nullptr;
-    if (!IsAddItemToFavoriteAvailable()) Hide(menu, KRUNAV_CMD_ADD_TO_SAVED_SEARCH);
-    if (IsDeleteItemFromFavoriteAvailable()) {
-        for (int id : {KRUNAV_CMD_DELETE_ITEM, KRUNAV_CMD_CUT, KRUNAV_CMD_COPY}) Hide(menu, id);
-    } else {
-        Hide(menu, KRUNAV_CMD_DELETE_FROM_SAVED_SEARCH);
-    }
-    if (GetMemberViewItemFlag() == 1) {
-        Hide(menu, KRUNAV_CMD_CUT);
-        Hide(menu, KRUNAV_CMD_COPY);
-    }
+    HideSavedSearchRows(this, menu);
     return menu;
 }
 
