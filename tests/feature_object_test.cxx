@@ -30,6 +30,7 @@
 #include <kvhost/model/partfile.hxx>
 #include <kvhost/model/unjournalled.hxx>
 #include <kvhost/reuse/designlib.hxx>
+#include <kvhost/reuse/kruutils.hxx>
 #include <kvhost/ui/memberview.hxx>
 #include <kvhost/ui/selection.hxx>
 #include <kvhost/ui/working.hxx>
@@ -214,6 +215,14 @@ TEST_F(FeatureObjectTest, ATemplatePartGivesOneMemberPerStoredObject) {
     image = items[1]->GetPaletteImage(0);
     EXPECT_STREQ(image, items[1]->GetPathId().c_str());
     SM_free(image);
+    // The member's text is the object's name, translated when the core has a translation.
+    kvhost::kruutils::SetTranslation("Slot pocket", "Nut");
+    char* text = items[1]->AskItemText(nullptr);
+    EXPECT_STREQ(text, "Nut");
+    SM_free(text);
+    // Selecting it shows its preview in the member view's preview area.
+    items[0]->OnSelected(m_view, MemberView_cell_t{items[0]->Tag(), 0}, true);
+    EXPECT_EQ(m_widget->PreviewImage(), (m_root / "lib" / "hole.bmp").string());
     // A stored object without a name takes the file's.
     EXPECT_EQ(Items(Part("unnamed", "{}", R"([{"group": "g", "name": ""}])"))[0]->GetDescriptiveName().str(), "unnamed");
     // A file that is no part gives no member.
@@ -380,11 +389,12 @@ TEST_F(FeatureObjectTest, ReusePartsArePlacedByTheDesignLibraryAndNotWithoutIt) 
     EXPECT_EQ(FeatureNames(work).size(), 2u);
 }
 
-TEST_F(FeatureObjectTest, InsertOfAKindZeroTemplatePastesItsObjects) {
+TEST_F(FeatureObjectTest, InsertOfAKindZeroTemplatePastesItsObjectsAndADoubleClickInserts) {
     const tag_t work = Work();
     const fs::path file = Part("machining");
     MemberViewFeatureObjectItem* slot = Items(file)[1];
-    slot->OnMenuCommand(m_view, MemberView_cell_t{slot->Tag(), 0}, KRUNAV_CMD_INSERT, nullptr);
+    // A double click inserts while a part is displayed.
+    slot->OnDefaultAction(m_view, MemberView_cell_t{slot->Tag(), 0});
     EXPECT_EQ(FeatureNames(work), (std::vector<std::string>{"SKETCH(1)", "POCKET(2)"}));
     EXPECT_EQ(as::FindLoaded(file.string()), NULL_TAG);
     EXPECT_EQ(kvhost::working::AbortLockLevel(), 0);

@@ -4,6 +4,7 @@
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
 #include "navigator/ToolingUI_KRUNAVNavBase.hxx"
+#include "navigator/krunav_utils.hxx"
 #include "search/ToolingUI_IndexSearchService.hxx"
 
 #include <kvhost/model/assembly.hxx>
@@ -49,12 +50,11 @@ bool KRUNAV_is_write_access_permitted(const char* path, bool native) {
 
 bool KRUNAV_confirm_part_replace(const char* fileName) {
     // The name goes in as text: a "%" in it is no format.
-    std::string first = "This folder already contains a file named '%s'?";
-    first.replace(first.find("%s"), 2, fileName ? fileName : "");
-    const char* lines[] = {first.c_str(), "Would you like to replace the existing file with this one?"};
+    const std::string text =
+        KRUNAV__fill_format("This folder already contains a file named '%s'?", fileName ? fileName : "") +
+        "\nWould you like to replace the existing file with this one?";
     const kvhost::user::Answer a = kvhost::user::Ask("KRUNAV_confirm_part_replace", kvhost::user::Kind::Question,
-                                                     "Confirm File Replace",
-                                                     std::string(lines[0]) + "\n" + lines[1], {"&Yes", "&No"});
+                                                     "Confirm File Replace", text, {"&Yes", "&No"});
     return a.answered && kvhost::user::ButtonCode(a.value, -1) == -2;
 }
 
