@@ -624,7 +624,7 @@ TEST_F(LibraryOrderFileTest, MalformedFileIsReportedReadAsNoOrderAndNeverOverwri
     KRUNAV_library_order_t read = Order({{"kept", ""}});
     EXPECT_EQ(-1, KURNAV_read_library_order(ZEV::UString(File()), read));
     EXPECT_EQ(Order({{"kept", ""}}), read);
-    EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find("Unable to parse XML file - " + File() + "\n"));
+    EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find("Library order: " + File() + " is empty or not XML"));
     KURNAV_save_library_order(ZEV::UString(File()), Order({{"A", ""}}));
     EXPECT_EQ(broken, ReadFile(File()));
     EXPECT_EQ(-1, KURNAV_read_library_order(ZEV::UString(File() + ".missing"), read));

@@ -20,6 +20,7 @@
 #include <kvhost/core/error.hxx>
 #include <kvhost/reuse/krucore.hxx>
 #include <kvhost/reuse/kruutils.hxx>
+#include <kvhost/ui/listing.hxx>
 #include <kvhost/ui/menu.hxx>
 #include <kvhost/ui/nav.hxx>
 #include <kvhost/core/om.hxx>
@@ -168,10 +169,9 @@ TEST_F(NodeTest, SelectionFillsTheMemberViewUnderTheWorkingDialog) {
 
     // With the debug flag the selection is timed and reported with the node's name.
     kvhost::settings::SetDebugFlag("KRU_debug", 1);
-    kvhost::log::TakeNewLines();
     kvhost::treelist::UserSelect(Tree(), x->GetItem());
-    const std::string log = kvhost::log::TakeNewLines();
-    EXPECT_NE(std::string::npos, log.find("Select Node:\n  Descriptive Name :x\n  Total Time       :-  cpu")) << log;
+    const std::string listing = kvhost::listing::Text();
+    EXPECT_NE(std::string::npos, listing.find("Select Node:\n  Descriptive Name :x\n  Total Time       :-  cpu")) << listing;
 }
 
 struct RefusalCase {

@@ -331,7 +331,7 @@ namespace kvhost::rootentries {
 
 std::string SettingsFile() { return kvhost::settings::HomeDir() + "/ReuseLibraryRootNodes.xml"; }
 
-bool AddFolderLibrary(const std::string& name, const std::string& path) {
+bool AddFolderLibrary(const std::string& name, const std::string& path, const std::string& taskName) {
     if (name.empty() || path.empty()) {
         ERROR_lprintf("library add: a library needs a name and a path\n");
         return false;
@@ -353,7 +353,7 @@ bool AddFolderLibrary(const std::string& name, const std::string& path) {
     entry.SetCategoryType(2);
     entry.SetRunEnvironment(1);
     entry.SetLibraryOrigin(2);
-    entry.AddApplicationTaskName(ZEV::UString());
+    entry.AddApplicationTaskName(ZEV::UString(taskName));
     collection.AddRootNodeEntry(entry);
     return collection.ExportXmlFile(collection.GetXmlFileName());
 }
