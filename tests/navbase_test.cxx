@@ -545,6 +545,48 @@ TEST_F(NavBaseTest, LibrariesSharingANameAreOrderedByPath) {
     KRUNAV_library_order_t again = order;
     KRUNAV__merge_tree_into_library_order(again, m_nav);
     EXPECT_EQ(order, again);
+    // An order that lists the first by path and the name as such: the entry comes to
+    // stand for the second, and rebuilds add nothing more.
+    KRUNAV_library_order_t mixed{{ZEV::UString("Parts"), ZEV::UString("/a")}, {ZEV::UString("Parts"), {}}};
+    for (int rebuild = 0; rebuild < 3; ++rebuild) KRUNAV__merge_tree_into_library_order(mixed, m_nav);
+    EXPECT_EQ((KRUNAV_library_order_t{{ZEV::UString("Parts"), ZEV::UString("/a")},
+                                      {ZEV::UString("Parts"), ZEV::UString("/b")},
+                                      {ZEV::UString("Parts"), ZEV::UString("/c")}}),
+              mixed);
+}
+
+TEST_F(NavBaseTest, WithoutASavedOrderTheInstalledDefaultComesFirstAndResetGoesBackToIt) {
+    const std::filesystem::path base = kvtest::MakeScratchDir("navbase-base");
+    WriteFile(base / "vqparts/Reuse Library/Configure/ReuseLibraryConfiguration.krx",
+              "<ReuseLibraryRootNodeEntryCollection><LibraryRootNodeOrderNative>"
+              "<LibraryRootNode Name=\"C\"/><LibraryRootNode Name=\"B\"/>"
+              "</LibraryRootNodeOrderNative></ReuseLibraryRootNodeEntryCollection>");
+    kvhost::settings::SetEnv("KVII_BASE_DIR", base.string().c_str());
+    TestRulesKind kind;
+    kind.libraries = {{"A"}, {"B"}, {"C"}};
+    for (int i = 0; i < 3; ++i) kind.libraries[static_cast<std::size_t>(i)].subId = i;
+    kvtest::RegisterTestRulesKind(&kind);
+
+    // No root-entry file yet: the log says why no saved order is read.
+    kvhost::log::TakeNewLines();
+    Open();
+    EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find(kvhost::rootentries::SettingsFile() + " does not exist"));
+    EXPECT_EQ((std::vector<std::string>{"C", "B", "A"}), RootNames());
+    EXPECT_TRUE(m_nav->GetIsDefaultLibraryOrder());
+    // Reset while the order is the default one does nothing.
+    KRUNAV_change_library_sequence(m_nav->AskTree(), Roots()[2], Roots()[0], TL_drop_above);
+    ASSERT_EQ((std::vector<std::string>{"A", "C", "B"}), RootNames());
+    EXPECT_FALSE(m_nav->GetIsDefaultLibraryOrder());
+    m_nav->RestoreDefaultLibraryOrder();
+    EXPECT_EQ((std::vector<std::string>{"C", "B", "A"}), RootNames());
+    kvhost::settings::SetEnv("KVII_BASE_DIR", nullptr);
+    kvtest::RemoveScratchDir(base);
+}
+
+TEST_F(NavBaseTest, TheInstalledDefaultOrderIsReadable) {
+    KRUNAV_library_order_t order;
+    KRUNAV_read_default_library_order(order);
+    EXPECT_EQ((KRUNAV_library_order_t{{ZEV::UString("Examples"), {}}}), order);
 }
 
 // ---- the library-order file ------------------------------------------------------------------
@@ -617,17 +659,62 @@ TEST_F(LibraryOrderFileTest, OlderSingleSectionIsReadInBothModes) {
     }
 }
 
-TEST_F(LibraryOrderFileTest, MalformedFileIsReportedReadAsNoOrderAndNeverOverwritten) {
-    const std::string broken = "<ReuseLibraryRootNodeEntryCollection><LibraryRootNodeOrderNative>";
-    WriteFile(File(), broken);
+TEST_F(LibraryOrderFileTest, AnOrderSavedBesideTheOlderSectionIsReadBackAndTheRestOfTheFileStays) {
+    WriteFile(File(),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- kept: a comment -->\n"
+              "<ReuseLibraryRootNodeEntryCollection>\n<!-- kept too -->\n"
+              "<LibraryRootNodeOrder>\n\t<LibraryRootNode Name=\"Old\"/>\n</LibraryRootNodeOrder>\n"
+              "<LibraryRootNodeOrderNative>\n\t<LibraryRootNode Name=\"Q\"/>note<Foreign keep=\"1\"/>\n"
+              "</LibraryRootNodeOrderNative><?host keep?>\n</ReuseLibraryRootNodeEntryCollection>\n");
+    const KRUNAV_library_order_t saved = Order({{"B", ""}, {"A", "/a"}});
+    KURNAV_save_library_order(ZEV::UString(File()), saved);
+    KRUNAV_library_order_t read;
+    ASSERT_EQ(0, KURNAV_read_library_order(ZEV::UString(File()), read));
+    EXPECT_EQ(saved, read);
+    const std::string text = ReadFile(File());
+    for (const char* kept : {"<!-- kept: a comment -->", "<!-- kept too -->", "note<Foreign keep=\"1\"/>",
+                             "<?host keep?>", "<LibraryRootNode Name=\"Old\"/>"})
+        EXPECT_NE(std::string::npos, text.find(kept)) << kept << "\n" << text;
+    EXPECT_EQ(std::string::npos, text.find("Name=\"Q\""));
+    // The older section is still the order of the mode that has none of its own.
+    kvhost::settings::SetManagedMode(true);
+    read.clear();
+    ASSERT_EQ(0, KURNAV_read_library_order(ZEV::UString(File()), read));
+    EXPECT_EQ(Order({{"Old", ""}}), read);
+    // Wherever the mode's section stands, it is the one read.
+    const KRUNAV_library_order_t managed = Order({{"Server", ""}});
+    KURNAV_save_library_order(ZEV::UString(File()), managed);
+    read.clear();
+    ASSERT_EQ(0, KURNAV_read_library_order(ZEV::UString(File()), read));
+    EXPECT_EQ(managed, read);
+}
+
+TEST_F(LibraryOrderFileTest, AFileTheHostWouldNotReadGivesNoOrderAndIsNeverOverwritten) {
+    const struct {
+        const char* text;
+        const char* logged;   // "" when reading it is not an error
+    } cases[] = {
+        {"", " is empty or not XML"},
+        {"<ReuseLibraryRootNodeEntryCollection><LibraryRootNodeOrderNative>", " is empty or not XML"},
+        {"<Other><LibraryRootNode Name=\"A\"/></Other>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteFile(File(), c.text);
+        kvhost::log::TakeNewLines();
+        KRUNAV_library_order_t read = Order({{"kept", ""}});
+        EXPECT_EQ(-1, KURNAV_read_library_order(ZEV::UString(File()), read));
+        EXPECT_EQ(Order({{"kept", ""}}), read);
+        if (*c.logged) {
+            EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find(File() + c.logged));
+        }
+        KURNAV_save_library_order(ZEV::UString(File()), Order({{"A", ""}}));
+        EXPECT_EQ(c.text, ReadFile(File()));
+    }
     kvhost::log::TakeNewLines();
-    KRUNAV_library_order_t read = Order({{"kept", ""}});
-    EXPECT_EQ(-1, KURNAV_read_library_order(ZEV::UString(File()), read));
-    EXPECT_EQ(Order({{"kept", ""}}), read);
-    EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find("Library order: " + File() + " is empty or not XML"));
-    KURNAV_save_library_order(ZEV::UString(File()), Order({{"A", ""}}));
-    EXPECT_EQ(broken, ReadFile(File()));
+    KRUNAV_library_order_t read;
     EXPECT_EQ(-1, KURNAV_read_library_order(ZEV::UString(File() + ".missing"), read));
+    EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find(File() + ".missing does not exist"));
 }
 
 TEST_F(NavBaseTest, MalformedEntriesFileGivesNoEntriesTheTreeOrderAndStaysAsItIs) {

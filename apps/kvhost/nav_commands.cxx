@@ -12,6 +12,7 @@
 #include <kvhost/ui/nav.hxx>
 #include <kvhost/ui/treelist.hxx>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -94,6 +95,15 @@ int Integer(const std::string& text) {
 // and a tab and "off" for a greyed row; a separator is "-"; a row the menu makes
 // unavailable (64) is not shown, nor is a hidden popup entry.
 
+// A label as shown: without the "##NN" the host reads as the row's icon number.
+std::string Shown(const char* label) {
+    std::string text = label ? label : "";
+    if (text.size() >= 4 && text[0] == '#' && text[1] == '#' && std::isdigit(static_cast<unsigned char>(text[2])) &&
+        std::isdigit(static_cast<unsigned char>(text[3])))
+        text.erase(0, 4);
+    return text;
+}
+
 void PrintRows(std::ostream& out, const TL_menu_entry_s* rows, int depth) {
     if (!rows || depth > TL_MENU_MAX_DEPTH) return;
     const std::string indent(static_cast<std::size_t>(2 * depth), ' ');
@@ -104,7 +114,7 @@ void PrintRows(std::ostream& out, const TL_menu_entry_s* rows, int depth) {
             out << indent << "-\n";
             continue;
         }
-        out << indent << row.id << '\t' << (row.label ? row.label : "")
+        out << indent << row.id << '\t' << Shown(row.label)
             << ((row.state & TL_MENU_STATE_16) ? "\toff" : "") << '\n';
         if (row.kind == TL_MENU_CASCADE) PrintRows(out, row.sub_menu, depth + 1);
     }
@@ -119,7 +129,7 @@ void PrintPopup(std::ostream& out, const DYN_POP_manager_list_s* list, int depth
             out << indent << "-\n";
             continue;
         }
-        out << indent << (item->name ? item->name : "") << '\t' << (item->label ? item->label : "")
+        out << indent << (item->name ? item->name : "") << '\t' << Shown(item->label)
             << ((item->state & DYN_POP_STATE_INSENSITIVE) ? "\toff" : "") << '\n';
         if (item->item_type == DYN_POP_ITEM_CASCADE) PrintPopup(out, item->sub_list, depth + 1);
     }
