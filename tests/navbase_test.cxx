@@ -23,6 +23,7 @@
 #include <kvhost/core/config.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/reuse/krucore.hxx>
+#include <kvhost/reuse/kruutils.hxx>
 #include <kvhost/ui/nav.hxx>
 #include <kvhost/core/om.hxx>
 #include <kvhost/reuse/rootentries.hxx>
@@ -587,6 +588,79 @@ TEST_F(NavBaseTest, TheInstalledDefaultOrderIsReadable) {
     KRUNAV_library_order_t order;
     KRUNAV_read_default_library_order(order);
     EXPECT_EQ((KRUNAV_library_order_t{{ZEV::UString("Examples"), {}}}), order);
+}
+
+// ---- root nodes and their library entries ---------------------------------------------------
+
+TEST_F(NavBaseTest, LibrariesAreFoundByTheirIdsAndTheSelectedOnesNamed) {
+    TestRulesKind folders;
+    folders.name = "folders";
+    folders.libraries = {TestLibrary("F1", {-1}, 0, {kvtest::TestEntry("x")}), TestLibrary("F2", {-1}, 1)};
+    TestRulesKind classes;
+    classes.name = "classes";
+    classes.ruleType = KRUNAV_ROOT_NODE_CLASSIFICATION;
+    classes.libraries = {TestLibrary("C1", {-1}, 0, {kvtest::TestEntry("c", {kvtest::TestEntry("d")})})};
+    TestRulesKind udfs;
+    udfs.name = "udfs";
+    udfs.ruleType = 3;
+    udfs.libraries = {TestLibrary("U", {-1}, 0, {kvtest::TestEntry("u1"), kvtest::TestEntry("u2")})};
+    for (TestRulesKind* kind : {&folders, &classes, &udfs}) kvtest::RegisterTestRulesKind(kind);
+    Open();
+    auto root = [this](const std::string& name) {
+        for (KRUNAVNode* n : Roots())
+            if (Name(n) == name) return n;
+        return static_cast<KRUNAVNode*>(nullptr);
+    };
+    auto item = [](KRUNAVNode* n) { return static_cast<MemberViewItem*>(n->AskObject()); };
+    ASSERT_TRUE(root("F1") && root("F2") && root("C1") && root("U"));
+    item(root("F1"))->SetDorvexUid("U1");
+    kvhost::kruutils::SetFolderUid("F2", "U2");
+
+    // Ids: the object UIDs of folder libraries (asked once, then kept), the paths of classification ones.
+    EXPECT_EQ((std::vector<ZEV::UString>{"U1", "U2"}), m_nav->GetLibraryNodesIdsInCurrentTree(2));
+    const int asked = kvhost::kruutils::FolderUidQueries();
+    EXPECT_EQ((std::vector<ZEV::UString>{"U1", "U2"}), m_nav->GetLibraryNodesIdsInCurrentTree(2));
+    EXPECT_EQ(asked, kvhost::kruutils::FolderUidQueries());
+    EXPECT_EQ(std::vector<ZEV::UString>{"C1"}, m_nav->GetLibraryNodesIdsInCurrentTree(1));
+    EXPECT_TRUE(m_nav->GetLibraryNodesIdsInCurrentTree(3).empty());
+    ZEV::UString name;
+    EXPECT_EQ(ZEV::UString("library"), m_nav->GetLibraryIconAndNameByCategory("U2", 2, name));
+    EXPECT_EQ(ZEV::UString("F2"), name);
+    EXPECT_EQ(ZEV::UString("library"), m_nav->GetLibraryIconAndNameByCategory("C1", 1, name));
+    EXPECT_EQ(ZEV::UString("C1"), name);
+    ZEV::UString none;
+    EXPECT_EQ(ZEV::UString(), m_nav->GetLibraryIconAndNameByCategory("C1", 2, none));
+    EXPECT_EQ(ZEV::UString(), none);
+
+    // The names of the selected library, translated, and its ids.
+    kvhost::kruutils::SetTranslation("F1", "Folder one");
+    TL_tree_list* tree = m_nav->AskTree();
+    auto child = [tree](KRUNAVNode* parent, const std::string& label) {
+        for (TL_item_s* i = TL_ask_first_child(tree, parent->GetItem(), true); i; i = TL_ask_next_sibling(tree, i))
+            if (TL_ask_cell_text(tree, TL_cell_t{i, 0}) == label) return i;
+        return TL_null_item;
+    };
+    TL_item_s* c = child(root("C1"), "c");
+    ASSERT_NE(TL_null_item, c);
+    kvhost::treelist::UserExpand(tree, c, TL_expand);
+    const struct {
+        TL_item_s* selected;
+        std::vector<ZEV::UString> names, ids;
+    } cases[] = {
+        {root("F1")->GetItem(), {"Folder one"}, {"F1"}},
+        {child(root("F1"), "x"), {"Folder one"}, {"F1/x"}},
+        {TL_ask_first_child(tree, c, true), {"C1"}, {"C1/C1/c/C1/c/d"}},
+        {root("U")->GetItem(), {"u1", "u2"}, {"", ""}},
+        {child(root("U"), "u2"), {"U"}, {"U/u2"}},
+    };
+    for (const auto& k : cases) {
+        ASSERT_NE(TL_null_item, k.selected);
+        TL_select_item(tree, k.selected, true);
+        std::vector<ZEV::UString> names, ids;
+        m_nav->GetSelectedLibraryNames(names, ids);
+        EXPECT_EQ(k.names, names) << TL_ask_cell_text(tree, TL_cell_t{k.selected, 0});
+        EXPECT_EQ(k.ids, ids) << TL_ask_cell_text(tree, TL_cell_t{k.selected, 0});
+    }
 }
 
 // ---- the library-order file ------------------------------------------------------------------

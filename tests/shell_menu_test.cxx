@@ -33,7 +33,8 @@ protected:
 };
 
 TEST_F(ShellMenu, TheOrderDraggedIsKeptAndRemoveLibraryTakesTheRootOutForGood) {
-    ShellRun first = Shell(Add("A") + "; " + Add("B") + "; " + Add("C") + "; open; move C A; tree; quit");
+    // Closing the navigator keeps the order too, not only the end of the session.
+    ShellRun first = Shell(Add("A") + "; " + Add("B") + "; " + Add("C") + "; open; move C A; close; open; tree; quit");
     ASSERT_EQ(0, first.status) << first.out;
     EXPECT_EQ("+ C\n+ A\n+ B\n", first.out);
     // Terminate saved the order: the next run shows it.
