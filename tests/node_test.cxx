@@ -632,6 +632,24 @@ TEST_F(PasteTest, AMoveWithoutWriteAccessIsRefusedForASingleMemberToo) {
     EXPECT_EQ(0, m_nav->GetNumCutItems());
 }
 
+// A folder reached through a link to outside the library takes nothing in.
+TEST_F(PasteTest, APasteIntoAFolderOutsideTheLibraryTellsTheUserAndPastesNothing) {
+    fs::create_directories(m_base / "outside");
+    fs::remove_all(m_base / "lib" / "x");
+    fs::create_directory_symlink("../outside", m_base / "lib" / "x");
+    KRUNAVNode* x = Child(Root(), "x");
+    ItemOf(x)->AddStatusFlag(MemberViewItem::NativeItem);
+    Cut({Member("part.prt")}, 0);
+    kvhost::treelist::RunCommand(Tree(), TL_cell_t{x->GetItem(), 0}, 56362);
+
+    std::vector<kvhost::user::Shown> shown = kvhost::user::Transcript();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ("ReuseLibraryPasteItem", shown.back().key);
+    EXPECT_EQ("'x' does not lie inside the library 'lib' on disk.", shown.back().text);
+    EXPECT_FALSE(fs::exists(m_base / "outside" / "part.prt"));
+    EXPECT_EQ(0, m_nav->GetNumCutItems());
+}
+
 // ---- library roots -------------------------------------------------------------------------
 
 TEST_F(NodeTest, DroppingARootMovesItAndItsPlaceInTheLibraryOrder) {

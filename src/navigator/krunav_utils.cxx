@@ -77,6 +77,21 @@ bool KRUNAV_is_native_path(const ZEV::UString& path) {
     return std::filesystem::exists(std::filesystem::path(path.GetLocaleText()), ec);
 }
 
+std::string KRUNAV__fill_in(std::string_view format, std::initializer_list<std::string_view> values) {
+    std::string out;
+    out.reserve(format.size());
+    auto value = values.begin();
+    for (std::size_t at = 0;;) {
+        const std::size_t next = value == values.end() ? std::string_view::npos : format.find("%s", at);
+        if (next == std::string_view::npos) {
+            out.append(format.substr(at));
+            return out;
+        }
+        out.append(format.substr(at, next - at)).append(*value++);
+        at = next + 2;
+    }
+}
+
 bool KRUNAV__is_same_path(const ZEV::UString& a, const ZEV::UString& b) {
     return STR_compare_i(a.c_str(), b.c_str()) == 0;
 }

@@ -4,7 +4,9 @@
 #pragma once
 #include <kvhost/core/ustring.hxx>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The current application's name; with the base application 40 or 48 the first
@@ -21,6 +23,10 @@ std::vector<ZEV::UString> KRUNAV__ask_current_application_names();
 // True outside managed mode; in managed mode true when the path names an existing
 // directory or file.
 bool KRUNAV_is_native_path(const ZEV::UString& path);
+
+// A localised format with its "%s" replaced by the values, left to right (a "%s"
+// without a value stays). The format comes from a catalog: it never reaches printf.
+std::string KRUNAV__fill_in(std::string_view format, std::initializer_list<std::string_view> values);
 
 // Two library paths name the same place: equal ignoring letter case.
 bool KRUNAV__is_same_path(const ZEV::UString& a, const ZEV::UString& b);
