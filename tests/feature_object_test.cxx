@@ -31,6 +31,7 @@
 #include <kvhost/model/unjournalled.hxx>
 #include <kvhost/reuse/designlib.hxx>
 #include <kvhost/reuse/kruutils.hxx>
+#include <kvhost/ui/abort.hxx>
 #include <kvhost/ui/memberview.hxx>
 #include <kvhost/ui/selection.hxx>
 #include <kvhost/ui/working.hxx>
@@ -264,7 +265,8 @@ TEST_F(FeatureObjectTest, AKindZeroDragCopiesTheObjectsAndLeavesTheSessionAsItWa
     EXPECT_FALSE(ToolingUI_get_on_drag_drop_status());
     EXPECT_EQ(CONTEXT_ask_work_part(), work);
     EXPECT_EQ(ZEV::Part::Context::GetActiveRootPartTag(), work);
-    EXPECT_EQ(kvhost::working::AbortLockLevel(), 0);
+    EXPECT_EQ(kvhost::abort::Calls(), (std::vector<std::string>{"lock up", "lock down"}));
+    EXPECT_EQ(kvhost::abort::LockLevel(), 1);
     EXPECT_EQ(as::FindLoaded(file.string()), NULL_TAG) << "the drag loaded the part and closes it";
     EXPECT_EQ(m_view->GetDraggedItem(), hole);
     EXPECT_EQ(kvhost::assyui::Notifications(), (std::vector<std::string>{"2081 on", "event 8", "2081 off"}));
@@ -313,7 +315,7 @@ TEST_F(FeatureObjectTest, RefusedDragsTellTheUserAndLowerTheAbortLock) {
         Drag(item, &out);
         EXPECT_EQ(out.answer, DDM_droptype_none);
         EXPECT_EQ(out.count, 0);
-        EXPECT_EQ(kvhost::working::AbortLockLevel(), 0);
+        EXPECT_EQ(kvhost::abort::LockLevel(), 1);
         EXPECT_EQ(as::FindLoaded(file.string()), NULL_TAG) << "a refused drag leaves no part it loaded";
         const auto shown = kvhost::user::Transcript();
         if (c.shownText.empty()) {
@@ -397,7 +399,7 @@ TEST_F(FeatureObjectTest, InsertOfAKindZeroTemplatePastesItsObjectsAndADoubleCli
     slot->OnDefaultAction(m_view, MemberView_cell_t{slot->Tag(), 0});
     EXPECT_EQ(FeatureNames(work), (std::vector<std::string>{"SKETCH(1)", "POCKET(2)"}));
     EXPECT_EQ(as::FindLoaded(file.string()), NULL_TAG);
-    EXPECT_EQ(kvhost::working::AbortLockLevel(), 0);
+    EXPECT_EQ(kvhost::abort::LockLevel(), 1);
     UNDO_KV_undo_to_last_mark();
     EXPECT_TRUE(FeatureNames(work).empty());
 }
@@ -466,7 +468,6 @@ TEST_F(FeatureObjectTest, RenameWritesThePartAndTheMemberAndACancelChangesNothin
     EXPECT_EQ(hole->GetDescriptiveName().str(), "Counterbored hole");
     EXPECT_NE(kvtest::ReadFile(file).find("Counterbored hole"), std::string::npos);
 
-    const UNDO_mark_id_t mark = kvtest::Mark();
     kvhost::user::QueueAnswer("ZEV::ToolingUI::UicompCopyPaste", "Spot face");
     hole->OnMenuCommand(m_view, cell, KRUNAV_CMD_RENAME_ITEM, nullptr);
     EXPECT_EQ(hole->GetDescriptiveName().str(), "Spot face");
@@ -478,10 +479,13 @@ TEST_F(FeatureObjectTest, RenameWritesThePartAndTheMemberAndACancelChangesNothin
     EXPECT_EQ(stored[0].GetObjectNames(), (std::vector<std::string>{"HOLE(2)", "CHAMFER(3)"}));
     EXPECT_EQ(as::FindLoaded(file.string()), NULL_TAG) << "the part was not loaded before";
     EXPECT_EQ(m_widget->SelectedItems(), std::vector<tag_t>{hole->Tag()});
-    // The member and its record come back with undo (the part file keeps its save).
-    UNDO_KV_undo_to_mark(mark);
+    // Undo puts the old name back in the member, its record and the part file.
+    UNDO_KV_undo_to_last_mark();
     EXPECT_EQ(hole->GetDescriptiveName().str(), "Counterbored hole");
     EXPECT_EQ(hole->GetReusableObject()->GetDescriptiveName().str(), "Counterbored hole");
+    ASSERT_TRUE(KRU_read_reusable_objects_info(file.c_str(), &stored));
+    EXPECT_EQ(stored[0].GetDescriptiveName().str(), "Counterbored hole");
+    EXPECT_EQ(stored[1].GetDescriptiveName().str(), "Slot pocket");
 }
 
 TEST_F(FeatureObjectTest, MenusOfferWhatTheMemberAllows) {

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -60,6 +62,36 @@ TEST_F(ShellTemplate, SavingWithoutAWorkPartIsAnError) {
     EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_NE(r.out.find("error: line 1: no work part"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("saved " + (m_home / "parts" / "solo.prt").string() + "\n"), std::string::npos) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShellTemplate, RenameIsUndoneWithItsFileAndDeleteCannotBeUndone) {
+    const fs::path library = m_home / "lib";
+    fs::create_directories(library);
+    fs::copy(fs::path(KVHOST_SOURCE_DIR) / "examples" / "library" / "Templates", library / "Templates",
+             fs::copy_options::recursive);
+    const fs::path part = library / "Templates" / "machining_features.prt";
+    auto r = Shell("library add T " + library.string() + "; open; part new w; select T/Templates; "
+                   "answer ZEV::ToolingUI::UicompCopyPaste \"Spot face\"; command member 1 56401; members; undo; "
+                   "members; answer FeatureObjectDeleteItem yes; command member 2 56400; members; undo");
+    EXPECT_NE(r.out.find("ran 56401\npage 1 of 1, 2 members\n1\tSpot face\t6\tMemberViewFeatureObjectItem\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("page 1 of 1, 2 members\n1\tCounterbored hole\t6\tMemberViewFeatureObjectItem\n"
+                         "2\tSlot pocket\t6\tMemberViewFeatureObjectItem\n"
+                         "notice Confirm File Delete: Are you sure you want to delete 'machining_features'?'\n"
+                         "ran 56400\npage 1 of 1, 1 member\n1\tCounterbored hole\t6\tMemberViewFeatureObjectItem\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("error: line 13: nothing to undo"), std::string::npos) << r.out;
+    std::ifstream in(part);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Counterbored hole"), std::string::npos);
+    EXPECT_EQ(text.find("Slot pocket"), std::string::npos);
+    EXPECT_EQ(text.find("Spot face"), std::string::npos);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ bool KRUNAV_is_write_access_permitted(const char* path, bool native) {
 bool KRUNAV_confirm_part_replace(const char* fileName) {
     // The name goes in as text: a "%" in it is no format.
     const std::string text =
-        KRUNAV__fill_format("This folder already contains a file named '%s'?", fileName ? fileName : "") +
+        KRUNAV__fill_in("This folder already contains a file named '%s'?", {fileName ? fileName : ""}) +
         "\nWould you like to replace the existing file with this one?";
     const kvhost::user::Answer a = kvhost::user::Ask("KRUNAV_confirm_part_replace", kvhost::user::Kind::Question,
                                                      "Confirm File Replace", text, {"&Yes", "&No"});

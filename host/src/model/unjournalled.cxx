@@ -5,14 +5,6 @@
 #include <cstring>
 
 namespace {
-ZEV::VQOpen::IntegerPreference& SessionVisualization() {
-    static ZEV::VQOpen::IntegerPreference preference;
-    return preference;
-}
-ZEV::VQOpen::Session& TheSession() {
-    static ZEV::VQOpen::Session session;
-    return session;
-}
 std::vector<std::string>& Steps() {
     static std::vector<std::string> steps;
     return steps;
@@ -29,6 +21,17 @@ int ToolingSession::UnloadPart(tag_t part, int first, int second) {
     return kvhost::assembly::Close(part) ? 0 : 1;
 }
 }  // namespace ZEV::VQOpen
+
+namespace {
+ZEV::VQOpen::Session& TheSession() {
+    static ZEV::VQOpen::Session session;
+    return session;
+}
+ZEV::VQOpen::IntegerPreference& SessionVisualization() {
+    static ZEV::VQOpen::IntegerPreference preference;
+    return preference;
+}
+}  // namespace
 
 ZEV::VQOpen::IUnjournalled* JA_ask_unjournalled_interface(const char* name) {
     static ZEV::VQOpen::BasePart basePart;
@@ -47,7 +50,7 @@ ZEV::VQOpen::IJournalled* JA_ask_journalled_interface(const char* name) {
 
 void kvhost::unjournalled::Reset() {
     SessionVisualization().Set(0);
-    TheSession().SetInTaskEnvironment(false);
+    TheSession().SetStateFlag(false);
     Steps().clear();
 }
 

@@ -20,7 +20,6 @@ struct State {
     int da2Depth = 0, da2Runs = 0;
     int specialDepth = 0;
     bool safeToOpenPart = true;
-    int abortLock = 0;
     std::vector<kvhost::working::ShellCall> shellCalls;
     std::function<void(int)> sleeper;
     std::vector<int> sleeps;
@@ -147,20 +146,6 @@ int UIFW_create_command(const char* className, void* /*owner*/, void* data) {
     return kvhost::user::ButtonCode(a.value, -1);
 }
 
-void ABORT_increment_lock_level() {
-    Lock lock(S().mu);
-    ++S().abortLock;
-}
-
-void ABORT_decrement_lock_level() {
-    Lock lock(S().mu);
-    if (S().abortLock == 0) {
-        ERROR_lprintf("ABORT_decrement_lock_level: the abort lock is not taken\n");
-        return;
-    }
-    --S().abortLock;
-}
-
 bool UI_PAL_check_safe_to_open_part() {
     Lock lock(S().mu);
     return S().safeToOpenPart;
@@ -218,10 +203,6 @@ namespace kvhost::working {
 
 void SetCommandHandler(const std::string& className, CommandHandler handler) { Handlers()[className] = handler; }
 
-int AbortLockLevel() {
-    Lock lock(S().mu);
-    return S().abortLock;
-}
 
 WorkingDialog Dialog() {
     Lock lock(S().mu);
@@ -280,7 +261,6 @@ void Reset() {
     s.da2Depth = s.da2Runs = 0;
     s.specialDepth = 0;
     s.safeToOpenPart = true;
-    s.abortLock = 0;
     s.shellCalls.clear();
     s.sleeper = nullptr;
     s.sleeps.clear();

@@ -32,6 +32,7 @@
 #include <kvhost/model/sketch.hxx>
 #include <kvhost/model/unjournalled.hxx>
 #include <kvhost/reuse/kruutils.hxx>
+#include <kvhost/ui/abort.hxx>
 #include <kvhost/ui/menu.hxx>
 #include <kvhost/ui/selection.hxx>
 #include <kvhost/ui/working.hxx>
@@ -40,6 +41,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace {
 constexpr const char* kSourceFile = "ToolingUI_MemberViewFeatureObjectItem";
@@ -61,7 +63,7 @@ bool Managed() { return RTENV_ask_kvmanager_active(); }
 // The session's task-environment flag.
 bool InTask() {
     auto* session = dynamic_cast<ZEV::VQOpen::Session*>(JA_ask_unjournalled_interface("VQOpen.Session"));
-    return session && session->IsInTaskEnvironment();
+    return session && session->AskStateFlag();
 }
 
 void ShowMessage(const std::string& text) {
@@ -122,6 +124,37 @@ void OpenLink(MemberViewItem* item, int n) {
     if (n < 0 || n >= LinkCount(item)) return;
     const char* link = item->GetSpecFile(n);
     if (link && *link) KRU_excute_link(link);
+}
+
+// The stored name and preview a rename replaced, by the tag of the object whose
+// creation marks the rename's undo step.
+struct StoredName {
+    std::string file, group;
+    ZEV::UString name;
+    std::string preview;
+};
+std::unordered_map<tag_t, StoredName>& PendingRenames() {
+    static std::unordered_map<tag_t, StoredName> renames;
+    return renames;
+}
+
+// The rename is undone: the part file gets the stored name back.
+void PutStoredNameBack(ZEV::OM::Object* marker) {
+    auto it = PendingRenames().find(marker->Tag());
+    if (it == PendingRenames().end()) return;
+    const StoredName back = std::move(it->second);
+    PendingRenames().erase(it);
+    std::vector<ZEV::Tooling::ReusableObject> stored;
+    if (!KRU_read_reusable_objects_info(back.file.c_str(), &stored)) return;
+    for (ZEV::Tooling::ReusableObject& o : stored) {
+        if (o.GetObjectGroupName() != back.group) continue;
+        o.SetDescriptiveName(back.name);
+        o.SetPreviewImageFile(back.preview);
+        if (!KRU_write_reusable_objects_info(back.file.c_str(), stored))
+            ERROR_lprintf("Reuse Library: the old name of \"%s\" could not be put back into %s\n",
+                          back.name.c_str(), back.file.c_str());
+        return;
+    }
 }
 
 // The one-item and the many-item drag outputs are freed by whoever started the drag.
@@ -212,7 +245,7 @@ DDM_droptype_t MemberViewFeatureObjectItem::OnDragStart(MemberView_cell_t cell, 
         const std::string format = ZEV::System::L10N::Localize(
             kSourceFile, "ApplicationRequired", "The application (%s) is required to insert the selected objects.",
             "").str();
-        UIFW_show_message(KRUNAV__fill_format(format, object->GetApplicationName()).c_str());
+        UIFW_show_message(KRUNAV__fill_in(format, {object->GetApplicationName()}).c_str());
         return DDM_droptype_none;
     }
 
@@ -577,6 +610,14 @@ void MemberViewFeatureObjectItem::Rename(MemberViewApp* app, const char* path) {
         if (object->GetDescriptiveName().IsEmpty() && !oldName.IsEmpty()) object->SetDescriptiveName(oldName);
         const std::unique_ptr<ZEV::Tooling::ReusableObject> edited = KRUNAV_create_reusable_object_from_om(object);
         if (KRUNAV_rename_reusable_object(edited.get(), native, GetPartType()) == 0) {
+            // The rename is one step the user can undo, the stored name in the part file with it.
+            UNDO_mark_id_t mark = 0;
+            UNDO_KV_set_mark(UNDO_visible, "Rename Reusable Object", &mark);
+            if (ZEV::OM::Set* marker = ZEV::OM::OM_create_set(this)) {
+                PendingRenames()[marker->Tag()] = {object->GetContainerFile(), object->GetObjectGroupName(),
+                                                   object->GetDescriptiveName(), object->GetPreviewImageFile()};
+                UNDO_set_handler(marker, PutStoredNameBack);
+            }
             object->SetDescriptiveName(edited->GetDescriptiveName());
             object->SetPreviewImageFile(edited->GetPreviewImageFile());
             SetDescriptiveName(edited->GetDescriptiveName());
@@ -670,7 +711,7 @@ void KRUNAV_delete_feature_object_items(std::vector<MemberViewItem*> items, Memb
     auto writable = [&](MemberViewItem* item) {
         if (KRUNAV_is_write_access_permitted(item->GetPathId().c_str(), item->IsRootNativeItem())) return true;
         const std::string format = Localize(kSourceFile, "NoAcccess", "No access to item '%s'", kDeleteContext).str();
-        UCM_show_message("FeatureObjectDeleteItem", 0, title.c_str(), KRUNAV__fill_format(format, shortName(item)).c_str());
+        UCM_show_message("FeatureObjectDeleteItem", 0, title.c_str(), KRUNAV__fill_in(format, {shortName(item)}).c_str());
         return false;
     };
     std::vector<MemberViewItem*> doomed;
@@ -685,7 +726,7 @@ void KRUNAV_delete_feature_object_items(std::vector<MemberViewItem*> items, Memb
         const std::string format = Localize(kSourceFile, "DeleteFeatureObjectItem",
                                             "Are you sure you want to delete '%s'?'", kDeleteContext).str();
         if (UCM_show_message("FeatureObjectDeleteItem", 1, title.c_str(),
-                             KRUNAV__fill_format(format, shortName(item)).c_str()) != kConfirmed)
+                             KRUNAV__fill_in(format, {shortName(item)}).c_str()) != kConfirmed)
             return;
         if (writable(item)) doomed.push_back(item);
     }

@@ -23,15 +23,15 @@ public:
     virtual int Close(tag_t part, int wholeTree, int closeModified, int responses);
 };
 
-// "VQOpen.Session": the session's state as the commands see it.
+// "VQOpen.Session": the session's state flag, set while the session takes no
+// library commands (a sketch is being edited, a task environment runs).
 class Session : public IUnjournalled {
 public:
-    // Whether the session runs a task (the task-environment flag).
-    bool IsInTaskEnvironment() const { return m_task; }
-    void SetInTaskEnvironment(bool on) { m_task = on; }
+    bool AskStateFlag() const { return m_state; }
+    void SetStateFlag(bool on) { m_state = on; }
 
 private:
-    bool m_task = false;
+    bool m_state = false;
 };
 
 // "VQOpen.Preferences.<name>": one session preference with an integer value.
@@ -46,9 +46,9 @@ private:
 
 }  // namespace ZEV::VQOpen
 
-// The interface of that name ("VQOpen.BasePart", "VQOpen.Session",
-// "VQOpen.Preferences.SessionVisualizationVisual"); null for an unknown name. The
-// interfaces live for the whole process.
+// The interface of that name ("VQOpen.BasePart", "VQOpen.Session", "VQOpen.Preferences.
+// SessionVisualizationVisual"); null for an unknown name. The interfaces live for
+// the whole process.
 ZEV::VQOpen::IUnjournalled* JA_ask_unjournalled_interface(const char* name);
 
 // ---- journalled interfaces: each call through them is a step of the user's journal
@@ -73,7 +73,8 @@ public:
 ZEV::VQOpen::IJournalled* JA_ask_journalled_interface(const char* name);
 
 namespace kvhost::unjournalled {
-// Puts every preference and the session state back to their start values (test teardown).
+// Puts every preference, the session's state flag and the journal steps back to
+// their start values (test teardown).
 void Reset();
 // The journal steps made through journalled interfaces ("ToolingSession.UnloadPart FILE 0 1").
 std::vector<std::string> JournalSteps();

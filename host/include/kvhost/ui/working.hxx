@@ -23,12 +23,6 @@ void MT_close_working_dialog();
 // read when asked), else 0; always 0 while no dialog is open.
 int MT_ask_working_dialog_response();
 
-// ---- abort lock -------------------------------------------------------------------
-// While the lock level is above 0 the user's abort request waits; the levels nest.
-void ABORT_increment_lock_level();
-// A decrement at level 0 is logged and ignored.
-void ABORT_decrement_lock_level();
-
 // ---- global dialog area and special state -------------------------------------------
 
 typedef void (*UI_APP_event_loop_fn_t)();
@@ -103,7 +97,6 @@ void SetGlobalDialogOpen(bool open);
 int GlobalDialogRuns();   // KVUI_enter_global_da2 calls that ran
 
 void SetSafeToOpenPart(bool safe);
-int AbortLockLevel();
 
 // A host command the stand-in carries out itself: it works on the command's data
 // record and answers the command's code. Handlers stay for the process.
