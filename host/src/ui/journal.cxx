@@ -1,9 +1,11 @@
 #include <kvhost/ui/journal.hxx>
 
 #include <kvhost/core/error.hxx>
+#include <kvhost/core/user.hxx>
 #include <kvhost/reuse/krucore.hxx>
 #include <kvhost/ui/working.hxx>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -43,6 +45,23 @@ bool KRU_construct_journal_file_text(const ZEV::UString& file, const std::vector
     }
     return true;
 }
+
+namespace {
+int RunRecordDialog(void* data) {
+    auto* record = static_cast<UICompRecordJournalScript_data_s*>(data);
+    if (!record) return -1;
+    const kvhost::user::Answer a = kvhost::user::Ask(UICOMP_RECORD_JOURNAL_CLASS, kvhost::user::Kind::Dialog,
+                                                     "Record Journal", record->location.str());
+    if (!a.answered || a.value == "cancel" || a.value.empty()) return -1;
+    std::filesystem::path file(a.value);
+    if (file.is_relative()) file = std::filesystem::path(record->location.str()) / file;
+    record->journalFile = ZEV::UString(file.lexically_normal().string());
+    return -2;
+}
+
+[[maybe_unused]] const bool s_registered =
+    (kvhost::working::SetCommandHandler(UICOMP_RECORD_JOURNAL_CLASS, RunRecordDialog), true);
+}  // namespace
 
 namespace kvhost::journal {
 std::vector<std::string> Recordings() { return S().recordings; }

@@ -23,6 +23,17 @@ int JAM_ask_journal_language();
 bool KRU_construct_journal_file_text(const ZEV::UString& file, const std::vector<ZEV::UString>& lines,
                                      const ZEV::UString& text);
 
+// The record-journal dialog "ZEV::ToolingUI::UICompRecordJournalScript", started by
+// class name with UIFW_create_command(name, owner, &record): the user picks the
+// script file for the location. Headless it is answered through kvhost::user under
+// its class name: the answer is the file (a name alone lies in the location); the
+// command then answers -2 with the file in journalFile. "cancel" or no answer: -1.
+inline constexpr char UICOMP_RECORD_JOURNAL_CLASS[] = "ZEV::ToolingUI::UICompRecordJournalScript";
+struct UICompRecordJournalScript_data_s {
+    ZEV::UString location;      // in
+    ZEV::UString journalFile;   // in and out
+};
+
 namespace kvhost::journal {
 // The files recordings were started into, in order.
 std::vector<std::string> Recordings();
