@@ -147,6 +147,21 @@ TEST_F(FolderCommandsTest, FolderMenusFollowWriteAccessAndTheCutList) {
     EXPECT_EQ(0, rows[56323]);                 // the root's own rows stay
 }
 
+TEST_F(FolderCommandsTest, SeveralMembersGoOnTheCutListAsCopyOnlyFor56361) {
+    Select("Lib/A");
+    MemberViewApp* view = KRUNAV_get_member_view_app(nullptr);
+    ASSERT_TRUE(view);
+    auto* bolt = static_cast<MemberViewItem*>(ZEV::OM::TAG_ask_pointer_of_tag(Widget()->ItemAt(Shown("bolt"))));
+    auto* nut = static_cast<MemberViewItem*>(ZEV::OM::TAG_ask_pointer_of_tag(Widget()->ItemAt(Shown("nut"))));
+    for (auto [command, moveType] : {std::pair{56361, 0}, std::pair{56360, 1}, std::pair{56399, 1}}) {
+        KRUNAV_cut_copy_multiple_items(view, {bolt, nullptr, nut}, command);
+        EXPECT_EQ(2, CutCount()) << command;
+        EXPECT_EQ(moveType, KRUNAV__get_current_navigator()->GetMoveItemType()) << command;
+    }
+    KRUNAV_cut_copy_multiple_items(view, {}, 56361);   // nothing given: the list stays
+    EXPECT_EQ(2, CutCount());
+}
+
 TEST_F(FolderCommandsTest, JournalRowsFollowTheRecordingAndRecordingWritesTheScript) {
     kvhost::user::QueueAnswer(UICOMP_RECORD_JOURNAL_CLASS, "1bad name.py");   // refused twice over, asked again
     kvhost::user::QueueAnswer(UICOMP_RECORD_JOURNAL_CLASS, "drill.py");

@@ -8,6 +8,7 @@
 
 #include "memberview/ToolingUI_MemberViewContainerItem.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
+#include "memberview/ToolingUI_TableViewItemAttribute.hxx"
 #include "memberview/krunav_item_ops.hxx"
 #include "memberview/krunav_table_sort.hxx"
 
@@ -289,6 +290,23 @@ TEST_F(ItemOpsTest, BitmapPreviewsAreConvertedOncePerSourceFile) {
     SM_free(first);
     SM_free(second);
     SM_free(again);
+}
+
+TEST_F(ItemOpsTest, ColumnAttributesGrowByOneAndRefuseIndexesPastTheEnd) {
+    TableViewItemAttribute* columns = TableViewItemAttributeFactory::Create(ZEV::UString("/lib/A"));
+    EXPECT_EQ("/lib/A", columns->GetPathID().str());
+    EXPECT_TRUE(columns->GetNthName(0).IsEmpty());   // never set
+    columns->SetNthName(0, ZEV::UString("LENGTH"));
+    columns->SetNthWidth(0, 80);
+    columns->SetNthWidth(1, 40);   // at the count: one more
+    EXPECT_EQ(2, columns->GetNumWidth());
+    EXPECT_THROW(columns->SetNthWidth(3, 1), ZEV::OM::IndexOutOfRange);
+    EXPECT_THROW(columns->GetNthWidth(2), ZEV::OM::IndexOutOfRange);
+    EXPECT_THROW(columns->GetNthName(1), ZEV::OM::IndexOutOfRange);
+    // The count is the caller's, not the arrays'.
+    columns->SetNumberAttributes(7);
+    EXPECT_EQ(7, columns->GetNumberAttributes());
+    EXPECT_EQ(1, columns->GetNumName());
 }
 
 }  // namespace
