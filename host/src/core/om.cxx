@@ -299,12 +299,19 @@ struct alignas(16) Chunk {
 struct Arena {
     Chunk* cur = nullptr;      // where records are carved; older chunks follow
     Chunk* oldest = nullptr;
-    void* Alloc(std::size_t n) {
+    void* Alloc(std::size_t n, std::size_t align = 8) {
         n = (n + 7) & ~std::size_t{7};
-        if (!cur || cur->size - cur->used < n) Grow(n);
-        void* p = cur->Data() + cur->used;
-        cur->used += n;
-        return p;
+        if (cur) {
+            std::size_t at = (cur->used + align - 1) & ~(align - 1);
+            if (at <= cur->size && cur->size - at >= n) {
+                cur->used = at + n;
+                return cur->Data() + at;
+            }
+        }
+        Grow(n + align);
+        std::size_t at = (cur->used + align - 1) & ~(align - 1);
+        cur->used = at + n;
+        return cur->Data() + at;
     }
     void Grow(std::size_t n) {
         std::size_t size = cur ? std::min<std::size_t>(cur->size * 2, 64 * 1024) : 512;
@@ -1341,9 +1348,9 @@ std::vector<std::string> OM_string_object_map::Keys() const {
     return out;
 }
 int OM_string_object_map::Size() const { return static_cast<int>(m_entries.size()); }
-void* OM_string_object_map::om_save_state() const { return new decltype(m_entries)(m_entries); }
+void* OM_string_object_map::om_save_state() const { return kvhost::om::NewBackupState<decltype(m_entries)>(m_entries); }
 void OM_string_object_map::om_restore_state(const void* s) { m_entries = *static_cast<const decltype(m_entries)*>(s); }
-void OM_string_object_map::om_free_state(void* s) const { delete static_cast<decltype(m_entries)*>(s); }
+void OM_string_object_map::om_free_state(void* s) const { kvhost::om::DestroyBackupState<decltype(m_entries)>(s); }
 void OM_string_object_map::om_referenced(std::vector<Object*>& out) const {
     for (auto& e : m_entries)
         if (e.second) out.push_back(e.second);
@@ -1383,11 +1390,11 @@ std::vector<Object*> OM_one2many_tag_object_map::Find(tag_t key) const {
         if (e.first == key) out.push_back(e.second);
     return out;
 }
-void* OM_one2many_tag_object_map::om_save_state() const { return new decltype(m_entries)(m_entries); }
+void* OM_one2many_tag_object_map::om_save_state() const { return kvhost::om::NewBackupState<decltype(m_entries)>(m_entries); }
 void OM_one2many_tag_object_map::om_restore_state(const void* s) {
     m_entries = *static_cast<const decltype(m_entries)*>(s);
 }
-void OM_one2many_tag_object_map::om_free_state(void* s) const { delete static_cast<decltype(m_entries)*>(s); }
+void OM_one2many_tag_object_map::om_free_state(void* s) const { kvhost::om::DestroyBackupState<decltype(m_entries)>(s); }
 void OM_one2many_tag_object_map::om_referenced(std::vector<Object*>& out) const {
     for (auto& e : m_entries) out.push_back(e.second);
 }
@@ -1533,6 +1540,12 @@ void UNDO_set_handler(ZEV::OM::Object* o, UNDO_handler_fn_t fn) {
 }
 
 namespace kvhost::om {
+void* BackupStorage(std::size_t size, std::size_t align) {
+    auto& u = U();
+    if (u.marks.empty()) ERROR_internal("om", __LINE__, "Backup storage asked for with no undo mark");
+    if (align > alignof(ZEV::OM::Chunk) || (align & (align - 1))) ERROR_internal("om", __LINE__, "Backup storage cannot align to %zu", align);
+    return u.marks.back().arena.Alloc(size, align);
+}
 const ZEV::OM::ClassAttributeStruct* AttributeRow(const ZEV::OM::AttributeId& att) {
     return att.info ? att.info->row : nullptr;
 }

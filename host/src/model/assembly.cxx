@@ -145,13 +145,13 @@ bool Holds(tag_t holder, tag_t part) {
     return false;
 }
 
-void* LoadedPart::om_save_state() const { return new ComponentState{data.components, instances}; }
+void* LoadedPart::om_save_state() const { return kvhost::om::NewBackupState<ComponentState>(ComponentState{data.components, instances}); }
 void LoadedPart::om_restore_state(const void* state) {
     const auto* s = static_cast<const ComponentState*>(state);
     data.components = s->components;
     instances = s->instances;
 }
-void LoadedPart::om_free_state(void* state) const { delete static_cast<ComponentState*>(state); }
+void LoadedPart::om_free_state(void* state) const { kvhost::om::DestroyBackupState<ComponentState>(state); }
 
 std::string PartsFolder() { return (fs::path(kvhost::settings::HomeDir()) / "parts").string(); }
 

@@ -81,11 +81,11 @@ bool TreeListState::ApplyTreeState(TL_tree_list* tree) const {
 
 void TreeListState::cascade_destroy() { OM::TaggedObject::cascade_destroy(); }
 
-void* TreeListState::om_save_state() const { return new std::vector<std::vector<std::string>>(m_expanded); }
+void* TreeListState::om_save_state() const { return kvhost::om::NewBackupState<std::vector<std::vector<std::string>>>(m_expanded); }
 void TreeListState::om_restore_state(const void* s) {
     m_expanded = *static_cast<const std::vector<std::vector<std::string>>*>(s);
 }
-void TreeListState::om_free_state(void* s) const { delete static_cast<std::vector<std::vector<std::string>>*>(s); }
+void TreeListState::om_free_state(void* s) const { kvhost::om::DestroyBackupState<std::vector<std::vector<std::string>>>(s); }
 
 // ---- PerPartTreeListState ---------------------------------------------------------
 
@@ -126,12 +126,12 @@ void PerPartTreeListState::cascade_destroy() {
     OM::TaggedObject::cascade_destroy();
 }
 
-void* PerPartTreeListState::om_save_state() const { return new std::vector<std::pair<tag_t, tag_t>>(m_states); }
+void* PerPartTreeListState::om_save_state() const { return kvhost::om::NewBackupState<std::vector<std::pair<tag_t, tag_t>>>(m_states); }
 void PerPartTreeListState::om_restore_state(const void* s) {
     m_states = *static_cast<const std::vector<std::pair<tag_t, tag_t>>*>(s);
 }
 void PerPartTreeListState::om_free_state(void* s) const {
-    delete static_cast<std::vector<std::pair<tag_t, tag_t>>*>(s);
+    kvhost::om::DestroyBackupState<std::vector<std::pair<tag_t, tag_t>>>(s);
 }
 
 PerPartTreeListState* PerPartTreeListStateFactory::Create() {

@@ -175,7 +175,9 @@ public:
     virtual void on_undo_allocate();
 
     // Host-internal state that undo must cover beside the registered rows
-    // (sets, maps, tree-list bases). Return null when there is none.
+    // (maps, tree-list bases). Return null when there is none. The state lives
+    // in the undo mark's storage (kvhost::om::NewBackupState), so
+    // om_free_state destroys it and never deletes it.
     virtual void* om_save_state() const;
     virtual void om_restore_state(const void* state);
     virtual void om_free_state(void* state) const;
@@ -619,6 +621,17 @@ using UNDO_handler_fn_t = void (*)(ZEV::OM::Object* object);
 void UNDO_set_handler(ZEV::OM::Object* object, UNDO_handler_fn_t fn);
 
 namespace kvhost::om {
+// Storage in the current undo mark, freed with the mark; only while an
+// object's state is being saved (om_save_state).
+void* BackupStorage(std::size_t size, std::size_t align);
+template <class T, class... A>
+T* NewBackupState(A&&... args) {
+    return ::new (BackupStorage(sizeof(T), alignof(T))) T(std::forward<A>(args)...);
+}
+template <class T>
+void DestroyBackupState(void* state) {
+    static_cast<T*>(state)->~T();
+}
 // Registers a class of the host itself (a base or a referenced host type): no
 // attribute rows, not listed among the system's classes. Call at load time;
 // `create` may be null for abstract classes.
