@@ -49,9 +49,10 @@ struct AttrInfo {
 struct Span {
     std::size_t offset, size;
 };
-// Where a member lies in a backup.
+// Where a member lies in the object and in a backup.
 struct Saved {
     const AttrInfo* attr;
+    std::size_t offset;
     std::size_t at;
 };
 
@@ -294,14 +295,47 @@ struct alignas(16) Chunk {
     unsigned char* Data() { return reinterpret_cast<unsigned char*>(this + 1); }
 };
 
+// Chunks of the usual sizes (256 bytes to 64 KiB) a released mark gave back,
+// up to 1 MiB, so the next marks write to storage that is still warm.
+struct ChunkPool {
+    static constexpr int kClasses = 9;
+    static constexpr std::size_t kSmallest = 256, kLargest = kSmallest << (kClasses - 1), kKeep = 1024 * 1024;
+    Chunk* free[kClasses] = {};
+    std::size_t kept = 0;
+    static int ClassOf(std::size_t size) {
+        int c = 0;
+        for (std::size_t s = kSmallest; s < size; s *= 2) ++c;
+        return (c < kClasses && (kSmallest << c) == size) ? c : -1;
+    }
+    Chunk* Take(std::size_t size) {
+        int c = ClassOf(size);
+        if (c < 0 || !free[c]) return nullptr;
+        Chunk* k = free[c];
+        free[c] = k->next;
+        kept -= size;
+        return k;
+    }
+    void Give(Chunk* k) {
+        int c = ClassOf(k->size);
+        if (c < 0 || kept + k->size > kKeep) {
+            std::free(k);
+            return;
+        }
+        k->next = free[c];
+        free[c] = k;
+        kept += k->size;
+    }
+};
+constinit ChunkPool g_chunks;
+
 // The storage a mark owns: chunks growing from small (most marks hold a few
-// records) to 64 KiB, freed together.
+// records) to 64 KiB, released together.
 struct Arena {
     Chunk* cur = nullptr;      // where records are carved; older chunks follow
     Chunk* oldest = nullptr;
-    void* Alloc(std::size_t n, std::size_t align = 8) {
+    [[gnu::always_inline]] void* Alloc(std::size_t n, std::size_t align = 8) {
         n = (n + 7) & ~std::size_t{7};
-        if (cur) {
+        if (cur) [[likely]] {
             std::size_t at = (cur->used + align - 1) & ~(align - 1);
             if (at <= cur->size && cur->size - at >= n) {
                 cur->used = at + n;
@@ -313,10 +347,11 @@ struct Arena {
         cur->used = at + n;
         return cur->Data() + at;
     }
-    void Grow(std::size_t n) {
-        std::size_t size = cur ? std::min<std::size_t>(cur->size * 2, 64 * 1024) : 512;
+    [[gnu::noinline]] void Grow(std::size_t n) {
+        std::size_t size = cur ? std::min(cur->size * 2, ChunkPool::kLargest) : ChunkPool::kSmallest;
         if (size < n) size = n;
-        auto* c = static_cast<Chunk*>(std::malloc(sizeof(Chunk) + size));
+        Chunk* c = g_chunks.Take(size);
+        if (!c) c = static_cast<Chunk*>(std::malloc(sizeof(Chunk) + size));
         if (!c) throw std::bad_alloc();
         c->next = cur;
         c->size = size;
@@ -340,54 +375,61 @@ struct Arena {
     void Release() {
         while (cur) {
             Chunk* n = cur->next;
-            std::free(cur);
+            g_chunks.Give(cur);
             cur = n;
         }
         oldest = nullptr;
     }
 };
 
+// Linked newest to oldest; bytes may follow (a backup, saved bytes, the
+// member before an erased one, a delayed call's function).
 struct Record {
     enum Kind : uint32_t {
         Created, Deleted, Modified, ValueModified, SetInserted, SetErased, TagInserted, TagErased, SavedBytes, Delayed
     };
     Record* prev;
-    Record* next;
     Kind kind;
-    uint32_t size;       // bytes that follow the record (a backup, saved bytes)
+    uint32_t size;       // bytes that follow the record
     // Backups: the serial the object was backed up in before; set edits: 1
     // when a member came before the erased one.
     uint64_t logged;
     void* target;        // the object, array value, set or address
     void* state;         // backups: saved host state or array contents; set edits: the member; delayed call: its data
-    union {
-        void* before;            // set edits: the member that came before
-        UNDO_delayed_fn_t fn;    // delayed call
-    };
     unsigned char* Bytes() { return reinterpret_cast<unsigned char*>(this + 1); }
+    template <class T>
+    T Load() {
+        T v;
+        std::memcpy(&v, Bytes(), sizeof v);
+        return v;
+    }
 };
+static_assert(sizeof(Record) == 40);
 
 struct Mark {
-    int id;
-    std::string name;
-    int visibility;
+    // What every logged write touches first.
     uint64_t serial;
     Record* first = nullptr;
     Record* last = nullptr;
     std::size_t count = 0;
     Arena arena;
+    int id;
+    int visibility;
+    std::string name;
     std::vector<uint64_t> absorbed;   // serials folded into this mark
 };
 
 struct Undo {
+    Mark* top = nullptr;   // marks.back(), kept by Retop after every change of marks
+    bool reverting = false;
     std::deque<Mark> marks;
     int nextId = 1;
     uint64_t nextSerial = 1;
-    bool reverting = false;
     // Serial of a folded mark -> the mark it went into.
     std::unordered_map<uint64_t, uint64_t> foldedInto;
-    uint64_t Current() const { return marks.empty() ? 0 : marks.back().serial; }
-    bool Active() const { return !marks.empty() && !reverting; }
+    void Retop() { top = marks.empty() ? nullptr : &marks.back(); }
+    uint64_t Current() const { return top ? top->serial : 0; }
+    bool Active() const { return top && !reverting; }
     uint64_t Resolve(uint64_t s) {
         uint64_t root = s;
         for (auto it = foldedInto.find(root); it != foldedInto.end(); it = foldedInto.find(root)) root = it->second;
@@ -407,25 +449,55 @@ struct Undo {
         return true;
     }
 };
-Undo& U() {
-    static Undo* u = new Undo;
-    return *u;
+// Made on first use (objects may be made while libraries load); immortal.
+constinit Undo* g_undo = nullptr;
+[[gnu::noinline]] Undo& MakeUndo() {
+    g_undo = new Undo;
+    return *g_undo;
+}
+[[gnu::always_inline]] inline Undo& U() { return g_undo ? *g_undo : MakeUndo(); }
+
+// Small copies without a call to memcpy (backups are a few dozen bytes); the
+// last piece overlaps the one before rather than going byte by byte.
+[[gnu::always_inline]] inline void CopyBytes(void* dst, const void* src, std::size_t n) {
+    auto* d = static_cast<unsigned char*>(dst);
+    auto* s = static_cast<const unsigned char*>(src);
+    if (n >= 16) {
+        if (n > 128) {
+            std::memcpy(d, s, n);
+            return;
+        }
+        for (std::size_t i = 0; i + 16 <= n; i += 16) std::memcpy(d + i, s + i, 16);
+        std::memcpy(d + n - 16, s + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(d, s, 8);
+        std::memcpy(d + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(d, s, 4);
+        std::memcpy(d + n - 4, s + n - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) d[i] = s[i];
+    }
 }
 
-Record* NewRecord(Record::Kind kind, std::size_t bytes = 0) {
-    Mark& m = U().marks.back();
+[[gnu::always_inline]] inline Record* NewRecord(Record::Kind kind, std::size_t bytes = 0) {
+    Mark& m = *U().top;
     auto* r = static_cast<Record*>(m.arena.Alloc(sizeof(Record) + bytes));
     r->prev = m.last;
-    r->next = nullptr;
     r->kind = kind;
     r->size = static_cast<uint32_t>(bytes);
     r->logged = 0;
     r->target = nullptr;
     r->state = nullptr;
-    r->before = nullptr;
-    (m.last ? m.last->next : m.first) = r;
+    if (!m.last) m.first = r;
     m.last = r;
     ++m.count;
+    return r;
+}
+template <class T>
+Record* NewRecordWith(Record::Kind kind, const T& extra) {
+    Record* r = NewRecord(kind, sizeof extra);
+    std::memcpy(r->Bytes(), &extra, sizeof extra);
     return r;
 }
 
@@ -455,7 +527,7 @@ void Discard(Record* r) {
             break;
         }
         case Record::Delayed:
-            r->fn(r->state);
+            r->Load<UNDO_delayed_fn_t>()(r->state);
             break;
         default:
             break;
@@ -463,8 +535,12 @@ void Discard(Record* r) {
 }
 
 void DiscardMark(Mark& m) {
+    std::vector<Record*> order;   // oldest first, so delayed calls run in the order they were set
+    order.reserve(m.count);
+    for (Record* r = m.last; r; r = r->prev) order.push_back(r);
     std::vector<Object*> dead;
-    for (Record* r = m.first; r; r = r->next) {
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Record* r = *it;
         if (r->kind == Record::Deleted)
             dead.push_back(static_cast<Object*>(r->target));
         else
@@ -538,7 +614,7 @@ void Revert(Record* r) {
                 }
             }
             for (const Span& s : c->spans) {
-                std::memcpy(reinterpret_cast<char*>(o) + s.offset, b, s.size);
+                CopyBytes(reinterpret_cast<char*>(o) + s.offset, b, s.size);
                 b += s.size;
             }
             if (r->state) {
@@ -577,7 +653,7 @@ void Revert(Record* r) {
         case Record::SetErased: {
             auto* s = static_cast<Set*>(r->target);
             auto* member = static_cast<Object*>(r->state);
-            s->m_members.InsertAfter(member, r->logged != 0, static_cast<Object*>(r->before));
+            s->m_members.InsertAfter(member, r->logged != 0, r->Load<Object*>());
             IndexAdd(member, s, nullptr);
             break;
         }
@@ -586,8 +662,7 @@ void Revert(Record* r) {
             break;
         case Record::TagErased:
             static_cast<TagSet*>(r->target)->m_tags.InsertAfter(
-                static_cast<tag_t>(reinterpret_cast<uintptr_t>(r->state)), r->logged != 0,
-                static_cast<tag_t>(reinterpret_cast<uintptr_t>(r->before)));
+                static_cast<tag_t>(reinterpret_cast<uintptr_t>(r->state)), r->logged != 0, r->Load<tag_t>());
             break;
         case Record::SavedBytes:
             std::memcpy(r->target, r->Bytes(), r->size);
@@ -627,12 +702,8 @@ void ForgetMark(Mark& m) {
 // Appends the records of `from` (set later) to `into`.
 void FoldInto(Mark& into, Mark& from) {
     if (from.first) {
-        if (into.last) {
-            into.last->next = from.first;
-            from.first->prev = into.last;
-        } else {
-            into.first = from.first;
-        }
+        from.first->prev = into.last;
+        if (!into.first) into.first = from.first;
         into.last = from.last;
         into.count += from.count;
         from.first = from.last = nullptr;
@@ -655,14 +726,11 @@ void Backup(Object* o, uint64_t before) {
     r->logged = before;
     unsigned char* b = r->Bytes();
     for (const Span& s : c->spans) {
-        std::memcpy(b, reinterpret_cast<const char*>(o) + s.offset, s.size);
+        CopyBytes(b, reinterpret_cast<const char*>(o) + s.offset, s.size);
         b += s.size;
     }
-    for (const Saved& s : c->savedValues) {
-        Value* v;
-        std::memcpy(&v, r->Bytes() + s.at, sizeof v);
-        if (v) v->AddRef();
-    }
+    for (const Saved& s : c->savedValues)
+        if (Value* v = *reinterpret_cast<Value* const*>(reinterpret_cast<const char*>(o) + s.offset)) v->AddRef();
     r->state = o->om_save_state();
 }
 
@@ -774,7 +842,7 @@ void PlanBackup(ClassInfo* c) {
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         const AttrInfo* a = sorted[i];
         const Span& s = c->spans[spanOf[i]];
-        Saved saved{a, start[spanOf[i]] + (a->offset - s.offset)};
+        Saved saved{a, a->offset, start[spanOf[i]] + (a->offset - s.offset)};
         if (a->value) c->savedValues.push_back(saved);
         if (a->twoWay) c->savedTwoWay.push_back(saved);
     }
@@ -979,11 +1047,11 @@ Object* ObjectFactory::CreateObject(int classId, int memoryType, void* data) {
             // A failed construction leaves nothing behind, not even its creation record.
             auto* o = static_cast<Object*>(mem);
             Kill(o);
-            if (!U().marks.empty()) {
-                Mark& m = U().marks.back();
+            if (U().top) {
+                Mark& m = *U().top;
                 if (Record* r = m.last; r && r->kind == Record::Created && r->target == o) {
                     m.last = r->prev;
-                    (m.last ? m.last->next : m.first) = nullptr;
+                    if (!m.last) m.first = nullptr;
                     --m.count;
                 }
             }
@@ -1005,10 +1073,11 @@ Object* ObjectFactory::CreateObject(int classId, int memoryType, void* data) {
 
 void OM__log(Object* o) {
     Undo& u = U();
-    if (!o || !u.Active() || (o->m_om.status & 4) || !o->m_om.cls) return;
-    if (u.InCurrent(o->m_om.loggedIn)) return;
+    Mark* top = u.top;
+    if (!top || u.reverting || !o || (o->m_om.status & 4) || !o->m_om.cls) return;
+    if (o->m_om.loggedIn == top->serial || u.InCurrent(o->m_om.loggedIn)) return;
     Backup(o, o->m_om.loggedIn);
-    o->m_om.loggedIn = u.Current();
+    o->m_om.loggedIn = top->serial;
 }
 
 // The array values of an exempt object are exempt with it.
@@ -1231,7 +1300,7 @@ bool OM_insert_into_set(Set* s, Object* member) {
 }
 bool OM_delete_from_set(Set* s, Object* member) {
     if (!s || !s->m_members.Contains(member)) return false;
-    Record* r = Logs(s) ? NewRecord(Record::SetErased) : nullptr;
+    Record* r = Logs(s) ? NewRecordWith<Object*>(Record::SetErased, nullptr) : nullptr;
     bool hasBefore = false;
     Object* before = nullptr;
     s->m_members.Erase(member, &hasBefore, &before);
@@ -1239,7 +1308,7 @@ bool OM_delete_from_set(Set* s, Object* member) {
         r->target = s;
         r->state = member;
         r->logged = hasBefore;
-        r->before = before;
+        std::memcpy(r->Bytes(), &before, sizeof before);
     }
     IndexRemove(member, s, nullptr);
     return true;
@@ -1290,7 +1359,7 @@ bool TagSet::Insert(tag_t t) {
 }
 bool TagSet::Remove(tag_t t) {
     if (!m_tags.Contains(t)) return false;
-    Record* r = Logs(this) ? NewRecord(Record::TagErased) : nullptr;
+    Record* r = Logs(this) ? NewRecordWith<tag_t>(Record::TagErased, NULL_TAG) : nullptr;
     bool hasBefore = false;
     tag_t before = NULL_TAG;
     m_tags.Erase(t, &hasBefore, &before);
@@ -1298,7 +1367,7 @@ bool TagSet::Remove(tag_t t) {
         r->target = this;
         r->state = reinterpret_cast<void*>(static_cast<uintptr_t>(t));
         r->logged = hasBefore;
-        r->before = reinterpret_cast<void*>(static_cast<uintptr_t>(before));
+        std::memcpy(r->Bytes(), &before, sizeof before);
     }
     return true;
 }
@@ -1451,7 +1520,8 @@ int UNDO_KV_set_mark(int visibility, const char* name, UNDO_mark_id_t* mark) {
     m.visibility = visibility;
     m.serial = u.nextSerial++;
     u.marks.push_back(std::move(m));
-    if (mark) *mark = u.marks.back().id;
+    u.Retop();
+    if (mark) *mark = u.top->id;
     return 0;
 }
 UNDO_mark_id_t UNDO_KV_set_mark(const char* name, int visibility) {
@@ -1464,6 +1534,7 @@ namespace {
 // Marks are kept in the order they were set, so their ids ascend.
 std::ptrdiff_t FindMark(UNDO_mark_id_t id) {
     auto& m = U().marks;
+    if (!m.empty() && m.back().id == id) return static_cast<std::ptrdiff_t>(m.size()) - 1;
     auto it = std::lower_bound(m.begin(), m.end(), id, [](const ZEV::OM::Mark& k, int x) { return k.id < x; });
     return (it != m.end() && it->id == id) ? it - m.begin() : -1;
 }
@@ -1477,7 +1548,10 @@ int UNDO_KV_undo_to_mark(UNDO_mark_id_t id) {
     for (std::size_t i = u.marks.size(); i-- > static_cast<std::size_t>(k);) {
         ZEV::OM::RevertMark(u.marks[i]);
         ZEV::OM::ForgetMark(u.marks[i]);
-        if (i > static_cast<std::size_t>(k)) u.marks.pop_back();
+        if (i > static_cast<std::size_t>(k)) {
+            u.marks.pop_back();
+            u.Retop();
+        }
     }
     u.reverting = false;
     return 0;
@@ -1497,11 +1571,13 @@ int UNDO_KV_delete_mark(UNDO_mark_id_t id) {
         // Nothing can undo these records any more.
         ZEV::OM::Mark m = std::move(u.marks.front());
         u.marks.pop_front();
+        u.Retop();
         ZEV::OM::DiscardMark(m);
         ZEV::OM::ForgetMark(m);
     } else {
         ZEV::OM::FoldInto(u.marks[static_cast<std::size_t>(k) - 1], u.marks[static_cast<std::size_t>(k)]);
         u.marks.erase(u.marks.begin() + k);
+        u.Retop();
     }
     return 0;
 }
@@ -1514,6 +1590,7 @@ int UNDO_KV_reset_mark_list(const char* name) {
         if (u.marks[i].name != n) continue;
         for (std::size_t j = i + 1; j < u.marks.size(); ++j) ZEV::OM::FoldInto(u.marks[i], u.marks[j]);
         u.marks.erase(u.marks.begin() + static_cast<std::ptrdiff_t>(i) + 1, u.marks.end());
+        u.Retop();
         return 0;
     }
     return 1;
@@ -1531,9 +1608,7 @@ void UNDO_set_delayed_call(UNDO_delayed_fn_t fn, void* data) {
         fn(data);
         return;
     }
-    ZEV::OM::Record* r = ZEV::OM::NewRecord(ZEV::OM::Record::Delayed);
-    r->fn = fn;
-    r->state = data;
+    ZEV::OM::NewRecordWith(ZEV::OM::Record::Delayed, fn)->state = data;
 }
 void UNDO_set_handler(ZEV::OM::Object* o, UNDO_handler_fn_t fn) {
     if (o && fn) ZEV::OM::M().undoHandlers[o].push_back(fn);
@@ -1542,9 +1617,10 @@ void UNDO_set_handler(ZEV::OM::Object* o, UNDO_handler_fn_t fn) {
 namespace kvhost::om {
 void* BackupStorage(std::size_t size, std::size_t align) {
     auto& u = U();
-    if (u.marks.empty()) ERROR_internal("om", __LINE__, "Backup storage asked for with no undo mark");
-    if (align > alignof(ZEV::OM::Chunk) || (align & (align - 1))) ERROR_internal("om", __LINE__, "Backup storage cannot align to %zu", align);
-    return u.marks.back().arena.Alloc(size, align);
+    if (!u.top) ERROR_internal("om", __LINE__, "Backup storage asked for with no undo mark");
+    if (align > alignof(ZEV::OM::Chunk) || (align & (align - 1)))
+        ERROR_internal("om", __LINE__, "Backup storage cannot align to %zu", align);
+    return u.top->arena.Alloc(size, align);
 }
 const ZEV::OM::ClassAttributeStruct* AttributeRow(const ZEV::OM::AttributeId& att) {
     return att.info ? att.info->row : nullptr;
