@@ -681,14 +681,15 @@ void Kill(Object* o) {
 
 // Newest record first: an object's creation is its first record in the
 // history, so it is freed only after every later record of it is undone.
+// A record leaves the list before it is undone, so one whose undo throws (an
+// undo handler) is never undone twice.
 void RevertMark(Mark& m) {
-    for (Record* r = m.last; r;) {
-        Record* prev = r->prev;
+    while (Record* r = m.last) {
+        m.last = r->prev;
+        if (!m.last) m.first = nullptr;
+        --m.count;
         Revert(r);
-        r = prev;
     }
-    m.first = m.last = nullptr;
-    m.count = 0;
 }
 
 // The mark is gone (or emptied): its storage and its folded serials with it.
@@ -1545,6 +1546,9 @@ int UNDO_KV_undo_to_mark(UNDO_mark_id_t id) {
     std::ptrdiff_t k = FindMark(id);
     if (k < 0 || u.reverting) return 1;
     u.reverting = true;
+    struct Done {
+        ~Done() { U().reverting = false; }
+    } done;
     for (std::size_t i = u.marks.size(); i-- > static_cast<std::size_t>(k);) {
         ZEV::OM::RevertMark(u.marks[i]);
         ZEV::OM::ForgetMark(u.marks[i]);
@@ -1553,7 +1557,6 @@ int UNDO_KV_undo_to_mark(UNDO_mark_id_t id) {
             u.Retop();
         }
     }
-    u.reverting = false;
     return 0;
 }
 int UNDO_KV_undo_to_last_mark() {
