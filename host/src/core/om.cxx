@@ -382,20 +382,22 @@ struct Arena {
     }
 };
 
-// Linked newest to oldest; bytes may follow (a backup, saved bytes, the
-// member before an erased one, a delayed call's function).
+// Linked newest to oldest; bytes may follow (a backup, saved bytes after
+// their length, the member before an erased one, a delayed call's function).
 struct Record {
-    enum Kind : uint32_t {
+    enum Kind : uint64_t {
         Created, Deleted, Modified, ValueModified, SetInserted, SetErased, TagInserted, TagErased, SavedBytes, Delayed
     };
     Record* prev;
-    Kind kind;
-    uint32_t size;       // bytes that follow the record
-    // Backups: the serial the object was backed up in before; set edits: 1
-    // when a member came before the erased one.
-    uint64_t logged;
+    // The kind in the low four bits; above them, for backups the serial the
+    // object was backed up in before, for set edits 1 when a member came
+    // before the erased one.
+    uint64_t word;
     void* target;        // the object, array value, set or address
     void* state;         // backups: saved host state or array contents; set edits: the member; delayed call: its data
+    Kind kind() const { return static_cast<Kind>(word & 15); }
+    uint64_t logged() const { return word >> 4; }
+    void SetLogged(uint64_t v) { word = (word & 15) | (v << 4); }
     unsigned char* Bytes() { return reinterpret_cast<unsigned char*>(this + 1); }
     template <class T>
     T Load() {
@@ -404,7 +406,7 @@ struct Record {
         return v;
     }
 };
-static_assert(sizeof(Record) == 40);
+static_assert(sizeof(Record) == 32);
 
 struct Mark {
     // What every logged write touches first.
@@ -484,9 +486,7 @@ constinit Undo* g_undo = nullptr;
     Mark& m = *U().top;
     auto* r = static_cast<Record*>(m.arena.Alloc(sizeof(Record) + bytes));
     r->prev = m.last;
-    r->kind = kind;
-    r->size = static_cast<uint32_t>(bytes);
-    r->logged = 0;
+    r->word = kind;
     r->target = nullptr;
     r->state = nullptr;
     if (!m.last) m.first = r;
@@ -494,9 +494,10 @@ constinit Undo* g_undo = nullptr;
     ++m.count;
     return r;
 }
+// A record whose bytes start with `extra` (and have room for `more` bytes after it).
 template <class T>
-Record* NewRecordWith(Record::Kind kind, const T& extra) {
-    Record* r = NewRecord(kind, sizeof extra);
+Record* NewRecordWith(Record::Kind kind, const T& extra, std::size_t more = 0) {
+    Record* r = NewRecord(kind, sizeof extra + more);
     std::memcpy(r->Bytes(), &extra, sizeof extra);
     return r;
 }
@@ -516,7 +517,7 @@ void ReleaseBackup(Record* r) {
 
 // A record no undo can reach any more (deletions are finalised by the caller).
 void Discard(Record* r) {
-    switch (r->kind) {
+    switch (r->kind()) {
         case Record::Modified:
             ReleaseBackup(r);
             break;
@@ -541,7 +542,7 @@ void DiscardMark(Mark& m) {
     std::vector<Object*> dead;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Record* r = *it;
-        if (r->kind == Record::Deleted)
+        if (r->kind() == Record::Deleted)
             dead.push_back(static_cast<Object*>(r->target));
         else
             Discard(r);
@@ -557,7 +558,7 @@ void ClearReferencesTo(Object* target);
 
 // Undoes one record and lets go of what it held.
 void Revert(Record* r) {
-    switch (r->kind) {
+    switch (r->kind()) {
         case Record::Created: {
             auto* o = static_cast<Object*>(r->target);
             auto h = M().undoHandlers.find(o);
@@ -627,7 +628,7 @@ void Revert(Record* r) {
                 o->om_referenced(ts);
                 for (Object* t : ts) IndexAdd(t, o, nullptr);
             }
-            o->m_om.loggedIn = r->logged;
+            o->m_om.loggedIn = r->logged();
             break;
         }
         case Record::ValueModified: {
@@ -639,7 +640,7 @@ void Revert(Record* r) {
             v->RestoreContents(r->state);
             v->FreeContents(r->state);
             if (indexed) ForEachElementTarget(a, v, [&](Object* t) { IndexAdd(t, owner, a); });
-            v->loggedIn = r->logged;
+            v->loggedIn = r->logged();
             v->Release();
             break;
         }
@@ -653,7 +654,7 @@ void Revert(Record* r) {
         case Record::SetErased: {
             auto* s = static_cast<Set*>(r->target);
             auto* member = static_cast<Object*>(r->state);
-            s->m_members.InsertAfter(member, r->logged != 0, r->Load<Object*>());
+            s->m_members.InsertAfter(member, r->logged() != 0, r->Load<Object*>());
             IndexAdd(member, s, nullptr);
             break;
         }
@@ -662,10 +663,10 @@ void Revert(Record* r) {
             break;
         case Record::TagErased:
             static_cast<TagSet*>(r->target)->m_tags.InsertAfter(
-                static_cast<tag_t>(reinterpret_cast<uintptr_t>(r->state)), r->logged != 0, r->Load<tag_t>());
+                static_cast<tag_t>(reinterpret_cast<uintptr_t>(r->state)), r->logged() != 0, r->Load<tag_t>());
             break;
         case Record::SavedBytes:
-            std::memcpy(r->target, r->Bytes(), r->size);
+            std::memcpy(r->target, r->Bytes() + sizeof(std::size_t), r->Load<std::size_t>());
             break;
         case Record::Delayed:
             break;
@@ -724,7 +725,7 @@ void Backup(Object* o, uint64_t before) {
     const ClassInfo* c = o->m_om.cls;
     Record* r = NewRecord(Record::Modified, c->backupSize);
     r->target = o;
-    r->logged = before;
+    r->SetLogged(before);
     unsigned char* b = r->Bytes();
     for (const Span& s : c->spans) {
         CopyBytes(b, reinterpret_cast<const char*>(o) + s.offset, s.size);
@@ -1050,7 +1051,7 @@ Object* ObjectFactory::CreateObject(int classId, int memoryType, void* data) {
             Kill(o);
             if (U().top) {
                 Mark& m = *U().top;
-                if (Record* r = m.last; r && r->kind == Record::Created && r->target == o) {
+                if (Record* r = m.last; r && r->kind() == Record::Created && r->target == o) {
                     m.last = r->prev;
                     if (!m.last) m.first = nullptr;
                     --m.count;
@@ -1088,7 +1089,7 @@ void OM__log_value(VariableObject* v) {
     if (u.InCurrent(v->loggedIn)) return;
     Record* r = NewRecord(Record::ValueModified);
     r->target = v;
-    r->logged = v->loggedIn;
+    r->SetLogged(v->loggedIn);
     v->AddRef();
     r->state = v->SaveContents();
     v->loggedIn = u.Current();
@@ -1308,7 +1309,7 @@ bool OM_delete_from_set(Set* s, Object* member) {
     if (r) {
         r->target = s;
         r->state = member;
-        r->logged = hasBefore;
+        r->SetLogged(hasBefore);
         std::memcpy(r->Bytes(), &before, sizeof before);
     }
     IndexRemove(member, s, nullptr);
@@ -1367,7 +1368,7 @@ bool TagSet::Remove(tag_t t) {
     if (r) {
         r->target = this;
         r->state = reinterpret_cast<void*>(static_cast<uintptr_t>(t));
-        r->logged = hasBefore;
+        r->SetLogged(hasBefore);
         std::memcpy(r->Bytes(), &before, sizeof before);
     }
     return true;
@@ -1601,9 +1602,9 @@ int UNDO_KV_reset_mark_list(const char* name) {
 void UNDO_KV_enable_redo_for_command(bool) {}
 void UNDO_save_bytes(void* address, std::size_t size) {
     if (!U().Active() || !address) return;
-    ZEV::OM::Record* r = ZEV::OM::NewRecord(ZEV::OM::Record::SavedBytes, size);
+    ZEV::OM::Record* r = ZEV::OM::NewRecordWith(ZEV::OM::Record::SavedBytes, size, size);
     r->target = address;
-    std::memcpy(r->Bytes(), address, size);
+    std::memcpy(r->Bytes() + sizeof size, address, size);
 }
 void UNDO_set_delayed_call(UNDO_delayed_fn_t fn, void* data) {
     if (!fn) return;
