@@ -181,9 +181,10 @@ TEST_F(NavigatorTest, CloseThenOpenBuildsANewNavigatorWithOneSetOfCallbacks) {
     EXPECT_EQ(nullptr, ZEV::OM::TAG_ask_pointer_of_tag(firstTag));
     EXPECT_EQ(nullptr, kvhost::treelist::ShownTreeList());
     EXPECT_TRUE(kvhost::uicomp::ComponentsOf(manager).empty());
-    ExpectRegistrations(0);
+    // The registrations stay while the close can be undone...
+    ExpectRegistrations(1);
 
-    // Nothing reaches the deleted navigator.
+    // ...but nothing reaches the deleted navigator.
     int drafting = kDrafting;
     CALLBACK_call(BeginApplicationReason(), &drafting);
     for (const char* path : {"A", "A*x*y*", "A*x*"}) {
@@ -191,6 +192,8 @@ TEST_F(NavigatorTest, CloseThenOpenBuildsANewNavigatorWithOneSetOfCallbacks) {
         KRUNAV_call_cbs(KRUNAV_MEMBER_ITEM_UPDATED_CB, const_cast<char*>(path));
         KRUNAV_call_cbs(KRUNAV_MEMBER_ITEM_DELETED_CB, const_cast<char*>(path));
     }
+    kvhost::om::ResetUndo();
+    ExpectRegistrations(0);
 
     KRUNAVNav* second = KRUNAV_open();
     EXPECT_NE(firstTag, second->Tag());

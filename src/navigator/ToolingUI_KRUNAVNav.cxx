@@ -60,6 +60,8 @@ void RemoveCallbacksOf(const void* navigator) {
     for (const auto& [kind, fn] : r.kinds) KRUNAV_remove_callback(kind, fn, const_cast<void*>(navigator));
 }
 
+void RemoveCallbacksOfData(void* navigator) { RemoveCallbacksOf(navigator); }
+
 int BeginApplicationCB(int reason, const void* data, void* navigator) {
     KRUNAV__application_change_cb(reason, const_cast<void*>(data), navigator);
     return 0;
@@ -262,7 +264,13 @@ void KRUNAVNav::implement_destroy() {
     ReuseLibrary::EventManager::GetEventManager()->UnRegister(static_cast<ReuseLibrary::IListener*>(this));
     if (auto* root = ZEV::OM::IsSubClass<KRUNAVModuleRoot>(m_moduleRoot) ? static_cast<KRUNAVModuleRoot*>(m_moduleRoot) : nullptr)
         if (root->GetCurrentNavigator() == this) root->UnregisterNavigator(this);
-    // No callback may reach the navigator once it is gone.
+    // No callback reaches a deleted navigator (each asks whether it is still one), but
+    // undoing the deletion brings it back with them: they go once it cannot be undone.
+    UNDO_set_delayed_call(RemoveCallbacksOfData, this);
+}
+
+void KRUNAVNav::on_undo_allocate() {
+    KRUNAVNavBase::on_undo_allocate();
     RemoveCallbacksOf(this);
 }
 

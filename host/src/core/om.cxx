@@ -219,8 +219,9 @@ struct Undo {
     int nextId = 1;
     uint64_t nextSerial = 1;
     bool reverting = false;
+    int outside = 0;   // live kvhost::om::OutsideUndo scopes
     uint64_t Current() const { return marks.empty() ? 0 : marks.back().serial; }
-    bool Active() const { return !marks.empty() && !reverting; }
+    bool Active() const { return !marks.empty() && !reverting && outside == 0; }
 };
 Undo& U() {
     static Undo* u = new Undo;
@@ -345,6 +346,17 @@ void RevertMarksFrom(std::size_t k) {
         recs.clear();
     }
     u.reverting = false;
+}
+
+// Drops every record the marks keep of a live object that is freed outside undo.
+void ForgetRecordsOf(const Object* o) {
+    for (Mark& m : U().marks)
+        std::erase_if(m.recs, [o](Record& r) {
+            const bool of = ((r.kind == Record::Created || r.kind == Record::Modified) && r.obj == o) ||
+                            (r.kind == Record::ValueModified && r.vla->owner == o);
+            if (of) Drop(r);
+            return of;
+        });
 }
 
 void SnapshotObject(Object* o) {
@@ -723,6 +735,8 @@ void OM_delete_object(Object* o) {
         r.obj = o;
         Push(std::move(r));
     } else {
+        // Deleted outside undo while marks exist: no record may point at it afterwards.
+        if (U().outside && !U().reverting) ForgetRecordsOf(o);
         Finalize(o);
     }
 }
@@ -1210,6 +1224,8 @@ void ResetUndo() {
 }
 std::size_t LiveObjectCount() { return ZEV::OM::M().live.size(); }
 void FailNextMark() { g_failNextMark = true; }
+OutsideUndo::OutsideUndo() { ++U().outside; }
+OutsideUndo::~OutsideUndo() { --U().outside; }
 void DeleteAllObjects() {
     g_failNextMark = false;
     ResetUndo();
