@@ -202,6 +202,34 @@ TEST_F(NavigatorTest, CloseThenOpenBuildsANewNavigatorWithOneSetOfCallbacks) {
     ExpectRegistrations(1);
 }
 
+// Undoing a close brings the navigator back as the user left it: shown, with its
+// tree, member view and callbacks. Undoing an open made after a close takes the new
+// navigator away again, and the first one comes back.
+TEST_F(NavigatorTest, UndoOfACloseBringsTheNavigatorBackWorking) {
+    KRUNAVNav* first = KRUNAV_open();
+    ExpandA();
+    const std::vector<tag_t> roots = RootTags();
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "opened again before the undo" : "undone at once");
+        KRUNAV_close();
+        if (reopened) {
+            ASSERT_NE(first, KRUNAV_open());
+        }
+        UNDO_KV_undo_to_last_mark();
+        ASSERT_EQ(first, KRUNAV__get_current_navigator());
+        EXPECT_EQ(first->AskTree(), kvhost::treelist::ShownTreeList());
+        EXPECT_EQ(roots, RootTags());
+        EXPECT_EQ((std::vector<std::string>{"x", "p*q", "z"}), ChildNames(RootItem("A")));
+        UICompMemberView* component = first->AskMemberViewComponent();
+        ASSERT_NE(nullptr, component);
+        EXPECT_NE(nullptr, component->AskWidget());
+        ExpectRegistrations(1);
+        ChangeApplication(kDrafting);
+        EXPECT_EQ((std::vector<std::string>{"A", "E"}), RootNames());
+        ChangeApplication(kModeling);
+    }
+}
+
 // A navigator on a given tree list is no shown navigator: not registered, no components.
 TEST_F(NavigatorTest, NavigatorsOnAGivenTreeListKeepOutOfTheModuleRootAndComponents) {
     KRUNAVNav* shown = KRUNAV_open();

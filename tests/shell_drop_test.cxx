@@ -38,6 +38,29 @@ TEST_F(ShellDrop, PlacesTheDraggedPartAtThePointAndUndoRemovesIt) {
         << r.out;
 }
 
+// Undoing the drop takes only the component away: parts opened after it stay, and
+// the work part with them.
+TEST_F(ShellDrop, UndoOfADropKeepsThePartsOpenedAfterIt) {
+    const std::string asmFile = (m_home / "parts" / "asm.prt").string();
+    const struct {
+        const char* after;
+        std::string shown;
+    } cases[] = {
+        {"part new p5", "p5\t" + (m_home / "parts" / "p5.prt").string() + "\n"},
+        {"part open ", "asm\t" + asmFile + "\n"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(m_home);
+        fs::create_directories(m_home);
+        std::string after = c.after;
+        if (after == "part open ") after += asmFile;
+        auto r = Shell(Prelude() + "drop 10 0 0; " + after + "; undo; part show");
+        EXPECT_EQ(r.status, 0) << c.after << "\n" << r.out;
+        EXPECT_NE(r.out.find("dropped at (10, 0, 0)\n" + c.shown), std::string::npos) << c.after << "\n" << r.out;
+        EXPECT_EQ(r.out.find("hex_bolt"), r.out.find("hex_bolt_m6x20\n")) << r.out;   // no component left
+    }
+}
+
 TEST_F(ShellDrop, ADragPlaysStepByStepAndADesktopDescriptionDrops) {
     auto r = Shell(Prelude() + "drag enter; drag move 1 2 3; drag leave; drag enter; drag move 4 5 6; drop 7 8 9; "
                                "drag move 1 1 1; drop krx " + (m_home / "parts" / "asm.krx").string() + "; "

@@ -269,11 +269,6 @@ void KRUNAVNav::implement_destroy() {
     UNDO_set_delayed_call(RemoveCallbacksOfData, this);
 }
 
-void KRUNAVNav::on_undo_allocate() {
-    KRUNAVNavBase::on_undo_allocate();
-    RemoveCallbacksOf(this);
-}
-
 // Unloading takes the navigator out of the host exactly as deleting it does.
 void KRUNAVNav::implement_unload() { implement_destroy(); }
 

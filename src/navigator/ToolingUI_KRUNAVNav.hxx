@@ -58,8 +58,6 @@ public:
     ZEV::UITools::PerPartTreeListState* AskPartTreeStates();
 
     void InitCreate(KRUNAVModuleRoot* moduleRoot, TL_tree_list* tree);
-    // Undoing its creation takes its host callbacks away with it.
-    void on_undo_allocate() override;
 
 protected:
     void CleanUp() override;
