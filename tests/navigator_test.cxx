@@ -334,6 +334,36 @@ TEST_F(NavigatorTest, ApplicationChangeGivesTheMemberViewItsFiltersAndKeepsExpan
               navigator->AskPreviewComponent()->PreviewDialog()->Calls());
 }
 
+// A filter list set with refresh reaches the shown member view at once; without, it waits.
+TEST_F(NavigatorTest, SettingFilterTypesWithRefreshAppliesThemToTheShownMemberView) {
+    UICompMemberView* component = KRUNAV_open()->AskMemberViewComponent();
+    ASSERT_NE(nullptr, component);
+    const std::vector<std::string> before = component->FilterTypes();
+    const int applies = component->FilterApplies();
+    KRUNAV_set_member_filter_types(ZEV::UString("KV_APP_MODELING"), {ZEV::UString("3")}, false);
+    EXPECT_EQ(before, component->FilterTypes());
+    EXPECT_EQ(applies, component->FilterApplies());
+    KRUNAV_set_member_filter_types(ZEV::UString("KV_APP_MODELING"), {ZEV::UString("2"), ZEV::UString("9")}, true);
+    EXPECT_EQ((std::vector<std::string>{"23", "2", "9"}), component->FilterTypes());
+    EXPECT_EQ(applies + 1, component->FilterApplies());
+}
+
+// With "KRU_debug" at 1 opening reports its time under "Open Reuse Navigator".
+TEST_F(NavigatorTest, OpeningReportsItsTimerOnlyWithTheDebugFlag) {
+    for (const int flag : {0, 1}) {
+        SCOPED_TRACE(flag);
+        kvhost::settings::SetDebugFlag("KRU_debug", flag);
+        kvhost::log::TakeNewLines();
+        KRUNAV_open();
+        const std::string log = kvhost::log::TakeNewLines();
+        EXPECT_EQ(flag == 1, log.find("  Descriptive Name :Open Reuse Navigator\n  Total Time       :-  cpu") !=
+                                 std::string::npos)
+            << log;
+        KRUNAV_close();
+    }
+    kvhost::settings::SetDebugFlag("KRU_debug", 0);
+}
+
 // The forced-selection flag is put back to what it was; a request of the cached-data
 // service is answered while it lasts but never kept in the flag.
 TEST_F(NavigatorTest, ForcedSelectionIsRestoredAndNeverLatched) {

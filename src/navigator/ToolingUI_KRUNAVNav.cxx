@@ -307,6 +307,16 @@ void* KRUNAVNav::AskMemberSelectDialogData() { return m_memberSelectDialogData; 
 void* KRUNAVNav::AskPreviewDialog() { return m_previewDialog; }
 void KRUNAVNav::CreateSecondaryDialogs() {}
 
+void KRUNAVNav::ApplyMemberFilterTypes(const std::vector<ZEV::UString>& names) {
+    UICompMemberView* component = AskMemberViewComponent();
+    if (!component) return;
+    std::vector<std::string> filters;
+    filters.reserve(names.size());
+    for (const ZEV::UString& name : names) filters.push_back(name.str());
+    component->SetFilterTypes(filters);
+    component->ApplyFilterTypes();
+}
+
 UICompMemberView* KRUNAVNav::AskMemberViewComponent() {
     ZEV::UICOMP* component = GetMemberViewUicomp();
     return ZEV::OM::OM_valid_pointer(component) && ZEV::OM::IsSubClass<UICompMemberView>(component)
@@ -455,13 +465,7 @@ void KRUNAV__apply_application_change(int application, KRUNAVNav* navigator) {
         }
     }
     if (!ZEV::OM::OM_valid_pointer(navigator)) return;
-    if (ZEV::ToolingUI::UICompMemberView* component = navigator->AskMemberViewComponent()) {
-        std::vector<std::string> filters;
-        for (const ZEV::UString& f : KRUNAV_get_member_filter_types(APP_ask_name_of_id(APP_ask_base_application())))
-            filters.push_back(f.str());
-        component->SetFilterTypes(filters);
-        component->ApplyFilterTypes();
-    }
+    navigator->ApplyMemberFilterTypes(KRUNAV_get_member_filter_types(APP_ask_name_of_id(APP_ask_base_application())));
     const unsigned int root = ZEV::Part::Context::GetActiveRootPartTag();
     navigator->OnPostActiveRootPartChanged(root, root);
 }

@@ -85,6 +85,8 @@ struct DiagnosticTimer {
 DiagnosticTimer s_timer;
 }  // namespace
 
+bool KRUNAV__is_debug_timing() { return RDEBUG_ask_flag("KRU_debug") == 1; }
+
 void KRUNAV_start_timer() {
     s_timer.running = true;
     s_timer.cpu = std::clock();
