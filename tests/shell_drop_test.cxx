@@ -79,13 +79,25 @@ TEST_F(ShellDrop, MistakesAreErrorsAndPlaceNothing) {
         const char* script;
         const char* error;
     };
+    // Numbers are checked before they become coordinates or tags.
     for (const Case& c : {Case{"drop 1 2", "line 6: usage: drop X Y Z"}, Case{"drop 1 2 x", "line 6: not a number: x"},
-                          Case{"drop 1 2 3; drop 1 2 3", "line 7: nothing is being dragged"}}) {
+                          Case{"drop 1 2 3; drop 1 2 3", "line 7: nothing is being dragged"},
+                          Case{"drop 1 inf 3", "line 6: not a number: inf"},
+                          Case{"drag move nan 0 0", "line 6: not a number: nan"},
+                          Case{"drag move 0 0 0 4294967296", "line 6: not a tag: 4294967296"},
+                          Case{"drag move 0 0 0 nan", "line 6: not a tag: nan"},
+                          Case{"drag move 0 0 0 inf", "line 6: not a tag: inf"},
+                          Case{"drag move 0 0 0 -1", "line 6: not a tag: -1"},
+                          Case{"drag move 0 0 0 2.5", "line 6: not a tag: 2.5"}}) {
         SCOPED_TRACE(c.script);
         fs::remove_all(m_home / "parts");
         auto r = Shell(Prelude() + c.script);
+        EXPECT_EQ(r.status, 2) << r.out;
         EXPECT_NE(r.out.find(std::string("error: ") + c.error), std::string::npos) << r.out;
     }
+    // The largest tag is one.
+    EXPECT_NE(Shell(Prelude() + "drag enter; drag move 0 0 0 4294967295").out.find("over (0, 0, 0)"),
+              std::string::npos);
     auto r = Shell("part new solo; drop 1 2 3; part show");
     EXPECT_NE(r.out.find("error: line 2: nothing is being dragged"), std::string::npos) << r.out;
 }
