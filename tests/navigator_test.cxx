@@ -19,6 +19,7 @@
 #include <kvhost/core/config.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/reuse/krucore.hxx>
+#include <kvhost/ui/listing.hxx>
 #include <kvhost/ui/nav.hxx>
 #include <kvhost/core/om.hxx>
 #include <kvhost/model/partcontext.hxx>
@@ -353,12 +354,11 @@ TEST_F(NavigatorTest, OpeningReportsItsTimerOnlyWithTheDebugFlag) {
     for (const int flag : {0, 1}) {
         SCOPED_TRACE(flag);
         kvhost::settings::SetDebugFlag("KRU_debug", flag);
-        kvhost::log::TakeNewLines();
+        kvhost::listing::Reset();
         KRUNAV_open();
-        const std::string log = kvhost::log::TakeNewLines();
-        EXPECT_EQ(flag == 1, log.find("  Descriptive Name :Open Reuse Navigator\n  Total Time       :-  cpu") !=
-                                 std::string::npos)
-            << log;
+        const std::string listing = kvhost::listing::Text();
+        EXPECT_EQ(flag == 1, listing.rfind("  Descriptive Name :Open Reuse Navigator\n  Total Time       :-  cpu", 0) == 0)
+            << listing;
         KRUNAV_close();
     }
     kvhost::settings::SetDebugFlag("KRU_debug", 0);
