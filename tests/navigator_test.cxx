@@ -20,6 +20,7 @@
 #include <kvhost/core/error.hxx>
 #include <kvhost/reuse/krucore.hxx>
 #include <kvhost/ui/listing.hxx>
+#include <kvhost/ui/memberview.hxx>
 #include <kvhost/ui/nav.hxx>
 #include <kvhost/core/om.hxx>
 #include <kvhost/model/partcontext.hxx>
@@ -215,6 +216,7 @@ TEST_F(NavigatorTest, UndoOfACloseBringsTheNavigatorBackWorking) {
         KRUNAV_close();
         if (reopened) {
             ASSERT_NE(first, KRUNAV_open());
+            kvhost::treelist::UserSelect(Tree(), Root("A")->GetItem());   // its member view fills
         }
         UNDO_KV_undo_to_last_mark();
         ASSERT_EQ(first, KRUNAV__get_current_navigator());
@@ -224,6 +226,7 @@ TEST_F(NavigatorTest, UndoOfACloseBringsTheNavigatorBackWorking) {
         UICompMemberView* component = first->AskMemberViewComponent();
         ASSERT_NE(nullptr, component);
         EXPECT_NE(nullptr, component->AskWidget());
+        EXPECT_EQ(component->AskWidget(), kvhost::memberview::CurrentWidget());
         ExpectRegistrations(1);
         ChangeApplication(kDrafting);
         EXPECT_EQ((std::vector<std::string>{"A", "E"}), RootNames());

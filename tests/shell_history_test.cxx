@@ -28,8 +28,12 @@ const char* const kFolders[] = {"Examples",         "Examples/Fasteners",       
                                 "Examples/Scripts", "Examples/Fixtures/Clamps",   "Examples/Fixtures/Locators",
                                 "Examples/shared_parts"};
 
+// What every history ends with: the library is shown, and selecting a folder shows
+// its member view.
+const char* const kChecks[] = {"open", "tree", "select Examples/Fasteners", "members"};
+
 // One history: "library add", "open" and a work part in front, then random steps of
-// one or more commands, and the check "open; tree" at the end.
+// one or more commands, and the checks at the end.
 std::vector<std::string> History(unsigned seed) {
     std::mt19937 rng(seed);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
@@ -74,8 +78,7 @@ std::vector<std::string> History(unsigned seed) {
             r -= weight;
         }
     }
-    out.push_back("open");
-    out.push_back("tree");
+    for (const char* check : kChecks) out.push_back(check);
     return out;
 }
 
@@ -107,14 +110,14 @@ TEST(ShellHistory, RandomHistoriesRunCleanAndEndWithTheLibraryShown) {
             script += (script.empty() ? "" : "; ") + c;
         }
         const kvtest::ShellRun r = kvtest::Shell(script);
-        const std::string lastLine = "error: line " + std::to_string(commands.size()) + ":";
         SCOPED_TRACE("seed " + std::to_string(seed) + ": " + script);
         // Mistakes of the history are errors (status 2); nothing else may go wrong.
         EXPECT_TRUE(r.status == 0 || r.status == 2) << r.out;
         for (const char* fault : {"internal error", "Sanitizer", "runtime error"})
             EXPECT_EQ(std::string::npos, r.out.find(fault)) << r.out;
-        EXPECT_EQ(std::string::npos, r.out.find(lastLine)) << r.out;
-        EXPECT_NE(std::string::npos, r.out.find("Examples\n")) << r.out;
+        for (std::size_t line = commands.size() - std::size(kChecks) + 1; line <= commands.size(); ++line)
+            EXPECT_EQ(std::string::npos, r.out.find("error: line " + std::to_string(line) + ":")) << r.out;
+        EXPECT_NE(std::string::npos, r.out.find(" Examples\n")) << r.out;
         if (std::getenv("KVHOST_HISTORY_SHOW")) std::cout << script << "\n" << r.out << "\n";
     }
     if (previous) setenv("KVHOST_HOME", before.c_str(), 1);

@@ -146,6 +146,16 @@ void UICompMemberView::cascade_destroy() {
     ZEV::UICOMP::cascade_destroy();
 }
 
+// Undoing the creation takes the window away with the component.
+void UICompMemberView::on_undo_allocate() {
+    if (m_widget) {
+        kvhost::memberview::HideWidget(m_widget);
+        delete m_widget;
+        m_widget = nullptr;
+    }
+    ZEV::UICOMP::on_undo_allocate();
+}
+
 void* UICompMemberView::om_save_state() const { return new MemberViewWidget*(m_widget); }
 void UICompMemberView::om_restore_state(const void* state) {
     if (!state) return;

@@ -108,7 +108,9 @@ public:
     int WindowRefreshes() const { return m_windowRefreshes; }
 
     void cascade_destroy() override;
-    // Undo covers the window: a deletion undone shows it again.
+    // Undo covers the window: a deletion undone shows it again, a creation undone
+    // deletes it.
+    void on_undo_allocate() override;
     void* om_save_state() const override;
     void om_restore_state(const void* state) override;
     void om_free_state(void* state) const override;
