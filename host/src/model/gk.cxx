@@ -194,6 +194,14 @@ bool EnsurePartEntities(tag_t part) {
         d.matrix = k.frame.matrix;
         kvhost::scene::Add(d);
     }
+    for (const auto& f : p->data.features) {
+        EntityData d;
+        d.type = kvhost::scene::kFeature;
+        d.part = part;
+        d.name = f.name;
+        d.featureType = f.type;
+        kvhost::scene::Add(d);
+    }
     return true;
 }
 
@@ -621,11 +629,19 @@ std::string OpenPartName(const char* path) {
 tag_t KRU_ask_part_of_filename_new(const char* path, int /*nativeRoot*/) {
     if (!path || !*path) return NULL_TAG;
     const bool wasLoaded = PART_is_exact_part_loaded(path);
-    const tag_t part = kvhost::assembly::LoadPart(path, nullptr);
+    std::string error;
+    const tag_t part = kvhost::assembly::LoadPart(path, &error);
+    // A file that is there but cannot be read as a part is an error of the load.
+    std::error_code ec;
+    if (!part && std::filesystem::is_regular_file(path, ec)) throw std::runtime_error(error);
     if (!part) return NULL_TAG;
     kvhost::gk::EnsurePartEntities(part);
-    if (!wasLoaded) S().openParts.insert(OpenPartName(path));
+    if (!wasLoaded) KRU_add_open_part(path);
     return part;
+}
+
+void KRU_add_open_part(const char* path) {
+    if (path && *path) S().openParts.insert(OpenPartName(path));
 }
 
 std::vector<std::string> KRU_get_all_open_part() { return {S().openParts.begin(), S().openParts.end()}; }
