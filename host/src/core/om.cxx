@@ -430,8 +430,9 @@ struct Undo {
     // Serial of a folded mark -> the mark it went into.
     std::unordered_map<uint64_t, uint64_t> foldedInto;
     void Retop() { top = marks.empty() ? nullptr : &marks.back(); }
+    int outside = 0;   // live kvhost::om::OutsideUndo scopes
     uint64_t Current() const { return top ? top->serial : 0; }
-    bool Active() const { return top && !reverting; }
+    bool Active() const { return top && !reverting && outside == 0; }
     uint64_t Resolve(uint64_t s) {
         uint64_t root = s;
         for (auto it = foldedInto.find(root); it != foldedInto.end(); it = foldedInto.find(root)) root = it->second;
@@ -690,6 +691,41 @@ void RevertMark(Mark& m) {
         if (!m.last) m.first = nullptr;
         --m.count;
         Revert(r);
+    }
+}
+
+// Drops every record the marks keep of a live object that is freed outside undo.
+void ForgetRecordsOf(const Object* o) {
+    for (Mark& m : U().marks) {
+        Record* oldest = nullptr;
+        for (Record** link = &m.last; *link;) {
+            Record* r = *link;
+            bool of = false;
+            switch (r->kind()) {
+                case Record::Created:
+                case Record::Modified:
+                    of = r->target == o;
+                    break;
+                case Record::ValueModified:
+                    of = static_cast<VariableObject*>(r->target)->owner == o;
+                    break;
+                case Record::SetInserted:
+                case Record::SetErased:
+                    of = r->state == o;
+                    break;
+                default:
+                    break;
+            }
+            if (!of) {
+                oldest = r;
+                link = &r->prev;
+                continue;
+            }
+            *link = r->prev;
+            --m.count;
+            Discard(r);
+        }
+        m.first = oldest;
     }
 }
 
@@ -1111,10 +1147,13 @@ void OM_delete_object(Object* o) {
     }
     ClearReferencesTo(o);
     Kill(o);
-    if (U().Active())
+    if (U().Active()) {
         NewRecord(Record::Deleted)->target = o;
-    else
+    } else {
+        // Deleted outside undo while marks exist: no record may point at it afterwards.
+        if (U().outside && !U().reverting) ForgetRecordsOf(o);
         Finalize(o);
+    }
 }
 void OM_delete_object(tag_t tag) { OM_delete_object(TAG_ask_pointer_of_tag(tag)); }
 
@@ -1653,6 +1692,8 @@ void ResetUndo() {
 }
 std::size_t LiveObjectCount() { return ZEV::OM::M().live.size(); }
 void FailNextMark() { g_failNextMark = true; }
+OutsideUndo::OutsideUndo() { ++U().outside; }
+OutsideUndo::~OutsideUndo() { --U().outside; }
 void DeleteAllObjects() {
     g_failNextMark = false;
     ResetUndo();

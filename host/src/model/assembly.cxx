@@ -84,6 +84,8 @@ bool LoadComponents(const std::string& path, const kvhost::part::PartFile& data,
 
 LoadedPart* AddLoaded(const std::string& path, std::string name, kvhost::part::PartFile data,
                       const std::vector<tag_t>& children) {
+    // Loading belongs to the session, not to the undo history: no undo unloads a part.
+    kvhost::om::OutsideUndo outside;
     auto* part = kvhost::om::Create<LoadedPart>();
     part->file = path;
     part->name = std::move(name);
@@ -211,6 +213,8 @@ bool Save(tag_t part, std::string* error) {
 bool Close(tag_t part) {
     LoadedPart* p = Find(part);
     if (!p) return false;
+    // As loading, closing is not undone; the marks forget what they kept of the part.
+    kvhost::om::OutsideUndo outside;
     for (tag_t i : p->instances) ZEV::OM::OM_delete_object(i);
     g_loaded.erase(std::remove(g_loaded.begin(), g_loaded.end(), part), g_loaded.end());
     ZEV::OM::OM_delete_object(p);

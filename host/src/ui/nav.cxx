@@ -27,7 +27,15 @@ using kvhost::om::RegisterHostClass;
 
 // ---- NAV_node ----------------------------------------------------------------
 
+namespace {
+struct NodePlace {
+    TL_tree_list* tree;
+    TL_item_s* item;
+};
+}  // namespace
+
 void NAV_node::OnInsertIntoTree(TL_tree_list* tree, TL_item_s* item) {
+    OM::OM__log(this);
     m_nav_tree = tree;
     m_nav_item = item;
 }
@@ -35,10 +43,19 @@ void NAV_node::OnInsertIntoTree(TL_tree_list* tree, TL_item_s* item) {
 void NAV_node::OnRemoveFromTree(TL_tree_list* tree, TL_item_s* item) {
     // Only the tree and item the node stands in; a stale removal leaves it be.
     if (tree == m_nav_tree && item == m_nav_item) {
+        OM::OM__log(this);
         m_nav_tree = nullptr;
         m_nav_item = TL_null_item;
     }
 }
+
+void* NAV_node::om_save_state() const { return new NodePlace{m_nav_tree, m_nav_item}; }
+void NAV_node::om_restore_state(const void* state) {
+    if (!state) return;
+    m_nav_tree = static_cast<const NodePlace*>(state)->tree;
+    m_nav_item = static_cast<const NodePlace*>(state)->item;
+}
+void NAV_node::om_free_state(void* state) const { delete static_cast<NodePlace*>(state); }
 
 NAV_node* NAV_node::GetParentNode() const {
     if (!m_nav_tree || !m_nav_item) return nullptr;

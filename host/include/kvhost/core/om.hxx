@@ -664,4 +664,16 @@ std::size_t LiveObjectCount();
 void DeleteAllObjects();
 // Test hook: the next UNDO_KV_set_mark answers 1 and sets no mark.
 void FailNextMark();
+// While one is alive nothing is recorded for undo: objects made belong to no mark
+// (undo never takes them away) and objects deleted are freed at once, with every
+// record the marks keep of them. For host state outside the undo history, such as
+// the parts loaded into the session; no undoable object may hold such an object
+// by pointer.
+class OutsideUndo {
+public:
+    OutsideUndo();
+    ~OutsideUndo();
+    OutsideUndo(const OutsideUndo&) = delete;
+    OutsideUndo& operator=(const OutsideUndo&) = delete;
+};
 }  // namespace kvhost::om
