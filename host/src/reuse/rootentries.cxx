@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <filesystem>
@@ -12,6 +13,14 @@
 #include <system_error>
 
 namespace fs = std::filesystem;
+
+namespace kvhost::rootentries {
+namespace {
+std::atomic<int> g_readFailureAfter{-1};
+}
+int ReadFailureAfter() { return g_readFailureAfter; }
+void SetReadFailureAfter(int n) { g_readFailureAfter = n; }
+}  // namespace kvhost::rootentries
 
 namespace {
 
@@ -199,6 +208,7 @@ bool ReuseLibraryRootNodeEntryCollection::ReadLibraryData(bool readAll) {
     if (!fs::exists(file, ec)) return true;
     pugi::xml_document doc;
     if (!Load(doc, file)) return false;
+    int added = 0;
     for (pugi::xml_node n = doc.document_element().first_child(); n; n = n.next_sibling()) {
         if (n.type() != pugi::node_element || !EqualsNoCase(n.name(), kEntryElement)) continue;
         std::optional<ReuseLibraryRootNodeEntry> entry = ParseEntry(n);
@@ -213,7 +223,10 @@ bool ReuseLibraryRootNodeEntryCollection::ReadLibraryData(bool readAll) {
             bool forAll = std::find(apps.begin(), apps.end(), ZEV::UString()) != apps.end();
             if (!forAll && std::find(apps.begin(), apps.end(), m_applicationName) == apps.end()) continue;
         }
+        if (kvhost::rootentries::ReadFailureAfter() == added)
+            throw std::runtime_error("library root entries: reading " + file + " failed");
         AddRootNodeEntry(*entry);
+        ++added;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // walked and edited element by element. Text between elements (layout) is
 // kept as text nodes, so a file read and saved again keeps its form.
 #pragma once
+#include <string>
 
 struct XML_document_s;   // one document
 struct XML_node_s;       // an element or text node of a document
@@ -19,6 +20,9 @@ XML_document_p XML_create_document(const char* encoding);
 int XML_parse_file(XML_document_p doc, const char* file);
 // Writes the document with the declared encoding ("UTF-8"); 0 on success.
 int XML_save_file(XML_document_p doc, const char* file, const char* encoding);
+// The document as text: the declaration <?xml version="1.0" encoding="utf-8"?>,
+// then its elements without added layout ("" for null).
+std::string XML_write_document_to_string(XML_document_p doc);
 // Frees the document; its nodes are gone with it. Null does nothing.
 void XML_release_document(XML_document_p doc);
 
