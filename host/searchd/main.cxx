@@ -97,6 +97,7 @@ public:
         svr.set_payload_max_length(kMaxPayload);
         svr.set_read_timeout(10, 0);
         svr.set_write_timeout(10, 0);
+        svr.set_keep_alive_timeout(1);
         svr.Get(std::string(kCore) + "/select", [this](const httplib::Request& q, httplib::Response& r) {
             Guard(q, r, [&] { Select(q, r); });
         });
@@ -262,8 +263,9 @@ void StopServer() {
 
 }  // namespace
 
-// CLucene's query parser keeps a few bytes of each escaped term it reads.
-extern "C" const char* __lsan_default_suppressions() { return "leak:discardEscapeChar\n"; }
+// CLucene keeps a few blocks it never frees (of escaped query terms, of segments
+// written after a delete); leak checks of this program look at its own code only.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libclucene-core.so\nleak:libclucene-shared.so\n"; }
 
 namespace {
 

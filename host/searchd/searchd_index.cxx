@@ -381,18 +381,9 @@ struct Index::Impl {
     explicit Impl(const Schema& schema) : analyzer(schema) {}
     std::string dir;
     SchemaAnalyzer analyzer;
-    IndexWriter* writer = nullptr;
-    IndexSearcher* searcher = nullptr;
+    IndexWriter* writer = nullptr;        // open for the server's life
+    IndexSearcher* searcher = nullptr;    // what the last commit made visible
 
-    IndexWriter* Writer() {
-        if (!writer) writer = _CLNEW IndexWriter(dir.c_str(), &analyzer, false);
-        return writer;
-    }
-    void CloseWriter() {
-        if (!writer) return;
-        writer->close();
-        _CLDELETE(writer);
-    }
     IndexSearcher* Searcher() {
         if (!searcher) searcher = _CLNEW IndexSearcher(dir.c_str());
         return searcher;
@@ -402,19 +393,18 @@ struct Index::Impl {
         searcher->close();
         _CLDELETE(searcher);
     }
+    // Writes what the writer holds, so that a reader opened now sees it.
+    void Flush() { writer->flush(); }
 };
 
 Index::Index(const std::string& dir, bool valueField) : m_schema(valueField), m_impl(std::make_unique<Impl>(m_schema)) {
     m_impl->dir = dir;
     try {
-        if (!IndexReader::indexExists(dir.c_str())) {
-            IndexWriter create(dir.c_str(), &m_impl->analyzer, true);
-            create.close();
-        } else if (IndexReader::isLocked(dir.c_str())) {
-            // The caller holds the folder's own lock, so no live server writes here:
-            // the lock is left from a server that ended without closing.
-            IndexReader::unlock(dir.c_str());
-        }
+        const bool exists = IndexReader::indexExists(dir.c_str());
+        // The caller holds the folder's own lock, so no live server writes here: a
+        // write lock is left from a server that ended without closing.
+        if (exists && IndexReader::isLocked(dir.c_str())) IndexReader::unlock(dir.c_str());
+        m_impl->writer = _CLNEW IndexWriter(dir.c_str(), &m_impl->analyzer, !exists);
     } catch (CLuceneError& e) {
         throw std::runtime_error(std::string("cannot open the index: ") + e.what());
     }
@@ -422,10 +412,11 @@ Index::Index(const std::string& dir, bool valueField) : m_schema(valueField), m_
 
 Index::~Index() {
     try {
-        m_impl->CloseWriter();
         m_impl->CloseSearcher();
+        m_impl->writer->close();
     } catch (CLuceneError&) {
     }
+    _CLDELETE(m_impl->writer);
 }
 
 namespace {
@@ -540,7 +531,7 @@ void Index::Update(const std::string& xml, bool commit) {
                 Document* doc = MakeDocument(op.add, m_schema);
                 Term* idTerm = _CLNEW Term(L"id", Widen(op.add.id).c_str());
                 try {
-                    m_impl->Writer()->updateDocument(idTerm, doc);
+                    m_impl->writer->updateDocument(idTerm, doc);
                 } catch (...) {
                     _CLDECDELETE(idTerm);
                     _CLDELETE(doc);
@@ -550,23 +541,30 @@ void Index::Update(const std::string& xml, bool commit) {
                 _CLDELETE(doc);
             } else if (op.kind == Op::DeleteId) {
                 Term* idTerm = _CLNEW Term(L"id", Widen(op.text).c_str());
-                m_impl->Writer()->deleteDocuments(idTerm);
+                m_impl->writer->deleteDocuments(idTerm);
                 _CLDECDELETE(idTerm);
             } else if (op.kind == Op::DeleteQuery) {
                 // Deletes what the query matches among everything written so far.
-                m_impl->CloseWriter();
-                IndexReader* reader = IndexReader::open(m_impl->dir.c_str());
+                m_impl->Flush();
+                std::vector<std::string> ids;
                 {
-                    IndexSearcher searcher(reader);
+                    IndexSearcher searcher(m_impl->dir.c_str());
                     SchemaQueryParser parser(m_schema, L"descriptiveName", &m_impl->analyzer);
                     QueryPtr query(parser.parse(Widen(op.text).c_str()));
                     CollectAll all;
                     searcher._search(query.get(), nullptr, &all);
-                    for (int32_t d : all.docs) reader->deleteDocument(d);
+                    for (int32_t d : all.docs) {
+                        Document doc;
+                        searcher.doc(d, doc);
+                        ids.push_back(Narrow(doc.get(L"id")));
+                    }
                     searcher.close();
                 }
-                reader->close();
-                _CLDELETE(reader);
+                for (const std::string& id : ids) {
+                    Term* idTerm = _CLNEW Term(L"id", Widen(id).c_str());
+                    m_impl->writer->deleteDocuments(idTerm);
+                    _CLDECDELETE(idTerm);
+                }
             } else {
                 commit = true;
             }
@@ -576,7 +574,7 @@ void Index::Update(const std::string& xml, bool commit) {
     }
     if (commit) {
         try {
-            m_impl->CloseWriter();
+            m_impl->Flush();
             m_impl->CloseSearcher();
         } catch (CLuceneError& e) {
             throw std::runtime_error(std::string("commit failed: ") + e.what());

@@ -4,6 +4,7 @@
 #include "memberview/ToolingUI_KRUNAVDnD.hxx"
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_utils.hxx"
+#include "search/ToolingUI_IndexSearchService.hxx"
 
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/assyui.hxx>
@@ -25,6 +26,7 @@
 #include <kvhost/ui/positioning.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/model/scene.hxx>
+#include <kvhost/search/client.hxx>
 #include <kvhost/ui/selection.hxx>
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/settings.hxx>
@@ -73,6 +75,9 @@ void ResetHostAndSystem() {
     kvhost::placement::Reset();
     ZEV::System::LibraryCallbackRegistrant::Reset();
     kvhost::tooling::Reset();
+    kvhost::search::Reset();
+    kvhost::rootentries::SetReadFailureAfter(-1);
+    ZEV::ToolingUI::IndexSearchService::ResetForTests();
     KRUNAV__reset_registries_for_tests();
     KRUNAV__reset_symbol_folder_callbacks_for_tests();
     KRUNAV_SetRescanImportedItem(false);

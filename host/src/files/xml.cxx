@@ -49,12 +49,11 @@ int XML_parse_file(XML_document_p doc, const char* file) {
     return 0;
 }
 
-std::string XML_write_document_to_string(XML_document_p doc) {
-    if (!doc) return {};
+std::string XML_write_node_to_string(XML_node_p node) {
+    if (!node) return {};
     std::ostringstream body;
     body << "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
-    for (pugi::xml_node n = doc->doc.first_child(); n; n = n.next_sibling())
-        if (n.type() != pugi::node_declaration) n.print(body, "", pugi::format_raw, pugi::encoding_utf8);
+    Node(node).print(body, "", pugi::format_raw, pugi::encoding_utf8);
     return body.str();
 }
 

@@ -154,6 +154,16 @@ bool GetToString(const std::string& url, std::string* body) {
     return Perform(curl, "GET", url);
 }
 
+// Ends the kept-alive connections, so that a server being stopped need not wait
+// for them to time out.
+void CloseConnections() {
+    State& s = S();
+    if (s.curl) {
+        curl_easy_cleanup(s.curl);
+        s.curl = nullptr;
+    }
+}
+
 void AtExit() {
     kvhost::search::StopStandIn();
     State& s = S();
@@ -161,10 +171,7 @@ void AtExit() {
         std::error_code ec;
         fs::remove_all(s.tempDir, ec);
     }
-    if (s.curl) {
-        curl_easy_cleanup(s.curl);
-        s.curl = nullptr;
-    }
+    CloseConnections();
 }
 
 void RegisterAtExit() {
@@ -405,6 +412,7 @@ bool StandInServer::Start(const StandInOptions& options) {
 
 void StandInServer::Stop() {
     if (m_pid <= 0) return;
+    CloseConnections();
     close(m_lifeline);
     kill(m_pid, SIGTERM);
     int status = 0;

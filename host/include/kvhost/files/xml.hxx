@@ -20,9 +20,10 @@ XML_document_p XML_create_document(const char* encoding);
 int XML_parse_file(XML_document_p doc, const char* file);
 // Writes the document with the declared encoding ("UTF-8"); 0 on success.
 int XML_save_file(XML_document_p doc, const char* file, const char* encoding);
-// The document as text: the declaration <?xml version="1.0" encoding="utf-8"?>,
-// then its elements without added layout ("" for null).
-std::string XML_write_document_to_string(XML_document_p doc);
+// An element as a serialiser writes it: the declaration
+// <?xml version="1.0" encoding="utf-8"?>, then the element without added layout
+// ("" for null).
+std::string XML_write_node_to_string(XML_node_p node);
 // Frees the document; its nodes are gone with it. Null does nothing.
 void XML_release_document(XML_document_p doc);
 

@@ -25,6 +25,14 @@ ZEV::UString KRU_get_filename_noext(const ZEV::UString& path);
 // which the stand-in does not model: refused.
 bool KRU_is_write_access_permitted(const ZEV::UString& path, const ZEV::UString& descriptionFile, bool native);
 
+// The CADENAS catalog's configuration: the local folder of downloaded catalog parts
+// ($KVHOST_HOME/cadenas).
+class CadenasConfiguration {
+public:
+    static CadenasConfiguration* GetInstance();
+    ZEV::UString GetSavePath() const;
+};
+
 namespace kvhost::kruutils {
 std::string TranslationFile();
 // Programmatic translations over the file's (tests).
