@@ -266,6 +266,7 @@ void StopServer() {
 // CLucene keeps a few blocks it never frees (of escaped query terms, of segments
 // written after a delete); leak checks of this program look at its own code only.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libclucene-core.so\nleak:libclucene-shared.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 namespace {
 
