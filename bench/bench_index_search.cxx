@@ -114,12 +114,7 @@ void BM_EveryHitCountThenAll(benchmark::State& state) {
     IndexSearchQuery q;
     q.SetPageNum(50);
     for (auto _ : state) {
-        const int n = q.DoSearch(kText);
-        const int keep = q.GetPageNum();
-        q.Reset(false);
-        q.SetPageNum(n);
-        q.DoSearch(kText);
-        q.SetPageNum(keep);
+        q.FetchEveryHit(kText);
         if (q.GetItemList().size() != kDocuments) state.SkipWithError("not every hit");
         q.Reset(false);
     }

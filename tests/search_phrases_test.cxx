@@ -28,14 +28,11 @@ using Names = std::vector<ZEV::UString>;
 
 namespace {
 
-class SearchPhrasesTest : public ::testing::Test {
+class SearchPhrasesTest : public kvtest::SearchServerTest {
 protected:
     void SetUp() override {
         ZEV::OM::RegisterSchemas();
-        kvtest::ResetHostAndSystem();
-        kvtest::UseSharedSearchServer();
-        m_base = kvtest::SharedSearchServer().BaseUrl();
-        ASSERT_TRUE(kvtest::EmptyIndex(m_base));
+        kvtest::SearchServerTest::SetUp();
         m_dir = kvtest::MakeScratchDir("phrases");
     }
     void TearDown() override {
@@ -68,7 +65,6 @@ protected:
         for (const auto& hit : query.GetItemList()) out.push_back(hit.AskFieldByName("in")->Text());
         return out;
     }
-    std::string m_base;
     std::filesystem::path m_dir;
 };
 

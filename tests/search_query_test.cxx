@@ -24,15 +24,8 @@ using Names = std::vector<ZEV::UString>;
 
 namespace {
 
-class SearchQueryTest : public ::testing::Test {
+class SearchQueryTest : public kvtest::SearchServerTest {
 protected:
-    void SetUp() override {
-        kvtest::ResetHostAndSystem();
-        kvtest::UseSharedSearchServer();
-        m_base = kvtest::SharedSearchServer().BaseUrl();
-        ASSERT_TRUE(kvtest::EmptyIndex(m_base));
-        kvhost::log::TakeNewLines();
-    }
     void AddParts(int n) {
         std::string add = "<add>";
         for (int i = 0; i < n; ++i) {
@@ -47,7 +40,6 @@ protected:
         for (const SearchResultItem& hit : q.GetItemList()) ids.push_back(hit.AskFieldByName("id")->Text());
         return ids;
     }
-    std::string m_base;
 };
 
 TEST_F(SearchQueryTest, TheSelectUrlOfEachSetting) {
@@ -143,12 +135,7 @@ TEST_F(SearchQueryTest, RowsZeroAndTheCountThenAllPatternFetchEveryHit) {
 
     IndexSearchQuery q;
     q.SetPageNum(2);
-    const int n = q.DoSearch("*");
-    const int keep = q.GetPageNum();
-    q.Reset(false);
-    q.SetPageNum(n);
-    q.DoSearch("*");
-    q.SetPageNum(keep);
+    EXPECT_EQ(5, q.FetchEveryHit("*"));
     EXPECT_EQ(5u, q.GetItemList().size());
     EXPECT_EQ(2, q.GetPageNum());
 }

@@ -21,15 +21,8 @@ namespace {
 
 std::string Enc(const std::string& s) { return Tooling_Search_convert_url_string(ZEV::UString(s)).str(); }
 
-class SearchServerTest : public ::testing::Test {
+class StandInServerTest : public kvtest::SearchServerTest {
 protected:
-    void SetUp() override {
-        kvtest::ResetHostAndSystem();
-        kvtest::UseSharedSearchServer();
-        m_base = kvtest::SharedSearchServer().BaseUrl();
-        ASSERT_TRUE(kvtest::EmptyIndex(m_base));
-        kvhost::log::TakeNewLines();
-    }
 
     // GET of a select; false when the server refused it or did not answer.
     bool Get(const std::string& params, IndexSearchResult* result) {
@@ -63,11 +56,9 @@ protected:
                      {"level", "0"}}) +
                 "</add>"));
     }
-
-    std::string m_base;
 };
 
-TEST_F(SearchServerTest, QuerySyntaxMatchesAsLucenesDoes) {
+TEST_F(StandInServerTest, QuerySyntaxMatchesAsLucenesDoes) {
     AddSample();
     using V = std::vector<std::string>;
     struct Case {
@@ -106,7 +97,7 @@ TEST_F(SearchServerTest, QuerySyntaxMatchesAsLucenesDoes) {
     EXPECT_EQ(2, r.GetResultCount());
 }
 
-TEST_F(SearchServerTest, FieldsComeBackTyped) {
+TEST_F(StandInServerTest, FieldsComeBackTyped) {
     AddSample();
     IndexSearchResult r;
     ASSERT_TRUE(Get("q=" + Enc("id:a*") + "&wt=xml", &r));
@@ -121,7 +112,7 @@ TEST_F(SearchServerTest, FieldsComeBackTyped) {
     EXPECT_EQ("count", hit.AskFieldVectorByName("attr")[1]->Text());
 }
 
-TEST_F(SearchServerTest, RefusedRequestsChangeNothing) {
+TEST_F(StandInServerTest, RefusedRequestsChangeNothing) {
     AddSample();
     const std::string good = Doc({{"id", "new"}, {"type", "Part"}});
     const std::string refused[] = {
@@ -144,7 +135,7 @@ TEST_F(SearchServerTest, RefusedRequestsChangeNothing) {
         EXPECT_FALSE(Get(bad, &r)) << bad;
 }
 
-TEST_F(SearchServerTest, UpdatesAreSeenFromTheirCommitOn) {
+TEST_F(StandInServerTest, UpdatesAreSeenFromTheirCommitOn) {
     AddSample();
     const std::string add = "<add>" + Doc({{"id", "late"}, {"type", "Part"}}) + "</add>";
     ASSERT_TRUE(Tooling_Search_post_fields(ZEV::UString(m_base + "/update"), ZEV::UString(add)));
@@ -160,7 +151,7 @@ TEST_F(SearchServerTest, UpdatesAreSeenFromTheirCommitOn) {
     EXPECT_EQ((std::vector<std::string>{"b|Plain", "c|Plain"}), Ids("*"));
 }
 
-TEST_F(SearchServerTest, SortsPagesAndCountsFacets) {
+TEST_F(StandInServerTest, SortsPagesAndCountsFacets) {
     AddSample();
     EXPECT_EQ((std::vector<std::string>{"c|Plain", "b|Plain", "a|Odd \"Lib\": one"}),
               Ids("*", "&sort=" + Enc("sortType asc, descriptiveNameDisplay asc")));
@@ -187,7 +178,7 @@ TEST_F(SearchServerTest, SortsPagesAndCountsFacets) {
     EXPECT_EQ(std::vector<ZEV::UString>{"Part"}, terms);
 }
 
-TEST_F(SearchServerTest, StreamingAndPostFollowTheSwitches) {
+TEST_F(StandInServerTest, StreamingAndPostFollowTheSwitches) {
     const std::filesystem::path dir = kvtest::MakeScratchDir("stream");
     const std::filesystem::path inside = dir / "docs.xml", outside = dir.parent_path() / (dir.filename().string() + ".xml");
     const std::string add = "<add>" + Doc({{"id", "s"}, {"type", "Part"}}) + "</add>";

@@ -30,18 +30,14 @@ namespace {
 
 const char* const kKey = KRUNAV_INDEX_SEARCH_REGISTRY_KEY;
 
-class SearchServiceTest : public ::testing::Test {
+class SearchServiceTest : public kvtest::SearchServerTest {
 protected:
     void SetUp() override {
-        kvtest::ResetHostAndSystem();
         std::error_code ec;
         std::filesystem::remove(kvhost::settings::RegistryFile(), ec);
         kvhost::settings::ResetRegistryCache();
-        kvtest::UseSharedSearchServer();
-        m_base = kvtest::SharedSearchServer().BaseUrl();
-        ASSERT_TRUE(kvtest::EmptyIndex(m_base));
+        kvtest::SearchServerTest::SetUp();
         m_dir = kvtest::MakeScratchDir("service");
-        kvhost::log::TakeNewLines();
     }
     void TearDown() override {
         kvtest::RemoveScratchDir(m_dir);
@@ -71,7 +67,6 @@ protected:
         return query.DoSearch(ZEV::UString(q));
     }
 
-    std::string m_base;
     std::filesystem::path m_dir;
 };
 

@@ -1,5 +1,7 @@
 #include "searchd_index.hxx"
 
+#include <kvhost/core/ustring.hxx>
+
 #include <CLucene.h>
 #include <CLucene/search/ConstantScoreQuery.h>
 #include <CLucene/search/MatchAllDocsQuery.h>
@@ -68,21 +70,7 @@ std::string Narrow(const std::wstring& w) {
     for (wchar_t wc : w) {
         auto cp = static_cast<char32_t>(wc);
         if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
+        kvhost::utf8::AppendCodePoint(out, cp);
     }
     return out;
 }

@@ -134,6 +134,16 @@ int IndexSearchQuery::NextPage() {
     return DoSearch(ZEV::UString());
 }
 
+int IndexSearchQuery::FetchEveryHit(const ZEV::UString& text) {
+    const int n = DoSearch(text);
+    const int keep = GetPageNum();
+    Reset(false);
+    SetPageNum(n);
+    DoSearch(text);
+    SetPageNum(keep);
+    return n;
+}
+
 void IndexSearchQuery::Reset(bool resetSearchString) {
     m_start = 0;
     if (resetSearchString) m_searchString = ZEV::UString("*");

@@ -36,6 +36,9 @@ public:
     // the result. With rows per select 0 every hit is fetched.
     int DoSearch(const ZEV::UString& text);
     int NextPage();
+    // Every hit of the text in one page: the count, then all of them; the rows per
+    // select are kept. Answers the count.
+    int FetchEveryHit(const ZEV::UString& text);
     // Start 0, the hits and the member-item list emptied (the items are not
     // deleted); with true the search string becomes "*".
     void Reset(bool resetSearchString);

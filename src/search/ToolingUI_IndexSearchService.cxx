@@ -176,13 +176,7 @@ std::vector<ZEV::UString> IndexSearchService::GetLibraryNames(bool refresh) {
     if (!GetUseIndexSearch()) return {};
 
     IndexSearchQuery query;
-    const ZEV::UString text(kTopLevelQuery);
-    const int n = query.DoSearch(text);
-    const int keep = query.GetPageNum();
-    query.Reset(false);
-    query.SetPageNum(n);
-    query.DoSearch(text);
-    query.SetPageNum(keep);
+    query.FetchEveryHit(ZEV::UString(kTopLevelQuery));
 
     const bool managed = RTENV_ask_kvmanager_active();
     for (const ZEV::Tooling::SearchResultItem& hit : query.GetItemList()) {

@@ -1,6 +1,9 @@
 // One stand-in search server for a whole test program: started before the first
 // test, ended after the last; each test points the host at it and empties its index.
 #pragma once
+#include "support/reset.hxx"
+
+#include <kvhost/core/error.hxx>
 #include <kvhost/search/client.hxx>
 
 #include <gtest/gtest.h>
@@ -30,6 +33,22 @@ inline kvhost::search::StandInServer& SharedSearchServer() { return *SearchServe
 inline void UseSharedSearchServer() { kvhost::search::SetServerAddress(SharedSearchServer().BaseUrl()); }
 
 // POSTs an update document with commit; true when the server took it.
+bool PostUpdate(const std::string& base, const std::string& xml);
+bool EmptyIndex(const std::string& base);
+
+// A test on the shared server: a fresh host pointed at it, its index empty.
+class SearchServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetHostAndSystem();
+        UseSharedSearchServer();
+        m_base = SharedSearchServer().BaseUrl();
+        ASSERT_TRUE(EmptyIndex(m_base));
+        kvhost::log::TakeNewLines();
+    }
+    std::string m_base;
+};
+
 inline bool PostUpdate(const std::string& base, const std::string& xml) {
     return Tooling_Search_post_fields(ZEV::UString(base + "/update?commit=true"), ZEV::UString(xml));
 }
