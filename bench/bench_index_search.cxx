@@ -58,6 +58,10 @@ const std::string& Base() {
             if (!Tooling_Search_post_fields(ZEV::UString(url.str() + "/update?commit=true"), ZEV::UString(add + "</add>")))
                 std::abort();
         }
+        // Merges and caches settle before anything is timed.
+        IndexSearchQuery warm;
+        warm.SetPageNum(50);
+        for (int i = 0; i < 50; ++i) warm.DoSearch(kText);
         return url.str();
     }();
     return base;
@@ -90,6 +94,14 @@ std::string PageUrl(int rows) {
     return q.GetURL().str();
 }
 
+void BM_PagePlainGet(benchmark::State& state) {
+    Base();
+    const std::string url = PageUrl(50);
+    PlainClient client;
+    for (auto _ : state) benchmark::DoNotOptimize(client.Get(url));
+}
+BENCHMARK(BM_PagePlainGet)->Unit(benchmark::kMillisecond);
+
 void BM_PageDoSearch(benchmark::State& state) {
     Base();
     IndexSearchQuery q;
@@ -101,13 +113,13 @@ void BM_PageDoSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_PageDoSearch)->Unit(benchmark::kMillisecond);
 
-void BM_PagePlainGet(benchmark::State& state) {
+void BM_EveryHitPlainGet(benchmark::State& state) {
     Base();
-    const std::string url = PageUrl(50);
+    const std::string url = PageUrl(kDocuments);
     PlainClient client;
     for (auto _ : state) benchmark::DoNotOptimize(client.Get(url));
 }
-BENCHMARK(BM_PagePlainGet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EveryHitPlainGet)->Unit(benchmark::kMillisecond);
 
 void BM_EveryHitCountThenAll(benchmark::State& state) {
     Base();
@@ -120,13 +132,5 @@ void BM_EveryHitCountThenAll(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EveryHitCountThenAll)->Unit(benchmark::kMillisecond);
-
-void BM_EveryHitPlainGet(benchmark::State& state) {
-    Base();
-    const std::string url = PageUrl(kDocuments);
-    PlainClient client;
-    for (auto _ : state) benchmark::DoNotOptimize(client.Get(url));
-}
-BENCHMARK(BM_EveryHitPlainGet)->Unit(benchmark::kMillisecond);
 
 }  // namespace

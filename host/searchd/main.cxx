@@ -98,6 +98,7 @@ public:
         svr.set_read_timeout(10, 0);
         svr.set_write_timeout(10, 0);
         svr.set_keep_alive_timeout(1);
+        svr.set_tcp_nodelay(true);   // answers go out whole at once, not after a delayed ACK
         svr.Get(std::string(kCore) + "/select", [this](const httplib::Request& q, httplib::Response& r) {
             Guard(q, r, [&] { Select(q, r); });
         });

@@ -113,16 +113,19 @@ size_t WriteToString(char* data, size_t size, size_t n, void* out) {
     return size * n;
 }
 
+// One handle for the process: its connection stays open between requests.
 CURL* Handle() {
     State& s = S();
     if (!s.curl) {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         s.curl = curl_easy_init();
+        curl_easy_setopt(s.curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+        curl_easy_setopt(s.curl, CURLOPT_TIMEOUT, kTransferTimeoutS);
+        curl_easy_setopt(s.curl, CURLOPT_NOSIGNAL, 1L);
     }
-    curl_easy_reset(s.curl);
-    curl_easy_setopt(s.curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-    curl_easy_setopt(s.curl, CURLOPT_TIMEOUT, kTransferTimeoutS);
-    curl_easy_setopt(s.curl, CURLOPT_NOSIGNAL, 1L);
+    // A GET unless the caller makes it a POST.
+    curl_easy_setopt(s.curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(s.curl, CURLOPT_HTTPHEADER, nullptr);
     return s.curl;
 }
 
@@ -251,8 +254,11 @@ ZEV::UString Tooling_Search_ask_temporary_directory_for_index() {
     State& s = S();
     if (s.tempDir.empty()) {
         std::error_code ec;
-        std::string base = fs::temp_directory_path(ec).string();
-        if (ec || base.empty() || !SafeForUrl(base)) base = "/tmp";
+        // Every select is written here and read back: memory when there is some.
+        std::string base;
+        if (auto tmp = kvhost::settings::GetEnv("TMPDIR"); tmp && !tmp->empty() && SafeForUrl(*tmp)) base = *tmp;
+        else if (access("/dev/shm", W_OK) == 0 && fs::is_directory("/dev/shm", ec)) base = "/dev/shm";
+        else base = "/tmp";
         std::string dir = base + "/kvhost-index-" + std::to_string(getpid());
         fs::create_directories(dir, ec);
         if (ec) ERROR_lprintf("Search server: cannot make the folder %s: %s\n", dir.c_str(), ec.message().c_str());

@@ -21,7 +21,8 @@ bool Tooling_Search_download_http_file(const ZEV::UString& url, const ZEV::UStri
                                        const std::vector<ZEV::UString>& headers);
 // POSTs body as an XML update ("Content-Type: text/xml; charset=utf-8"); true on 2xx.
 bool Tooling_Search_post_fields(const ZEV::UString& url, const ZEV::UString& body);
-// One folder per process, removed at exit; its path holds none of " &#+%".
+// One folder per process ("kvhost-index-PID" in $TMPDIR, else in /dev/shm, else in
+// /tmp), removed at exit; its path holds none of " &#+%".
 ZEV::UString Tooling_Search_ask_temporary_directory_for_index();
 // The add ("solr_add.xml") or delete ("solr_delete.xml") update document in that folder.
 ZEV::UString Tooling_Search_ask_solr_temp_xml_file(bool forDelete);
