@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 
 namespace ZEV::Tooling {
@@ -63,6 +64,7 @@ bool Load(pugi::xml_document& doc, const pugi::xml_parse_result& parsed, IndexSe
     result.SetResultCount(res.attribute("numFound").as_int());
     for (pugi::xml_node d : res.children("doc")) {
         SearchResultItem item;
+        item.Reserve(static_cast<std::size_t>(std::distance(d.begin(), d.end())));
         for (pugi::xml_node v : d.children()) {
             if (v.type() != pugi::node_element) continue;
             const char* name = v.attribute("name").value();
@@ -73,7 +75,7 @@ bool Load(pugi::xml_document& doc, const pugi::xml_parse_result& parsed, IndexSe
                 AddValue(item, name, v);
             }
         }
-        result.AddToItemList(item);
+        result.AddToItemList(std::move(item));
     }
     return true;
 }

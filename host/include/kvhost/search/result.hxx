@@ -40,6 +40,7 @@ private:
 class SearchResultItem {
 public:
     void AddField(SearchResultItemField field) { m_fields.push_back(std::move(field)); }
+    void Reserve(std::size_t fields) { m_fields.reserve(fields); }
     const std::vector<SearchResultItemField>& GetFields() const { return m_fields; }
     // The first field of that name; null when there is none.
     const SearchResultItemField* AskFieldByName(const ZEV::UString& name) const;
@@ -62,7 +63,7 @@ public:
     int GetResultCount() const { return m_count; }
     void SetResultCount(int count) { m_count = count; }
     const SearchResultItemVector& GetItemList() const { return m_items; }
-    void AddToItemList(const SearchResultItem& item) { m_items.push_back(item); }
+    void AddToItemList(SearchResultItem item) { m_items.push_back(std::move(item)); }
     void ClearItemList() { m_items.clear(); }
     // Count 0 and no hits.
     void Clear();
