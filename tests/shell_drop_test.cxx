@@ -67,4 +67,15 @@ TEST_F(ShellDrop, MistakesAreErrorsAndPlaceNothing) {
     EXPECT_NE(r.out.find("error: line 2: nothing is being dragged"), std::string::npos) << r.out;
 }
 
+// Undo after a drop and a later selection once freed an object made under the
+// drop's mark and then read its second backup.
+TEST_F(ShellDrop, UndoingPastADropAndLaterSelectionsRunsClean) {
+    auto r = Shell(std::string("library add Examples ") + KVHOST_SOURCE_DIR +
+                   "/examples/library; open; close; open; select Examples/Fixtures/Clamps; part new p4; drag 1; "
+                   "drop 1 2 3; select Examples/Fixtures; undo; select Examples/Fasteners; undo; tree");
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find("error")) << r.out;
+    EXPECT_NE(r.out.find("+ Examples\n"), std::string::npos) << r.out;
+}
+
 }  // namespace

@@ -448,7 +448,7 @@ int GwDrop(const char* format, const SEL_selected_object_s* event, void*) {
     if (t == 6 && kind == 0) {   // the drag start copied the objects: paste them
         const std::string path = PartPath(*record);
         const bool wasLoaded = kvhost::assembly::FindLoaded(path) != NULL_TAG;
-        if (KRU_ask_part_of_filename(path.c_str()) != NULL_TAG && !wasLoaded) g.openedParts.insert(path);
+        if (KRU_ask_part_of_filename(path.c_str()) != NULL_TAG && !wasLoaded) KRUNAV__remember_opened_part(path.c_str());
         UNDO_KV_enable_redo_for_command(false);
         kvUIdialogMenuOpNotify(2081, true);
         UI_set_working_indicator(true);
@@ -607,6 +607,10 @@ void KRU_paste_copied_sketch_objects(int dragType, const double position[3]) {
     } else {
         ZEV::SketchUI::ISketchUtils::Get()->PasteFeaturesIntoActiveSketch(count, features);
     }
+}
+
+void KRUNAV__remember_opened_part(const char* path) {
+    if (path && *path) g.openedParts.insert(path);
 }
 
 void KRU_close_part(KRUNAV_drag_data_s* record) {

@@ -18,9 +18,12 @@
 #include <kvhost/model/partcontext.hxx>
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/sm.hxx>
+#include <kvhost/core/user.hxx>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ZEV::ToolingUI {
@@ -50,6 +53,12 @@ void HandleLink(MemberViewItem* item, int id) {
     if (n >= 0 && n < item->GetSpecFileCount()) KRU_excute_link(item->GetSpecFile(n));
 }
 
+// Members a refresh made beside the one it answered, by the answered one's tag.
+std::unordered_map<tag_t, std::vector<tag_t>>& SettledSiblings() {
+    static std::unordered_map<tag_t, std::vector<tag_t>> siblings;
+    return siblings;
+}
+
 // The HTML page kept next to a part ("part.html", else "part.htm"); empty when none.
 std::string HtmlCompanion(const std::string& part) {
     const std::string base = CFI_remove_extension(part.c_str());
@@ -59,6 +68,33 @@ std::string HtmlCompanion(const std::string& part) {
             return companion;
     }
     return {};
+}
+
+void LeaveFolder(MemberViewItem* item) {
+    if (ZEV::OM::Object* parent = item->GetParent(); parent && ZEV::OM::IsSubClass<MemberViewItem>(parent))
+        static_cast<MemberViewItem*>(parent)->RemoveChild(item);
+    ZEV::OM::OM_delete_object(item);
+}
+
+// Moves the shortcut file into the target folder under its own name; the file it
+// leads to stays where it is.
+int MoveShortcut(MemberViewItem* pasted, MemberViewItem* target, const std::string& shortcut) {
+    if (shortcut.empty()) {
+        ERROR_lprintf("Not moved %s: the shortcut that led to it is gone\n", pasted->GetPathId().c_str());
+        return ENOENT;
+    }
+    std::string dir, name, destination;
+    if (CFI_split_filespec(shortcut.c_str(), &dir, &name) != 0 ||
+        CFI_merge_filespec(target->GetPathId().c_str(), name.c_str(), -1, &destination) != 0 || destination.empty())
+        return -1;
+    if (CFI_ask_file_exist(destination.c_str()) == 0) return -1;
+    if (const int r = CFI_copy_file(shortcut.c_str(), destination.c_str(), CFI_COPY_MOVE, -1, -1, nullptr); r != 0) {
+        ERROR_lprintf("Failed to paste %s to %s: %s\n", shortcut.c_str(), destination.c_str(),
+                      CFI_ask_error_text(r).c_str());
+        return r;
+    }
+    LeaveFolder(pasted);
+    return 0;
 }
 
 }  // namespace
@@ -113,6 +149,28 @@ void MemberViewContainerItem::OnSelected(MemberViewApp* app, MemberView_cell_t c
 
 int MemberViewContainerItem::OnPaste(MemberViewItem* pasted, MemberViewItem* target, int mode) {
     if (!pasted || !target) return -1;
+    const bool cut = mode == 1;
+    // Files land only inside the target's library on disk, and a move takes only
+    // what lies inside the member's own library.
+    std::string why;
+    if (KRUNAV__check_folder_change(target, KRUNAV_folder_change::Contents, &why) != 0) {
+        ERROR_lprintf("Not pasted %s to %s: %s\n", pasted->GetPathId().c_str(), target->GetPathId().c_str(),
+                      why.c_str());
+        return EPERM;
+    }
+    if (const int rc = cut ? KRUNAV__check_folder_change(pasted, KRUNAV_folder_change::Entry, &why) : 0; rc != 0) {
+        UCM_show_message("ReuseLibraryCutItem", 0,
+                         ZEV::System::L10N::Localize("ToolingUI_MemberViewContainerItem", "CutReuseItem",
+                                                     "Confirm File Cut", "Reuse Library->Item->Cut")
+                             .c_str(),
+                         why.c_str());
+        return rc;
+    }
+    bool throughShortcut = false;
+    const std::string entry = KRUNAV__ask_entry_path(pasted, &throughShortcut);
+    // A member reached through a shortcut moves as the shortcut; a copy takes the part it leads to.
+    if (cut && throughShortcut) return MoveShortcut(pasted, target, entry);
+
     // Native libraries only: files are copied next to the target folder's path.
     const std::string source = pasted->GetPathId().str();
     std::string dir, name, destination;
@@ -122,7 +180,6 @@ int MemberViewContainerItem::OnPaste(MemberViewItem* pasted, MemberViewItem* tar
         return -1;
     // Replacing an existing part asks the user first; that dialog is not offered here yet.
     if (CFI_ask_file_exist(destination.c_str()) == 0) return -1;
-    const bool cut = mode == 1;
     int r = CFI_copy_file(source.c_str(), destination.c_str(), cut ? 32 : 3, CFI_TYPE_PART, CFI_TYPE_PART, nullptr);
     if (r != 0) {
         ERROR_lprintf("Failed to paste %s to %s: %s\n", source.c_str(), destination.c_str(),
@@ -149,11 +206,7 @@ int MemberViewContainerItem::OnPaste(MemberViewItem* pasted, MemberViewItem* tar
     }
     if (r != 0) ERROR_lprintf("Failed to paste a companion of %s\n", source.c_str());
     // The part itself went: a cut item leaves its folder.
-    if (cut) {
-        if (ZEV::OM::Object* parent = pasted->GetParent(); parent && ZEV::OM::IsSubClass<MemberViewItem>(parent))
-            static_cast<MemberViewItem*>(parent)->RemoveChild(pasted);
-        ZEV::OM::OM_delete_object(pasted);
-    }
+    if (cut) LeaveFolder(pasted);
     return 0;
 }
 
@@ -290,6 +343,15 @@ MemberViewItem* MemberViewContainerItem::Refresh() {
     KRUNAV_create_object_item(parent, name.c_str(), path.c_str(), krxFile.c_str(), type, &count, &items);
     MemberViewItem* first = nullptr;
     if (count > 0 && items && ZEV::OM::IsSubClass<MemberViewItem>(items[0])) first = static_cast<MemberViewItem*>(items[0]);
+    // The other members of the file (one per stored reusable object) join the parent
+    // and wait for the member view to show them after the first.
+    std::vector<tag_t> siblings;
+    for (int i = 1; first && i < count; ++i) {
+        if (!items[i] || !ZEV::OM::IsSubClass<MemberViewItem>(items[i])) continue;
+        if (parent && ZEV::OM::IsSubClass<MemberViewItem>(parent)) static_cast<MemberViewItem*>(parent)->AddChild(items[i]);
+        siblings.push_back(items[i]->Tag());
+    }
+    if (!siblings.empty()) SettledSiblings()[first->Tag()] = std::move(siblings);
     SM_free(items);
     return first;
 }
@@ -298,34 +360,51 @@ MemberViewItem* MemberViewContainerItem::Refresh() {
 
 using ZEV::ToolingUI::MemberViewItem;
 
-TL_menu_entry_s* KRUNAV_build_container_item_menu(MemberViewItem* item) {
-    if (!item) return nullptr;
+std::vector<MemberViewItem*> KRUNAV__take_settled_siblings(MemberViewItem* item) {
+    std::vector<MemberViewItem*> out;
+    if (!item) return out;
+    auto& all = ZEV::ToolingUI::SettledSiblings();
+    auto it = all.find(item->Tag());
+    if (it == all.end()) return out;
+    for (tag_t t : it->second)
+        if (MemberViewItem* sibling = ZEV::OM::TagToTypedPointer<MemberViewItem>(t)) out.push_back(sibling);
+    all.erase(it);
+    return out;
+}
+
+KRUNAV_auxiliary_file_row::KRUNAV_auxiliary_file_row(MemberViewItem* item) {
     using namespace ZEV::ToolingUI;
-    // Row 7 follows the auxiliary files: unavailable, one entry, or a cascade of them.
-    const int links = LinkCount(item);
-    std::vector<std::string> labels;
-    std::vector<TL_menu_entry_s> sub;
+    const int links = item ? LinkCount(item) : 0;
     if (links >= 2) {
-        labels.reserve(static_cast<std::size_t>(links));
+        m_labels.reserve(static_cast<std::size_t>(links));
         int web = 0;
         for (int n = 0; n < links && KRUNAV_CMD_AUX_LINK_FIRST + n <= KRUNAV_CMD_AUX_LINK_LAST; ++n) {
             if (CFI_is_file(item->GetSpecFile(n))) {
-                labels.push_back(CFI_get_simple_name(item->GetSpecFileName(n), -1));
+                m_labels.push_back(CFI_get_simple_name(item->GetSpecFileName(n), -1));
             } else {
-                const char* format = ZEV::System::L10N::LocalizeText("ReuseLibraryAuxiliaryLink", "Link%d: %s");
-                const int size = std::snprintf(nullptr, 0, format, ++web, item->GetSpecFileName(n));
-                std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-                std::snprintf(text.data(), text.size() + 1, format, web, item->GetSpecFileName(n));
-                labels.push_back(std::move(text));
+                // The format comes from the catalog: it is filled, never handed to printf.
+                std::string text = ZEV::System::L10N::LocalizeText("ReuseLibraryAuxiliaryLink", "Link%d: %s");
+                if (const std::size_t at = text.find("%d"); at != std::string::npos)
+                    text.replace(at, 2, std::to_string(++web));
+                if (const std::size_t at = text.find("%s"); at != std::string::npos)
+                    text.replace(at, 2, item->GetSpecFileName(n));
+                m_labels.push_back(std::move(text));
             }
         }
-        for (std::size_t n = 0; n < labels.size(); ++n)
-            sub.push_back(Row(TL_MENU_ITEM, KRUNAV_CMD_AUX_LINK_FIRST + static_cast<int>(n), labels[n].c_str(), nullptr));
-        sub.push_back(EndRow());
+        for (std::size_t n = 0; n < m_labels.size(); ++n)
+            m_sub.push_back(Row(TL_MENU_ITEM, KRUNAV_CMD_AUX_LINK_FIRST + static_cast<int>(n), m_labels[n].c_str(), nullptr));
+        m_sub.push_back(EndRow());
     }
-    TL_menu_entry_s aux = Row(links >= 2 ? TL_MENU_CASCADE : TL_MENU_ITEM, KRUNAV_CMD_AUX_FILE, "Auxiliary file", nullptr);
-    if (links == 0) aux.state = TL_MENU_STATE_UNAVAILABLE;
-    if (links >= 2) aux.sub_menu = sub.data();
+    m_row = Row(links >= 2 ? TL_MENU_CASCADE : TL_MENU_ITEM, KRUNAV_CMD_AUX_FILE, "Auxiliary file", nullptr);
+    if (links == 0) m_row.state = TL_MENU_STATE_UNAVAILABLE;
+    if (links >= 2) m_row.sub_menu = m_sub.data();
+}
+
+TL_menu_entry_s* KRUNAV_build_container_item_menu(MemberViewItem* item) {
+    if (!item) return nullptr;
+    using namespace ZEV::ToolingUI;
+    const KRUNAV_auxiliary_file_row auxiliary(item);
+    const TL_menu_entry_s aux = auxiliary.Entry();
     const TL_menu_entry_s rows[] = {
         Row(TL_MENU_ITEM, KRUNAV_CMD_ADD_TO_ASSEMBLY, "Add to Assembly", "comp_insert"),
         Row(TL_MENU_ITEM, KRUNAV_CMD_ADD_COMPONENT, "Add Component", "comp_insert"),

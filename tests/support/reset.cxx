@@ -8,8 +8,10 @@
 
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/assyui.hxx>
+#include <kvhost/model/copybuffer.hxx>
 #include <kvhost/core/callback.hxx>
 #include <kvhost/core/config.hxx>
+#include <kvhost/files/cfi.hxx>
 #include <kvhost/ui/ddm.hxx>
 #include <kvhost/reuse/diagramming.hxx>
 #include <kvhost/ui/dynpop.hxx>
@@ -22,8 +24,11 @@
 #include <kvhost/core/om.hxx>
 #include <kvhost/model/partattrs.hxx>
 #include <kvhost/model/partcontext.hxx>
+#include <kvhost/model/partops.hxx>
 #include <kvhost/model/placement.hxx>
 #include <kvhost/ui/positioning.hxx>
+#include <kvhost/reuse/designlib.hxx>
+#include <kvhost/reuse/reusable.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/model/scene.hxx>
 #include <kvhost/search/client.hxx>
@@ -38,6 +43,10 @@
 #include <kvhost/model/unjournalled.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/ui/working.hxx>
+#include <kvhost/core/clock.hxx>
+#include <kvhost/core/loader.hxx>
+#include <kvhost/ui/abort.hxx>
+#include <kvhost/ui/listing.hxx>
 
 #include <filesystem>
 
@@ -59,6 +68,10 @@ void ResetHostAndSystem() {
     kvhost::diagramming::Reset();
     kvhost::user::Reset();
     kvhost::working::Reset();
+    kvhost::abort::Reset();
+    kvhost::clock::Reset();
+    kvhost::listing::Reset();
+    kvhost::loader::Reset();
     kvhost::selection::Reset();
     kvhost::kruutils::Reset();
     kvhost::launch::Reset();
@@ -73,6 +86,11 @@ void ResetHostAndSystem() {
     kvhost::scene::Reset();
     kvhost::assembly::Reset();
     kvhost::placement::Reset();
+    kvhost::copybuffer::Reset();
+    kvhost::cfi::Reset();
+    kvhost::partops::Reset();
+    kvhost::reusable::Reset();
+    kvhost::designlib::Reset();
     ZEV::System::LibraryCallbackRegistrant::Reset();
     kvhost::tooling::Reset();
     kvhost::search::Reset();

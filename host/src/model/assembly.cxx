@@ -45,6 +45,7 @@ const ServerPart* FindServerPart(const std::string& name) {
 struct ComponentState {
     std::vector<kvhost::part::Component> components;
     std::vector<tag_t> instances;
+    std::vector<kvhost::part::Feature> features;
 };
 
 void SetError(std::string* error, const std::string& text) {
@@ -145,13 +146,16 @@ bool Holds(tag_t holder, tag_t part) {
     return false;
 }
 
-void* LoadedPart::om_save_state() const { return new ComponentState{data.components, instances}; }
+void* LoadedPart::om_save_state() const {
+    return kvhost::om::NewBackupState<ComponentState>(ComponentState{data.components, instances, data.features});
+}
 void LoadedPart::om_restore_state(const void* state) {
     const auto* s = static_cast<const ComponentState*>(state);
     data.components = s->components;
     instances = s->instances;
+    data.features = s->features;
 }
-void LoadedPart::om_free_state(void* state) const { delete static_cast<ComponentState*>(state); }
+void LoadedPart::om_free_state(void* state) const { kvhost::om::DestroyBackupState<ComponentState>(state); }
 
 std::string PartsFolder() { return (fs::path(kvhost::settings::HomeDir()) / "parts").string(); }
 

@@ -190,6 +190,14 @@ bool EnsurePartEntities(tag_t part) {
         d.matrix = k.frame.matrix;
         kvhost::scene::Add(d);
     }
+    for (const auto& f : p->data.features) {
+        EntityData d;
+        d.type = kvhost::scene::kFeature;
+        d.part = part;
+        d.name = f.name;
+        d.featureType = f.type;
+        kvhost::scene::Add(d);
+    }
     return true;
 }
 
@@ -608,7 +616,11 @@ void OCC_ask_instance_frame(tag_t occurrence, double origin[3], double matrix[9]
 
 tag_t KRU_ask_part_of_filename_new(const char* path, int /*nativeRoot*/) {
     if (!path || !*path) return NULL_TAG;
-    const tag_t part = kvhost::assembly::LoadPart(path, nullptr);
+    std::string error;
+    const tag_t part = kvhost::assembly::LoadPart(path, &error);
+    // A file that is there but cannot be read as a part is an error of the load.
+    std::error_code ec;
+    if (!part && std::filesystem::is_regular_file(path, ec)) throw std::runtime_error(error);
     if (part) kvhost::gk::EnsurePartEntities(part);
     return part;
 }

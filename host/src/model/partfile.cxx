@@ -1,9 +1,11 @@
 #include <kvhost/model/partfile.hxx>
 
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <system_error>
 
@@ -14,6 +16,8 @@ namespace kvhost::part {
 namespace {
 
 constexpr std::uintmax_t kMaxPartFile = 16u << 20;
+// Deeper nesting is no part file; it would only exhaust the stack of whoever copies it.
+constexpr int kMaxDepth = 64;
 const char* const kKnown[] = {kFormatKey, "units", "attributes", "expressions", "bodies",
                               "features", "reusableObjects", "components", "wcs", "sketches"};
 
@@ -64,9 +68,19 @@ const json* Section(const json& doc, const char* key, json::value_t type) {
     return &*it;
 }
 
+// A whole number that fits the type.
+template <typename T>
+T WholeNumber(const json& j, const std::string& where) {
+    if (j.is_number_unsigned() ? j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<T>::max())
+                               : j.get<std::int64_t>() < std::numeric_limits<T>::min() ||
+                                     j.get<std::int64_t>() > std::numeric_limits<T>::max())
+        throw Bad{where, "is out of range"};
+    return static_cast<T>(j.get<std::int64_t>());
+}
+
 Value ValueOf(const json& j, const std::string& where) {
     if (j.is_boolean()) return j.get<bool>();
-    if (j.is_number_integer()) return j.get<std::int64_t>();
+    if (j.is_number_integer()) return WholeNumber<std::int64_t>(j, where);
     if (j.is_number()) return j.get<double>();
     if (j.is_string()) return j.get<std::string>();
     throw Bad{where, "must be a number, a text or true/false"};
@@ -163,7 +177,7 @@ void FromJson(const json& doc, PartFile* part) {
         }
         if (auto l = j.find("layer"); l != j.end()) {
             if (!l->is_number_integer()) throw Bad{where + "/layer", "must be a whole number"};
-            b.layer = l->get<int>();
+            b.layer = WholeNumber<int>(*l, where + "/layer");
         }
         if (auto f = j.find("facetted"); f != j.end()) {
             if (!f->is_boolean()) throw Bad{where + "/facetted", "must be true or false"};
@@ -175,8 +189,26 @@ void FromJson(const json& doc, PartFile* part) {
         p.features.push_back({Text(j, "name", where, true), Text(j, "type", where, true)});
     });
     each("reusableObjects", [&](const json& j, const std::string& where) {
-        p.reusableObjects.push_back(
-            {Text(j, "group", where, true), Text(j, "name", where, true), Text(j, "preview", where, false)});
+        ReusableObject o;
+        o.group = Text(j, "group", where, true);
+        o.name = Text(j, "name", where, true);
+        o.preview = Text(j, "preview", where, false);
+        o.application = Text(j, "application", where, false);
+        for (auto [key, field] : {std::pair{"applicationId", &o.applicationId}, std::pair{"flag", &o.flag}}) {
+            auto v = j.find(key);
+            if (v == j.end()) continue;
+            if (!v->is_number_integer() || v->get<std::int64_t>() < INT_MIN || v->get<std::int64_t>() > INT_MAX)
+                throw Bad{where + "/" + key, "must be a whole number"};
+            *field = v->get<int>();
+        }
+        if (auto list = j.find("objects"); list != j.end()) {
+            if (!list->is_array()) throw Bad{where + "/objects", "must be an array of names"};
+            for (const json& name : *list) {
+                if (!name.is_string()) throw Bad{where + "/objects", "must be an array of names"};
+                o.objects.push_back(name.get<std::string>());
+            }
+        }
+        p.reusableObjects.push_back(std::move(o));
     });
     each("components", [&](const json& j, const std::string& where) {
         Component c;
@@ -265,13 +297,23 @@ const Expression* PartFile::FindExpression(std::string_view name) const {
 }
 
 bool Parse(std::string_view text, PartFile* part, std::string* error) {
-    json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
+    // Every JSON error is the file's (a syntax error, a number out of range, too deep).
+    auto failed = [error](const json::exception& e) {
         std::string what = e.what();
         if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
         return Fail(error, what);
+    };
+    json doc;
+    try {
+        doc = json::parse(text.begin(), text.end(), [](int depth, json::parse_event_t event, json&) {
+            if (depth >= kMaxDepth && (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start))
+                throw Bad{"", "nested deeper than " + std::to_string(kMaxDepth) + " levels"};
+            return true;
+        });
+    } catch (const json::exception& e) {
+        return failed(e);
+    } catch (const Bad& bad) {
+        return Fail(error, bad.what);
     }
     try {
         PartFile p;
@@ -280,6 +322,8 @@ bool Parse(std::string_view text, PartFile* part, std::string* error) {
         return true;
     } catch (const Bad& bad) {
         return Fail(error, bad.where.empty() ? bad.what : bad.where + ": " + bad.what);
+    } catch (const json::exception& e) {
+        return failed(e);
     }
 }
 
@@ -314,6 +358,10 @@ std::string Serialize(const PartFile& part) {
     for (const ReusableObject& o : part.reusableObjects) {
         json j = {{"group", o.group}, {"name", o.name}};
         if (!o.preview.empty()) j["preview"] = o.preview;
+        if (!o.application.empty()) j["application"] = o.application;
+        if (o.applicationId != 0) j["applicationId"] = o.applicationId;
+        if (o.flag != 0) j["flag"] = o.flag;
+        if (!o.objects.empty()) j["objects"] = o.objects;
         objects.push_back(std::move(j));
     }
     doc["reusableObjects"] = std::move(objects);

@@ -99,7 +99,12 @@ Config ReadConfig() {
 
 const Config& CurrentConfig() {
     State& s = S();
-    if (!s.config) s.config = s.address ? FromAddress(*s.address, "address") : ReadConfig();
+    if (!s.config) {
+        const auto env = kvhost::settings::GetEnv("KVHOST_SEARCH_SERVER");
+        s.config = s.address              ? FromAddress(*s.address, "address")
+                   : env && !env->empty() ? FromAddress(*env, "KVHOST_SEARCH_SERVER")
+                                          : ReadConfig();
+    }
     return *s.config;
 }
 

@@ -92,11 +92,11 @@ void NAV_column::set_can_be_first(bool canBeFirst) { Assign(this, m_col.canBeFir
 void NAV_column::set_display_icon(bool displayIcon) { Assign(this, m_col.displayIcon, displayIcon); }
 void NAV_column::set_tree_column(int treeColumn) { Assign(this, m_col.treeColumn, treeColumn); }
 
-void* NAV_column::om_save_state() const { return new Settings(m_col); }
+void* NAV_column::om_save_state() const { return kvhost::om::NewBackupState<Settings>(m_col); }
 void NAV_column::om_restore_state(const void* state) {
     if (state) m_col = *static_cast<const Settings*>(state);
 }
-void NAV_column::om_free_state(void* state) const { delete static_cast<Settings*>(state); }
+void NAV_column::om_free_state(void* state) const { kvhost::om::DestroyBackupState<Settings>(state); }
 
 NAV_column* NAV_columnFactory::object() {
     NAV_column* column = kvhost::om::Create<NAV_column>();

@@ -25,6 +25,10 @@ ZEV::UString KRU_get_filename_noext(const ZEV::UString& path);
 // which the stand-in does not model: refused.
 bool KRU_is_write_access_permitted(const ZEV::UString& path, const ZEV::UString& descriptionFile, bool native);
 
+// The product-data-management UID of a library folder; empty for a folder the
+// server does not know (every folder on this machine, unless a test names one).
+ZEV::UString KRU_AskUidOfFolderPath(const ZEV::UString& path);
+
 // The CADENAS catalog's configuration: the local folder of downloaded catalog parts
 // ($KVHOST_HOME/cadenas).
 class CadenasConfiguration {
@@ -37,7 +41,9 @@ namespace kvhost::kruutils {
 std::string TranslationFile();
 // Programmatic translations over the file's (tests).
 void SetTranslation(const std::string& name, const std::string& translated);
-void SetSymbolsInDorvex(bool on);
 int TranslationMapLoads();   // KRU_initialize_translation_map calls, first-use loads included
+void SetFolderUid(const std::string& path, const std::string& uid);
+int FolderUidQueries();
+void SetSymbolsInDorvex(bool on);
 void Reset();
 }  // namespace kvhost::kruutils

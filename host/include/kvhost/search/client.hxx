@@ -70,7 +70,8 @@ namespace kvhost::search {
 
 // $KVHOST_HOME/search.json.
 std::string ConfigFile();
-// A programmatic address over the file's: a URL, "off", or nullopt for the file's.
+// A programmatic address over $KVHOST_SEARCH_SERVER's, which is over the file's: a
+// URL, "off", or nullopt for the next.
 void SetServerAddress(std::optional<std::string> address);
 
 // The stand-in server's switches.
