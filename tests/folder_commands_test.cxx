@@ -278,7 +278,9 @@ TEST_F(FolderCommandsTest, PasteIntoAFolderMemberMovesTheFilesOrRefuses) {
         CutAndPasteIntoB("Lib/A", "bolt");
         for (const std::string& f : c.kept) EXPECT_TRUE(Exists(f)) << f;
         for (const std::string& f : c.absent) EXPECT_FALSE(Exists(f)) << f;
-        if (Exists("lib/B/bolt.html")) EXPECT_EQ("theirs", kvtest::ReadFile(m_dir / "lib/B/bolt.html"));
+        if (Exists("lib/B/bolt.html")) {
+            EXPECT_EQ("theirs", kvtest::ReadFile(m_dir / "lib/B/bolt.html"));
+        }
         EXPECT_EQ(0, CutCount());
         fs::remove(m_dir / "lib/B/bolt.prt");
         fs::remove(m_dir / "lib/A/bolt.html");

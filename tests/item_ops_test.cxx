@@ -129,8 +129,11 @@ TEST_F(ItemOpsTest, AddToAssemblyChecksTheWorkPartFirst) {
         ToolingUI_AddPartToAssembly(Member(part), part.c_str());
         EXPECT_EQ(c.told ? 0u : 1u, kvhost::assembly::Components(work).size());
         const std::vector<std::string> told = Titles();
-        if (c.told) EXPECT_EQ((std::vector<std::string>{std::string("Error: ") + c.told}), told);
-        else EXPECT_TRUE(told.empty()) << told.front();
+        if (c.told) {
+            EXPECT_EQ((std::vector<std::string>{std::string("Error: ") + c.told}), told);
+        } else {
+            EXPECT_TRUE(told.empty()) << told.front();
+        }
         fs::remove(m_dir / "asm.prt");
     }
 }
@@ -214,7 +217,9 @@ TEST_F(ItemOpsTest, PasteIntoAServerFolderAddsOnceAndMovesOnlyWhatWasAdded) {
         const tag_t sourceTag = kvhost::pdm::AddFolder("source");
         const tag_t targetTag = c.sameFolder ? sourceTag : kvhost::pdm::AddFolder("target");
         ASSERT_EQ(0, KVMGR_add_to_folder(part, sourceTag));
-        if (c.targetHolds) ASSERT_EQ(0, KVMGR_add_to_folder(part, targetTag));
+        if (c.targetHolds) {
+            ASSERT_EQ(0, KVMGR_add_to_folder(part, targetTag));
+        }
         MemberViewItem* source = MemberViewFolderItemFactory::Create(NULL_TAG);
         MemberViewItem* target = MemberViewFolderItemFactory::Create(NULL_TAG);
         source->SetDorvexTag(static_cast<int>(sourceTag));
@@ -229,10 +234,11 @@ TEST_F(ItemOpsTest, PasteIntoAServerFolderAddsOnceAndMovesOnlyWhatWasAdded) {
         };
         EXPECT_EQ(c.inSource, holds(sourceTag));
         EXPECT_EQ(c.inTarget, holds(targetTag));
-        if (c.answer != 0)
+        if (c.answer != 0) {
             EXPECT_EQ((std::vector<std::string>{"Could not paste all clipboard contents: This object already exists "
                                                 "in the folder.  P1"}),
                       Titles());
+        }
     }
     // Without server folders there is nowhere to paste.
     MemberViewItem* lone = MemberViewContainerItemFactory::Create(NULL_TAG);
@@ -263,8 +269,9 @@ TEST_F(ItemOpsTest, TableCellsSortInAStrictWeakOrder) {
         for (const std::string& b : cells) {
             EXPECT_EQ(KRUNAV__compare_cell_texts(a, b), -KRUNAV__compare_cell_texts(b, a)) << a << " " << b;
             for (const std::string& c : cells)
-                if (KRUNAV__compare_cell_texts(a, b) < 0 && KRUNAV__compare_cell_texts(b, c) < 0)
+                if (KRUNAV__compare_cell_texts(a, b) < 0 && KRUNAV__compare_cell_texts(b, c) < 0) {
                     EXPECT_LT(KRUNAV__compare_cell_texts(a, c), 0) << a << " " << b << " " << c;
+                }
         }
     }
     std::vector<std::string> sorted = {"b", "10", "1a", "", "2", "-3"};

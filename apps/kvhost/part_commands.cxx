@@ -8,9 +8,14 @@
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/ui/ddm.hxx>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <ostream>
 #include <string>
+#include <system_error>
 
 namespace kvshell {
 
@@ -43,11 +48,22 @@ void Save(Shell& s) {
     s.Out() << "saved " << file << "\n";
 }
 
+// A finite number: nan and inf place nothing anywhere.
 double Coordinate(const std::string& text) {
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0') throw CommandError("not a number: " + text);
+    if (text.empty() || *end != '\0' || !std::isfinite(value)) throw CommandError("not a number: " + text);
     return value;
+}
+
+// A tag is a whole number of 32 bits, checked before it is converted.
+tag_t Tag(const std::string& text) {
+    std::uint64_t value = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value);
+    if (text.empty() || error != std::errc() || end != last || value > std::numeric_limits<tag_t>::max())
+        throw CommandError("not a tag: " + text);
+    return static_cast<tag_t>(value);
 }
 
 constexpr const char* kDropUsage = "drop X Y Z | drop krx FILE [X Y Z]";
@@ -58,9 +74,7 @@ SEL_selected_object_s EventAt(const Args& a, std::size_t first) {
     SEL_selected_object_s event;
     for (std::size_t i = 0; i < 3; ++i) event.position[i] = Coordinate(a[first + i]);
     if (a.size() > first + 3) {
-        const double tag = Coordinate(a[first + 3]);
-        if (tag < 0 || tag != static_cast<double>(static_cast<tag_t>(tag))) throw CommandError("not a tag: " + a[first + 3]);
-        event.object = static_cast<tag_t>(tag);
+        event.object = Tag(a[first + 3]);
         event.entityType = ES_ask_entity_type(event.object);
     }
     return event;

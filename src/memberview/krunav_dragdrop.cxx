@@ -462,7 +462,9 @@ Matrix TargetOrientation(tag_t target, const double position[3]) {
     if (type == kvhost::scene::kCoordinateSystem) return ThroughOccurrence(target, CsysMatrix(proto));
     Matrix m = kIdentityMatrix;
     if (KRU_get_face_orient(target, position, m.data())) return ThroughOccurrence(target, m);
-    return kIdentityMatrix;
+    // A target that gives no orientation places the part as no target does.
+    WCS_ask_matrix(m.data());
+    return m;
 }
 
 Matrix DropOrientation(tag_t target, const double position[3], const double* given) {

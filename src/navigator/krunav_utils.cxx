@@ -6,7 +6,7 @@
 #include <kvhost/core/clock.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/files/cfi.hxx>
-#include <kvhost/reuse/searchserver.hxx>
+#include <kvhost/search/client.hxx>
 #include <kvhost/ui/listing.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/core/session.hxx>
@@ -129,6 +129,8 @@ void Report(CLOCK_timer_t timer, const std::string& header, const std::string* n
 }
 
 }  // namespace
+
+bool KRUNAV__is_debug_timing() { return RDEBUG_ask_flag("KRU_debug") == 1; }
 
 void KRUNAV_start_timer() { Restart(s_timer); }
 

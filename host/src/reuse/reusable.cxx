@@ -80,13 +80,13 @@ void ReusableObjectOM::DeleteObjects() {
     m_data.SetObjects({});
 }
 
-void* ReusableObjectOM::om_save_state() const { return new State{m_data, m_part}; }
+void* ReusableObjectOM::om_save_state() const { return kvhost::om::NewBackupState<State>(State{m_data, m_part}); }
 void ReusableObjectOM::om_restore_state(const void* state) {
     const auto* s = static_cast<const State*>(state);
     m_data = s->data;
     m_part = s->part;
 }
-void ReusableObjectOM::om_free_state(void* state) const { delete static_cast<State*>(state); }
+void ReusableObjectOM::om_free_state(void* state) const { kvhost::om::DestroyBackupState<State>(state); }
 
 }  // namespace ZEV::Tooling
 

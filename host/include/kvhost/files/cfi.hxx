@@ -170,6 +170,10 @@ bool CFI_is_access_permitted(const char* path, int access, int* error = nullptr)
 // The host's text for an error answered by one of these services.
 std::string CFI_ask_error_text(int error);
 
+// A file name no other call of this host gives: letters and digits only (safe in a
+// URL and in a query term). 0 on success.
+int CFI_create_unique_filename(std::string* name);
+
 namespace kvhost::cfi {
 // Whether a path is in the form of a Windows machine ("C:\...", "C:/...", "\\server\...").
 bool IsForeignPath(std::string_view path);

@@ -197,4 +197,8 @@ void SetDragStarter(DragStartFn start);
 ZEV::ToolingUI::MemberViewWidget* CreateWidget(ZEV::OM::Object* view);
 // The widget that filled itself last and is still alive; null when none.
 ZEV::ToolingUI::MemberViewWidget* CurrentWidget();
+// A widget whose window closed in a step that can still be undone: it is no
+// current widget until it is shown again.
+void HideWidget(ZEV::ToolingUI::MemberViewWidget* widget);
+void ShowWidget(ZEV::ToolingUI::MemberViewWidget* widget);
 }  // namespace kvhost::memberview
