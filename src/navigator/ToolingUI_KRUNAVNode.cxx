@@ -997,6 +997,15 @@ bool KRUNAV__paste_cut_members(KRUNAVNavBase* navigator, MemberViewItem* target,
                          LocalizeText("PasteReuseItem", "Paste", "Reuse Library->Item->Paste").c_str(), why.c_str());
         cut.clear();
     }
+    // Nor into a folder the user may not write.
+    if (!cut.empty() && (!RTENV_ask_kvmanager_active() || targetNative) &&
+        !CFI_is_access_permitted(target->GetPathId().GetLocaleText().c_str(), 2)) {
+        const std::string format = LocalizeText("NoAcccess", "No access to item '%s'", "Reuse library->Item Cut->No Access");
+        UCM_show_message("ReuseLibraryPasteItem", 0,
+                         LocalizeText("PasteReuseItem", "Paste", "Reuse Library->Item->Paste").c_str(),
+                         KRUNAV__fill_in(format, {target->GetPathId().str()}).c_str());
+        cut.clear();
+    }
     const bool checkAccess = moveType == 1 && (eachNeedsAccess || cut.size() > 1);
     bool pasted = false;
     for (tag_t tag : cut) {
