@@ -2,6 +2,7 @@
 
 #include "libraries/folder/ToolingUI_KRUNAVFolderRules.hxx"
 #include "libraries/managed/ToolingUI_KRUNAVCloudLibraryUtils.hxx"
+#include "memberview/ToolingUI_InformationDialog.hxx"
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
 #include "navigator/ToolingUI_KRUNAVNode.hxx"
@@ -29,6 +30,7 @@
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/assyui.hxx>
 #include <kvhost/model/partattrs.hxx>
+#include <kvhost/model/placement.hxx>
 #include <kvhost/reuse/reusedata.hxx>
 #include <kvhost/ui/working.hxx>
 
@@ -269,6 +271,11 @@ void MemberViewContainerItem::OnDefaultAction(MemberViewApp* app, MemberView_cel
 
 void MemberViewContainerItem::OnSelected(MemberViewApp* app, MemberView_cell_t cell, bool selected) {
     MemberViewItem::OnSelected(app, cell, selected);
+    // The open dialog shows the brief information of the member's description.
+    if (ToolingUI_IsInformationDialogOn() && GetInformationData().IsEmpty()) {
+        KRUNAV_read_krx_brief_information(this);
+        ToolingUI_DisplayInformation(ZEV::UString(), GetInformationData(), false, false);
+    }
 }
 
 int MemberViewContainerItem::OnPaste(MemberViewItem* pasted, MemberViewItem* target, int mode) {
@@ -611,9 +618,19 @@ TL_menu_entry_s* KRUNAV_build_container_item_menu(MemberViewItem* item) {
 
 int KRUNAV_read_krx_brief_information(MemberViewItem* item) {
     if (!item || !item->GetInformationData().IsEmpty()) return 1;
-    // Reading the brief information needs the host's description-file reader, which
-    // this host does not offer yet: there is nothing to read.
-    return 1;
+    std::string file;
+    if (RTENV_ask_kvmanager_active() && !item->IsRootNativeItem()) {
+        if (!KRU_ask_exported_dataset(item->GetPathId().c_str(), "KRX", "", &file)) file.clear();
+    } else {
+        file = item->GetKrxFile().str();
+    }
+    if (file.empty()) return 1;
+    KRUReuseData data;
+    data.SetXmlFile(file.c_str());
+    data.SetReadCompData(true);
+    data.ReadXmlFile();
+    item->SetInformationData(data.GetBriefInformation());
+    return 0;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
+#include "memberview/ToolingUI_InformationDialog.hxx"
 #include "memberview/ToolingUI_TableViewNode.hxx"
 #include "libraries/drafting/Layout2dUI_DefinitionFolderItem.hxx"
 #include "libraries/drafting/ToolingUI_MemberViewPartFolderItem.hxx"
@@ -211,15 +212,26 @@ void MemberViewItem::ShowItemImage(MemberViewApp*, MemberView_cell_t, bool selec
         }
     }
     // The HTML companion next to the part becomes the information text.
-    if (!selected || (RTENV_ask_kvmanager_active() && !IsRootNativeItem()) || !GetInformationData().IsEmpty()) return;
-    const std::string base = CFI_remove_extension(GetPathId().c_str());
-    if (base.empty()) return;
-    for (int type : {172, 161}) {
-        std::string companion;
-        if (CFI_add_extension(base.c_str(), type, &companion) == 0 && CFI_ask_file_exist(companion.c_str()) == 0) {
-            SetInformationData(companion);
-            return;
+    if (selected && !(RTENV_ask_kvmanager_active() && !IsRootNativeItem()) && GetInformationData().IsEmpty()) {
+        const std::string base = CFI_remove_extension(GetPathId().c_str());
+        for (int type : {172, 161}) {
+            std::string companion;
+            if (!base.empty() && CFI_add_extension(base.c_str(), type, &companion) == 0 &&
+                CFI_ask_file_exist(companion.c_str()) == 0) {
+                SetInformationData(companion);
+                break;
+            }
         }
+    }
+    // An open information dialog follows the selection.
+    const ZEV::UString information = GetInformationData();
+    if (information.IsEmpty()) {
+        ToolingUI_ShowHideInformationDialog(false, nullptr);
+    } else if (ToolingUI_IsInformationDialogOn()) {
+        if (selected)
+            ToolingUI_DisplayInformation(ZEV::UString(), information, true, false);
+        else
+            ToolingUI_DisplayInformation(ZEV::UString(), std::vector<ZEV::UString>(), false, false);
     }
 }
 

@@ -1,5 +1,8 @@
 #include "memberview/krunav_table_sort.hxx"
 
+#include "memberview/ToolingUI_MemberViewFolderItem.hxx"
+#include "memberview/ToolingUI_TableViewNode.hxx"
+
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/sm.hxx>
 #include <kvhost/core/ustring.hxx>
@@ -39,11 +42,37 @@ std::string CellText(TL_tree_list* tree, int column, TL_item_s* item) {
     return item ? TL_ask_cell_text(tree, TL_cell_t{item, column}) : std::string();
 }
 
+// The member item of a table row; null for an item without row (or row without member).
+ZEV::ToolingUI::MemberViewItem* MemberOf(TL_tree_list* tree, TL_item_s* item, bool* hasRow) {
+    ZEV::KVTL_node* node = item ? TL_ask_node_of_item(tree, item) : nullptr;
+    *hasRow = ZEV::OM::IsSubClass<ZEV::ToolingUI::TableViewNode>(node);
+    if (!*hasRow) return nullptr;
+    ZEV::ToolingUI::MemberViewItem* member = static_cast<ZEV::ToolingUI::TableViewNode*>(node)->GetMemberViewItem();
+    return member && ZEV::OM::OM_valid_pointer(member) ? member : nullptr;
+}
+
+// Rows of folders go before the others; 0 when both or neither are folders, and
+// *decided false when either item has no row (such rows compare equal).
+int FolderOrder(TL_tree_list* tree, TL_item_s* first, TL_item_s* second, bool* decided) {
+    bool firstRow = false, secondRow = false;
+    ZEV::ToolingUI::MemberViewItem* a = MemberOf(tree, first, &firstRow);
+    ZEV::ToolingUI::MemberViewItem* b = MemberOf(tree, second, &secondRow);
+    *decided = firstRow && secondRow;
+    if (!*decided) return 0;
+    const bool af = ZEV::OM::IsSubClass<ZEV::ToolingUI::MemberViewFolderItem>(a);
+    const bool bf = ZEV::OM::IsSubClass<ZEV::ToolingUI::MemberViewFolderItem>(b);
+    return af == bf ? 0 : (af ? -1 : 1);
+}
+
 int CompareTableCellValues(TL_tree_list* tree, int column, TL_item_s* first, TL_item_s* second) {
+    bool rows = false;
+    if (const int folder = FolderOrder(tree, first, second, &rows); !rows || folder != 0) return folder;
     return KRUNAV__compare_cell_texts(CellText(tree, column, first), CellText(tree, column, second));
 }
 
 int CompareTableObjectColumn(TL_tree_list* tree, int column, TL_item_s* first, TL_item_s* second) {
+    bool rows = false;
+    if (const int folder = FolderOrder(tree, first, second, &rows); !rows || folder != 0) return folder;
     const std::string a = CellText(tree, column, first), b = CellText(tree, column, second);
     if (const int c = STR_compare_i(a.c_str(), b.c_str()); c != 0) return Sign(c);
     return Sign(a.compare(b));

@@ -9,10 +9,15 @@
 #include "libraries/managed/ToolingUI_MemberViewClassificationItem.hxx"
 #include "libraries/managed/ToolingUI_MemberViewDXLibraryItem.hxx"
 #include "libraries/tooling/ToolingUI_KRUNAVStandardPartUtils.hxx"
+#include "libraries/managed/ToolingUI_KRUNAVClassificationRootNode.hxx"
+#include "libraries/managed/ToolingUI_MemberViewFolderClassificationItem.hxx"
+#include "memberview/ToolingUI_InformationDialog.hxx"
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 #include "memberview/ToolingUI_MemberViewContainerItem.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
+#include "memberview/krunav_item_ops.hxx"
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
+#include "navigator/ToolingUI_KRUNAVNode.hxx"
 #include "navigator/krunav_design_utils.hxx"
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_utils.hxx"
@@ -34,6 +39,7 @@
 #include <kvhost/model/templates.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/core/ustring.hxx>
+#include <kvhost/ui/menu.hxx>
 
 #include <cerrno>
 #include <climits>
@@ -126,9 +132,10 @@ void KRUNAV_OnDynMenuCmdCbForItem(int /*reason*/, void* clientData, DYN_POP_data
     }
     switch (id) {
     case kCmdPartInformation:
+        ToolingUI_DisplayPartIndexInformation(item);
+        return;
     case kCmdInformation:
-        ERROR_lprintf("KRUNAV: the information dialog is not available yet; \"%s\" not shown\n",
-                      item->GetDescriptiveName().c_str());
+        ToolingUI_DisplayInformation(ZEV::UString(), item->GetInformationData(), true, true);
         return;
     case kCmdAddToSavedSearch:
         ToolingUI_AddItemToSavedSearch(item);
@@ -152,6 +159,173 @@ void KRUNAV_OnDynMenuCmdCbForItem(int /*reason*/, void* clientData, DYN_POP_data
                             nullptr);
         return;
     }
+}
+
+// ---- The current member view
+
+namespace {
+
+MemberViewApp* LiveView(KRUNAVNavBase* navigator) {
+    MemberViewApp* view = KRUNAV_get_member_view_app(navigator);
+    return view && ZEV::OM::OM_valid_pointer(view) ? view : nullptr;
+}
+
+// The command id an entry carries, logged when it carries none.
+bool EntryCommand(DYN_POP_data_s* data, int* id) {
+    if (data && data->item && CommandId(data->item->name, id)) return true;
+    ERROR_lprintf("KRUNAV: menu entry \"%s\" names no command; ignored\n",
+                  data && data->item && data->item->name ? data->item->name : "");
+    return false;
+}
+
+// Row state bits as entry state bits; every entry is a normal one.
+int EntryState(int rowState) {
+    int state = DYN_POP_STATE_NORMAL;
+    if (rowState & TL_MENU_STATE_16) state |= DYN_POP_STATE_INSENSITIVE;
+    if (rowState & TL_MENU_STATE_TOGGLE_ON) state |= DYN_POP_STATE_TOGGLE_ON;
+    if (rowState & TL_MENU_STATE_TOGGLE_OFF) state |= DYN_POP_STATE_TOGGLE_OFF;
+    if (rowState & TL_MENU_STATE_DEFAULT) state |= DYN_POP_STATE_DEFAULT;
+    if (rowState & TL_MENU_STATE_256) state |= DYN_POP_STATE_0x40;
+    return state;
+}
+
+int EntryType(const TL_menu_entry_s& row) {
+    if (row.kind == TL_MENU_SEPARATOR) return DYN_POP_ITEM_SEPARATOR;
+    if (row.kind == TL_MENU_CASCADE) return DYN_POP_ITEM_CASCADE;
+    if (row.state & (TL_MENU_STATE_TOGGLE_ON | TL_MENU_STATE_TOGGLE_OFF)) return DYN_POP_ITEM_TOGGLE;
+    return DYN_POP_ITEM_COMMAND;
+}
+
+// Adds the entries of the rows to the list, or to the cascade's sub-list when
+// cascade is given. Rows are read up to their end row, never past the host's bounds.
+void ConvertRows(const TL_menu_entry_s* rows, DYN_POP_callback_t callback, void* clientData,
+                 DYN_POP_manager_list_s* list, DYN_POP_item_s* cascade, int depth) {
+    if (!rows || depth > TL_MENU_MAX_DEPTH) return;
+    for (int i = 0; i < TL_MENU_MAX_ROWS && rows[i].kind != TL_MENU_END; ++i) {
+        const TL_menu_entry_s& row = rows[i];
+        if (row.state & TL_MENU_STATE_UNAVAILABLE) continue;
+        const std::string name = std::to_string(row.id);
+        DYN_POP_item_s* entry = KRUNAV__make_dyn_menu_item(clientData, callback, name.c_str(), row.label, row.icon,
+                                                           EntryType(row), nullptr, EntryState(row.state));
+        if (cascade) {
+            DYN_POP_add_cascade_subitem(cascade, entry, -1);
+            if (entry->state & DYN_POP_STATE_DEFAULT) cascade->sub_list->default_item = entry;
+        } else {
+            DYN_POP_add_item(list, entry, -1);
+            if (entry->state & DYN_POP_STATE_DEFAULT) list->default_item = entry;
+        }
+        if (row.kind == TL_MENU_CASCADE && row.sub_menu)
+            ConvertRows(row.sub_menu, callback, clientData, nullptr, entry, depth + 1);
+    }
+}
+
+}  // namespace
+
+void KRUNAV_ClearMemberView() {
+    if (MemberViewApp* view = LiveView(nullptr)) view->Clear();
+}
+
+void KRUNAV_DeselectMemberItem() {
+    if (MemberViewApp* view = LiveView(nullptr)) view->DeselectItems();
+}
+
+MemberViewItem* KRUNAV_GetMemberSelectItem() {
+    MemberViewApp* view = LiveView(nullptr);
+    if (!view) return nullptr;
+    std::vector<MemberViewItem*> selected;
+    view->GetSelectedItems(selected);
+    return selected.empty() ? nullptr : selected.front();
+}
+
+int KRUNAV_GetMemberSelectViewType() {
+    if (!KRUNAV__get_current_navigator()) KRUNAV_open();
+    MemberViewApp* view = LiveView(nullptr);
+    return view ? view->GetViewType() : 0;
+}
+
+bool KRUNAV_get_run_filter_flag(KRUNAVNavBase* navigator) {
+    MemberViewApp* view = LiveView(navigator);
+    return view && view->GetRunFilterFunction();
+}
+
+void KRUNAV_set_run_filter_flag(bool on, KRUNAVNavBase* navigator) {
+    if (MemberViewApp* view = LiveView(navigator)) view->SetRunFilterFunction(on);
+}
+
+void KRUNAV_on_application_change(int application) {
+    if (ZEV::ToolingUI::KRUNAVNav* navigator = KRUNAV__get_current_navigator())
+        KRUNAV__apply_application_change(application, navigator);
+}
+
+DYN_POP_manager_list_s* KRUNAV_ConvertTlMenuToDynMenu(const TL_menu_entry_s* rows, DYN_POP_callback_t callback,
+                                                      void* clientData) {
+    DYN_POP_manager_list_s* list = DYN_POP_init_list();
+    ConvertRows(rows, callback, clientData, list, nullptr, 0);
+    return list;
+}
+
+void KRUNAV_OnDynMenuCmdCbForMultipleItems(int /*reason*/, void* clientData, DYN_POP_data_s* data) {
+    auto* record = static_cast<KRUNAV_dyn_menu_items_data_s*>(clientData);
+    int id = 0;
+    if (!record || !EntryCommand(data, &id)) return;
+    const bool together = id == KRUNAV_CMD_CUT || id == KRUNAV_CMD_COPY || id == kCmdAddToSavedSearch ||
+                          id == kCmdDeleteFromSavedSearch;
+    std::vector<MemberViewItem*> all;
+    for (auto& [key, group] : record->groups) {
+        std::vector<MemberViewItem*> live;
+        for (MemberViewItem* item : group)
+            if (item && ZEV::OM::OM_valid_pointer(item)) live.push_back(item);
+        if (live.empty()) continue;
+        if (together)
+            all.insert(all.end(), live.begin(), live.end());
+        else
+            live.front()->OnMultiMenuCommand(id, live);
+    }
+    if (all.empty()) return;
+    switch (id) {
+    case KRUNAV_CMD_CUT:
+    case KRUNAV_CMD_COPY:
+        KRUNAV_cut_copy_multiple_items(ZEV::OM::OM_valid_pointer(record->app) ? record->app : nullptr, all, id);
+        return;
+    case kCmdAddToSavedSearch:
+        for (MemberViewItem* item : all) ToolingUI_AddItemToSavedSearch(item);
+        return;
+    case kCmdDeleteFromSavedSearch:
+        for (MemberViewItem* item : all) ToolingUI_DeleteItemFromSavedSearch(item);
+        KRUNAV_refresh_search_folder(0);
+        return;
+    default:
+        return;
+    }
+}
+
+void KRUNAV_OnDynMenuCmdCbForNode(int /*reason*/, void* clientData, DYN_POP_data_s* data) {
+    auto* record = static_cast<KRUNAV_dyn_menu_node_data_s*>(clientData);
+    int id = 0;
+    if (!record || !record->node || !ZEV::OM::OM_valid_pointer(record->node) || !EntryCommand(data, &id)) return;
+    record->node->OnMenuCommand(record->tree, record->item, id, nullptr);
+}
+
+ZEV::ToolingUI::KRUNAVClassificationRootNode* KRUNAV_get_classification_root_node(const ZEV::UString& classId,
+                                                                                  KRUNAVNavBase* navigator) {
+    using ZEV::ToolingUI::KRUNAVClassificationRootNode;
+    if (classId.IsEmpty()) return nullptr;
+    if (!navigator) navigator = KRUNAV__get_current_navigator();
+    if (!navigator || !ZEV::OM::OM_valid_pointer(navigator)) return nullptr;
+    int n = 0;
+    ZEV::ToolingUI::KRUNAVNode** roots = nullptr;
+    navigator->AskRootNodes(&n, &roots);
+    KRUNAVClassificationRootNode* found = nullptr;
+    for (int i = 0; i < n && !found; ++i) {
+        if (!ZEV::OM::IsSubClass<KRUNAVClassificationRootNode>(roots[i])) continue;
+        ZEV::OM::Object* object = roots[i]->AskObject();
+        if (!ZEV::OM::IsSubClass<ZEV::ToolingUI::MemberViewFolderClassificationItem>(object)) continue;
+        auto* item = static_cast<MemberViewItem*>(object);
+        if (item->GetRuleType() == KRUNAV_ROOT_NODE_CLASSIFICATION && item->GetPathId() == classId)
+            found = static_cast<KRUNAVClassificationRootNode*>(roots[i]);
+    }
+    SM_free(roots);
+    return found;
 }
 
 // ---- Dropping a drag record

@@ -4,11 +4,20 @@
 #include <kvhost/ui/dynpop.hxx>
 #include <kvhost/ui/memberview.hxx>
 #include <kvhost/core/om.hxx>
+#include <kvhost/core/ustring.hxx>
+#include <kvhost/ui/treelist.hxx>
+
+#include <map>
+#include <string>
+#include <vector>
 
 struct KRUNAV_drag_data_s;
+struct TL_menu_entry_s;
 
 namespace ZEV::ToolingUI {
+class KRUNAVClassificationRootNode;
 class KRUNAVNavBase;
+class KRUNAVNode;
 class MemberViewApp;
 class MemberViewItem;
 }  // namespace ZEV::ToolingUI
@@ -22,9 +31,58 @@ struct KRUNAV_dyn_menu_item_data_s {
     ZEV::ToolingUI::MemberViewItem* item = nullptr;
 };
 
+// Client data of KRUNAV_OnDynMenuCmdCbForMultipleItems: the member view and the
+// selected items by group, groups in key order.
+struct KRUNAV_dyn_menu_items_data_s {
+    ZEV::ToolingUI::MemberViewApp* app = nullptr;
+    std::map<std::string, std::vector<ZEV::ToolingUI::MemberViewItem*>> groups;
+};
+
+// Client data of KRUNAV_OnDynMenuCmdCbForNode: the node the menu is about, its
+// tree list and tree item.
+struct KRUNAV_dyn_menu_node_data_s {
+    ZEV::ToolingUI::KRUNAVNode* node = nullptr;
+    TL_tree_list* tree = nullptr;
+    TL_item_s* item = nullptr;
+};
+
 // The member view of the given navigator, or of the current one for null; null
 // without navigator or member-view component.
 ZEV::ToolingUI::MemberViewApp* KRUNAV_get_member_view_app(ZEV::ToolingUI::KRUNAVNavBase* navigator);
+
+// The current member view: emptied, deselected; its first selected member (null
+// without view or selection).
+void KRUNAV_ClearMemberView();
+void KRUNAV_DeselectMemberItem();
+ZEV::ToolingUI::MemberViewItem* KRUNAV_GetMemberSelectItem();
+// The current member view's view type; opens the navigator when none is shown.
+// 0 without member view.
+int KRUNAV_GetMemberSelectViewType();
+// The member view's run-filter flag (false without view); setting it is undoable.
+bool KRUNAV_get_run_filter_flag(ZEV::ToolingUI::KRUNAVNavBase* navigator);
+void KRUNAV_set_run_filter_flag(bool on, ZEV::ToolingUI::KRUNAVNavBase* navigator);
+// The current navigator follows the application change (nothing without one).
+void KRUNAV_on_application_change(int application);
+
+// A new dynamic popup list of the menu rows up to their end row: rows marked
+// unavailable (64) are left out, cascades become cascade entries with their
+// sub-menus converted the same way, and a default row (4) becomes its list's
+// default entry. Each entry is named by its command id and runs callback with
+// clientData. The rows stay with the caller; the list belongs to the caller.
+DYN_POP_manager_list_s* KRUNAV_ConvertTlMenuToDynMenu(const TL_menu_entry_s* rows, DYN_POP_callback_t callback,
+                                                      void* clientData);
+// The command of an entry of the several-items menu; clientData is a
+// KRUNAV_dyn_menu_items_data_s. Cut, Copy and the saved-search commands take the
+// items of every group at once; other commands go to the first item of each group
+// with that group's items.
+void KRUNAV_OnDynMenuCmdCbForMultipleItems(int reason, void* clientData, DYN_POP_data_s* data);
+// The command of an entry of a node's menu; clientData is a KRUNAV_dyn_menu_node_data_s.
+void KRUNAV_OnDynMenuCmdCbForNode(int reason, void* clientData, DYN_POP_data_s* data);
+
+// The navigator's classification library root whose folder item has the class
+// id as path id; null for an empty id, without navigator or match.
+ZEV::ToolingUI::KRUNAVClassificationRootNode* KRUNAV_get_classification_root_node(
+    const ZEV::UString& classId, ZEV::ToolingUI::KRUNAVNavBase* navigator);
 
 // A new entry: name, label and icon copied, the flags with the normal bit added
 // and the library's mode; it belongs to the caller until added to a list.

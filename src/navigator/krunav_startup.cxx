@@ -82,6 +82,8 @@ KRUNAVModuleRoot* KRUNAV__ask_module_root() {
     return s_moduleRoot;
 }
 
+KRUNAVModuleRoot* KRUNAV__existing_module_root() { return LiveModuleRoot(); }
+
 KRUNAVNav* KRUNAV__get_current_navigator() {
     KRUNAVModuleRoot* root = LiveModuleRoot();
     return root ? root->GetCurrentNavigator() : nullptr;

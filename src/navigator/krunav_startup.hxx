@@ -34,6 +34,8 @@ void KRUNAV__open_navigator_callback();
 
 // The module root, created on the first call; never null.
 ZEV::ToolingUI::KRUNAVModuleRoot* KRUNAV__ask_module_root();
+// The module root when one was made; null otherwise. Creates nothing.
+ZEV::ToolingUI::KRUNAVModuleRoot* KRUNAV__existing_module_root();
 // The navigator registered with the module root; null when there is none. Creates nothing.
 ZEV::ToolingUI::KRUNAVNav* KRUNAV__get_current_navigator();
 // The module root's navigator, else a new one with every registered library kind.

@@ -18,6 +18,7 @@ void listUIopen() { S().open = true; }
 void listUIwrite(const char* text) {
     if (text) S().text += text;
 }
+void listUIcleanText() { S().text.clear(); }
 void listUIscroll_up() { ++S().scrolls; }
 
 namespace kvhost::listing {

@@ -2,6 +2,7 @@
 
 #include <kvhost/core/error.hxx>
 #include <kvhost/ui/ddm.hxx>
+#include <kvhost/ui/membertable.hxx>
 #include <kvhost/ui/menu.hxx>
 #include <kvhost/core/sm.hxx>
 
@@ -30,6 +31,7 @@ namespace ZEV::ToolingUI {
 MemberViewWidget::MemberViewWidget() { S().live.push_back(this); }
 
 MemberViewWidget::~MemberViewWidget() {
+    kvhost::membertable::Forget(this);
     auto& live = S().live;
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (S().current == this) S().current = nullptr;

@@ -10,6 +10,8 @@ void listUIinit();
 void listUIopen();
 // Appends the text as it is (lines end with the text's own "\n").
 void listUIwrite(const char* text);
+// Empties the window's text.
+void listUIcleanText();
 void listUIscroll_up();
 
 namespace kvhost::listing {
