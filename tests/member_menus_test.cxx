@@ -14,6 +14,7 @@
 #include "support/reset.hxx"
 
 #include <kvhost/ui/dynpop.hxx>
+#include <kvhost/ui/listing.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/l10n.hxx>
 #include <kvhost/ui/launch.hxx>
@@ -336,8 +337,10 @@ TEST_F(MemberMenusTest, ItemCommandsRunByTheEntryName) {
     const std::string log = kvhost::log::TakeNewLines();
     EXPECT_NE(std::string::npos, log.find("menu entry \"abc\" names no command")) << log;
     EXPECT_NE(std::string::npos, log.find("menu entry \"\" names no command")) << log;
-    DYN_POP_choose_item(m_menu, Chosen("56403"));
-    EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find("information dialog is not available yet"));
+    kvhost::listing::Reset();
+    DYN_POP_choose_item(m_menu, Chosen("56403"));   // the part index listing, empty for a member without index data
+    EXPECT_TRUE(kvhost::listing::IsOpen());
+    EXPECT_EQ("\n", kvhost::listing::Text());
     EXPECT_EQ(2u, kvhost::launch::BrowsedUrls().size());
 
     // A deleted item runs nothing.

@@ -3,6 +3,8 @@
 // user does in the member-view window.
 #include "shell.hxx"
 
+#include <kvhost/ui/infodialog.hxx>
+#include <kvhost/ui/membertable.hxx>
 #include <kvhost/ui/memberview.hxx>
 
 #include <ostream>
@@ -38,6 +40,25 @@ std::string One(const Args& a, const char* usage) {
     if (a.size() != 1 || a[0].empty()) throw CommandError(std::string("usage: ") + usage);
     return a[0];
 }
+
+std::string NameAt(ZEV::ToolingUI::MemberViewWidget* widget, int index) {
+    for (const auto& row : widget->Rows())
+        if (row.index == index) return row.name;
+    throw CommandError("member " + std::to_string(index) + " is not shown");
+}
+
+// The information dialog as it is shown, for the member name.
+void PrintInformation(Shell& s, const std::string& name) {
+    ZEV::ToolingUI::InformationViewDialog* dialog = kvhost::infodialog::Dialog();
+    if (!dialog || !dialog->IsShown()) {
+        s.Out() << "no information\n";
+        return;
+    }
+    s.Out() << "info " << name << "\n";
+    for (const ZEV::UString& line : dialog->Lines()) s.Out() << line.str() << "\n";
+}
+
+constexpr int kInformationCommand = 56384;
 
 }  // namespace
 
@@ -77,6 +98,46 @@ void AddMemberCommands(Shell& sh) {
         widget->SetViewType(type);
         s.Out() << "view type " << widget->Client()->ViewType() << ": mode " << widget->DisplayMode() << "\n";
     });
+    sh.Add("table", "table | table sort TITLE [desc]",
+           "print the member view's table (view type 1): the shown column titles, then one row per member, "
+           "tab-separated; 'table sort' sorts by the column so titled as a click on its title does",
+           [](Shell& s, const Args& a) {
+               ZEV::ToolingUI::MemberViewWidget* widget = Widget();
+               TL_tree_list* tree = kvhost::membertable::Table(widget);
+               if (!tree) throw CommandError("the member view shows no table (use 'view 1')");
+               if (a.empty()) {
+                   s.Out() << kvhost::membertable::Print(tree);
+                   return;
+               }
+               const bool desc = a.size() == 3 && a[2] == "desc";
+               if (a[0] != "sort" || a.size() < 2 || a.size() > 3 || (a.size() == 3 && !desc))
+                   throw CommandError("usage: table | table sort TITLE [desc]");
+               if (!kvhost::membertable::SortByTitle(tree, a[1], desc ? 2 : 1))
+                   throw CommandError("no column '" + a[1] + "' to sort by");
+           });
+    sh.Add("info", "info [N]",
+           "select the shown member N and open its information as its Information command does, then print "
+           "'info NAME' and the dialog's lines; without N print the information dialog as it is shown",
+           [](Shell& s, const Args& a) {
+               ZEV::ToolingUI::MemberViewWidget* widget = Widget();
+               if (a.empty()) {
+                   const std::vector<tag_t> selected = widget->SelectedItems();
+                   PrintInformation(s, selected.empty() ? std::string() : widget->Client()->ItemName(selected[0]));
+                   return;
+               }
+               const int index = Number(a, "info [N]");
+               const std::string name = NameAt(widget, index);
+               widget->Select(index);
+               bool offered = false;
+               for (const std::string& line : widget->Menu(index))
+                   if (line.rfind(std::to_string(kInformationCommand) + " ", 0) == 0) offered = true;
+               if (!offered) {
+                   s.Out() << "no information\n";
+                   return;
+               }
+               widget->Command(index, kInformationCommand);
+               PrintInformation(s, name);
+           });
     sh.Add("pick", "pick INDEX", "select the shown member of INDEX (as printed by 'members')", [](Shell&, const Args& a) {
         const int index = Number(a, "pick INDEX");
         if (!Widget()->Select(index)) throw CommandError("member " + std::to_string(index) + " is not shown");

@@ -9,6 +9,12 @@ namespace ZEV::ToolingUI {
 class KRUNAVThumbnailView : public ZEV::OM::MethodicObject {
 #include "ToolingUI_KRUNAV/KRUNAVThumbnailView.om.inc"
 public:
+    virtual void SetThumbnailList(TNL_thumbnail_list_s* list);
+    virtual TNL_thumbnail_list_s* GetThumbnailList() { return m_thumbnailList; }
+    bool IsDisplayedOnce() const { return m_displayedOnce; }
+    void SetDisplayedOnce(bool once);
+    KRUNAVPalette* AskPalette() const;
+
     void InitCreate(KRUNAVPalette* palette, TNL_thumbnail_list_s* thumbnailList);
 };
 #include "ToolingUI_KRUNAV/KRUNAVThumbnailView.om.factory.inc"

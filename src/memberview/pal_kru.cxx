@@ -4,6 +4,7 @@
 
 #include "libraries/drafting/AnnotUI_KRUNAVCustomSymbolUtils.hxx"
 #include "libraries/drafting/Layout2dUI_KRUNAVDefinitionUtils.hxx"
+#include "libraries/folder/ToolingUI_KRUNAVUdfRules.hxx"
 #include "libraries/folder/ToolingUI_MemberViewFeatureObjectItem.hxx"
 #include "libraries/managed/ToolingUI_KRUNAVDXLibraryUtils.hxx"
 #include "libraries/managed/ToolingUI_MemberViewClassificationItem.hxx"
@@ -578,6 +579,11 @@ bool KRUNAV_fastener_assembly_item_drop(KRUNAV_drag_data_s* record, tag_t target
     return design && design->FastenerAssemblyDrop(record, target, position, targetPart);
 }
 
+// The user-defined-feature library is not built here: the user is told.
+bool KRUNAV_udf_part_drop(KRUNAV_drag_data_s*, tag_t, double*, tag_t) {
+    return NotPlaced(KRUNAV_FILE_TYPE_UDF, "user-defined features are not available");
+}
+
 bool KRUPAL_pal_item_drop_entry(KRUNAV_drag_data_s* record, tag_t target, const double position[3], tag_t targetPart) {
     if (!record) return false;
     if (targetPart == NULL_TAG && record->type != KRUNAV_FILE_TYPE_PRODUCT_TEMPLATE) return false;
@@ -613,7 +619,7 @@ bool KRUPAL_pal_item_drop_entry(KRUNAV_drag_data_s* record, tag_t target, const 
     if ((type == KRUNAV_FILE_TYPE_REUSABLE_OBJECT || type == KRUNAV_FILE_TYPE_2D_SECTION) && record->reuse_part_kind != 0)
         return DesignLibraryLoaded(type) &&
                Answered(type, KRUNAV_paste_reusable_object_to_part(record, targetPart, target, at, path.c_str(), true));
-    if (type == KRUNAV_FILE_TYPE_UDF) return NotPlaced(type, "user-defined features are not available");
+    if (type == KRUNAV_FILE_TYPE_UDF) return KRUNAV_udf_part_drop(record, target, at, targetPart);
     if (type == KRUNAV_FILE_TYPE_PRODUCT_TEMPLATE && !ProductTemplateAccepted(path, &templateFlag)) return false;
 
     if (!templateFlag) {

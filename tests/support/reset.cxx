@@ -53,6 +53,9 @@
 #include <kvhost/core/loader.hxx>
 #include <kvhost/ui/abort.hxx>
 #include <kvhost/ui/listing.hxx>
+#include <kvhost/ui/infodialog.hxx>
+#include <kvhost/ui/membertable.hxx>
+#include <kvhost/ui/palette.hxx>
 
 #include <filesystem>
 
@@ -105,6 +108,9 @@ void ResetHostAndSystem() {
     kvhost::journal::Reset();
     kvhost::imageio::Reset();
     kvhost::search::Reset();
+    kvhost::infodialog::Reset();
+    kvhost::membertable::Reset();
+    kvhost::palette::Reset();
     kvhost::rootentries::SetReadFailureAfter(-1);
     ZEV::ToolingUI::IndexSearchService::ResetForTests();
     KRUNAV__reset_registries_for_tests();

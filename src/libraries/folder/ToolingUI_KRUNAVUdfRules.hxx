@@ -15,5 +15,5 @@ class KRUNAVUdfRules : public KRUNAVFolderRules {
 
 struct KRUNAV_drag_data_s;
 // Inserts the dropped user-defined feature; false when nothing was inserted.
-// Not built yet: the drop dispatcher answers "not handled" for the kind.
+// Not built yet: the user is told and nothing is inserted.
 bool KRUNAV_udf_part_drop(KRUNAV_drag_data_s* record, tag_t target, double* position, tag_t targetPart);
