@@ -292,10 +292,10 @@ void TableViewApp::LayOutColumns() {
         }
     }
 
-    // Only the column that was sorted keeps its direction.
-    for (int c = 0; c < w && c < TL_ask_column_count(tree); ++c) {
+    // Only the column that was sorted keeps its direction; hidden columns are unsorted too.
+    for (int c = 0; c < TL_ask_column_count(tree); ++c) {
         TL_column_format_s f = Format(tree, c, TL_column_title | TL_column_type | TL_column_sort_direction);
-        const bool same = sortedDirection && f.type == sortedType &&
+        const bool same = c < w && sortedDirection && f.type == sortedType &&
                           STR_compare_i(f.title ? f.title : "", sortedTitle.c_str()) == 0;
         f.sort_direction = same ? sortedDirection : 0;
         WriteFormat(tree, c, f, TL_column_sort_direction);
