@@ -47,8 +47,8 @@ ZEV::ToolingUI::MemberViewItem* MemberOf(TL_tree_list* tree, TL_item_s* item, bo
     ZEV::KVTL_node* node = item ? TL_ask_node_of_item(tree, item) : nullptr;
     *hasRow = ZEV::OM::IsSubClass<ZEV::ToolingUI::TableViewNode>(node);
     if (!*hasRow) return nullptr;
-    ZEV::ToolingUI::MemberViewItem* member = static_cast<ZEV::ToolingUI::TableViewNode*>(node)->GetMemberViewItem();
-    return member && ZEV::OM::OM_valid_pointer(member) ? member : nullptr;
+    // A two-way reference: a deleted member has left it.
+    return static_cast<ZEV::ToolingUI::TableViewNode*>(node)->GetMemberViewItem();
 }
 
 // Rows of folders go before the others; 0 when both or neither are folders, and

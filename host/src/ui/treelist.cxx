@@ -1106,15 +1106,18 @@ bool UserSortColumn(TL_tree_list* t, int column, int direction) {
         if (!tr) return false;
         Item* pi = p ? LiveItem(p) : nullptr;
         if (p && !pi) continue;
-        std::vector<Id> order = p ? pi->children : tr->roots;
+        const std::vector<Id> before = p ? pi->children : tr->roots;
+        if (before.size() < 2) continue;
+        std::vector<Id> order = before;
         std::stable_sort(order.begin(), order.end(), [&](Id a, Id b) {
             return sign * cmp(t, column, Handle<TL_item_s>(a), Handle<TL_item_s>(b)) < 0;
         });
         tr = LiveTree(treeId);
         pi = p ? LiveItem(p) : nullptr;
         if (!tr || (p && !pi)) continue;
+        // Only a sibling list the comparator left alone takes the new order.
         std::vector<Id>& now = p ? pi->children : tr->roots;
-        if (now.size() == order.size() && std::is_permutation(now.begin(), now.end(), order.begin())) now = order;
+        if (now == before) now = order;
     }
     return true;
 }
