@@ -1,7 +1,9 @@
 // Costs of the member view's table mode for 10,000 members: building the table
 // (columns and one row per member) with the memory each row takes, and sorting it
 // by a text column and by a numeric value column as a click on the column's title
-// does, each beside std::sort of the same cell values with the same comparison.
+// does. Each sort runs beside std::sort of the same rows with the column's own
+// comparator (what the table adds to the comparisons), and beside std::sort of the
+// bare cell texts with the same comparison of texts (what reading rows costs).
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 #include "memberview/ToolingUI_MemberViewContainerItem.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
@@ -59,9 +61,11 @@ Members& TheMembers() {
         std::uniform_int_distribution<int> number(0, 1000000);
         for (int i = 0; i < kMembers; ++i) {
             MemberViewItem* item = MemberViewContainerItemFactory::Create(NULL_TAG);
-            std::string name = (i % 3 ? "Part_" : "part_") + std::to_string(number(random));
+            std::string name = i % 3 ? "Part_" : "part_";
+            name += std::to_string(number(random));
             const int n = number(random);
-            std::string length = n % 10 == 0 ? "M" + std::to_string(n % 97) : std::to_string(n / 100.0);
+            std::string length = n % 10 == 0 ? std::string("M") : std::string();
+            length += n % 10 == 0 ? std::to_string(n % 97) : std::to_string(n / 100.0);
             item->SetDescriptiveName(ZEV::UString(name));
             item->SetNthPartAttrTitle(0, "ORDER");
             item->SetNthPartAttrValue(0, std::to_string(number(random)));
@@ -167,6 +171,27 @@ void BM_StdSortTextValues(benchmark::State& state) {
 }
 BENCHMARK(BM_StdSortTextValues)->Unit(benchmark::kMillisecond);
 
+// The table's rows in their shuffled order, sorted by std::sort with the comparator.
+void StdSortRows(benchmark::State& state, int column) {
+    Table& t = TheTable();
+    const KRUNAV_sort_function_t compare = KRUNAV_AskColumnSortFunction(column == kName ? 0 : 1000);
+    std::vector<TL_item_s*> rows;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Shuffle(t);
+        rows.clear();
+        for (TL_item_s* i = TL_ask_first_root_item(t.tree); i; i = TL_ask_next_sibling(t.tree, i)) rows.push_back(i);
+        state.ResumeTiming();
+        std::sort(rows.begin(), rows.end(),
+                  [&](TL_item_s* a, TL_item_s* b) { return compare(t.tree, column, a, b) < 0; });
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kMembers);
+}
+
+void BM_StdSortRowsTextComparator(benchmark::State& state) { StdSortRows(state, kName); }
+BENCHMARK(BM_StdSortRowsTextComparator)->Unit(benchmark::kMillisecond);
+
 void BM_TableSortNumericColumn(benchmark::State& state) {
     Table& t = TheTable();
     for (auto _ : state) {
@@ -178,6 +203,9 @@ void BM_TableSortNumericColumn(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kMembers);
 }
 BENCHMARK(BM_TableSortNumericColumn)->Unit(benchmark::kMillisecond);
+
+void BM_StdSortRowsNumericComparator(benchmark::State& state) { StdSortRows(state, kLength); }
+BENCHMARK(BM_StdSortRowsNumericComparator)->Unit(benchmark::kMillisecond);
 
 void BM_StdSortNumericValues(benchmark::State& state) {
     const Members& m = TheMembers();
