@@ -140,9 +140,14 @@ ZEV::UString ReuseLibraryCachedDataService::GetFileType(const ZEV::UString& path
 bool ReuseLibraryCachedDataService::HasItem(const ZEV::UString& path) const { return FindItem(path) != nullptr; }
 
 void ReuseLibraryCachedDataService::RemoveItem(const ZEV::UString& path) {
-    auto it = m_index.find(path.str());
+    auto it = m_index.find(std::string_view(path.str()));
     if (it == m_index.end()) return;
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(it->second));
+    Reindex();
+}
+
+// The items after an erased one moved: their paths are looked at anew.
+void ReuseLibraryCachedDataService::Reindex() {
     m_index.clear();
     for (std::size_t n = 0; n < m_items.size(); ++n) m_index.emplace(m_items[n].path, n);
 }
@@ -153,39 +158,42 @@ void ReuseLibraryCachedDataService::Clear() {
 }
 
 ReuseLibraryCachedDataService::Item& ReuseLibraryCachedDataService::ItemOf(const ZEV::UString& path) {
-    auto [it, added] = m_index.emplace(path.str(), m_items.size());
-    if (added) m_items.push_back(Item{path.str(), "", {}, {}, {}});
-    return m_items[it->second];
+    if (auto it = m_index.find(std::string_view(path.str())); it != m_index.end()) return m_items[it->second];
+    m_items.push_back(Item{path.str(), "", nullptr});
+    m_index.emplace(m_items.back().path, m_items.size() - 1);
+    return m_items.back();
 }
 
 const ReuseLibraryCachedDataService::Item* ReuseLibraryCachedDataService::FindItem(const ZEV::UString& path) const {
-    auto it = m_index.find(path.str());
+    auto it = m_index.find(std::string_view(path.str()));
     return it == m_index.end() ? nullptr : &m_items[it->second];
 }
 
 void ReuseLibraryCachedDataService::AddItemAppInfo(const ZEV::UString& path, const ZEV::UString& appName) {
-    ItemOf(path).appInfo = appName.str();
+    ItemOf(path).Extras().appInfo = appName.str();
 }
 
 void ReuseLibraryCachedDataService::RemoveItemAppInfo(const ZEV::UString& path) {
-    if (HasItem(path)) ItemOf(path).appInfo.clear();
+    auto it = m_index.find(std::string_view(path.str()));
+    if (it != m_index.end() && m_items[it->second].extra) m_items[it->second].extra->appInfo.clear();
 }
 
 ZEV::UString ReuseLibraryCachedDataService::GetItemAppInfo(const ZEV::UString& path) const {
     const Item* i = FindItem(path);
-    return i ? ZEV::UString(i->appInfo) : ZEV::UString();
+    return i && i->extra ? ZEV::UString(i->extra->appInfo) : ZEV::UString();
 }
 
 bool ReuseLibraryCachedDataService::GetPreviewImage(const ZEV::UString& path, ZEV::UString& image,
                                                     bool /*lookIntoPart*/) const {
     const Item* i = FindItem(path);
-    std::string file = i && !i->preview.empty() ? i->preview : KRU_ask_part_preview_file(path.c_str());
+    std::string file = i && i->extra && !i->extra->preview.empty() ? i->extra->preview
+                                                                   : KRU_ask_part_preview_file(path.c_str());
     image = ZEV::UString(file);
     return !file.empty();
 }
 
 void ReuseLibraryCachedDataService::AddPreviewImage(const ZEV::UString& path, const ZEV::UString& image) {
-    ItemOf(path).preview = image.str();
+    ItemOf(path).Extras().preview = image.str();
 }
 
 ZEV::UString ReuseLibraryCachedDataService::ExtractPartPreviewToFile(const ZEV::UString& path,
@@ -195,24 +203,26 @@ ZEV::UString ReuseLibraryCachedDataService::ExtractPartPreviewToFile(const ZEV::
 }
 
 void ReuseLibraryCachedDataService::AddImageFile(const ZEV::UString& path, const std::string& imageFile) {
-    ItemOf(path).images.push_back(imageFile);
+    ItemOf(path).Extras().images.push_back(imageFile);
 }
 
 std::vector<std::string> ReuseLibraryCachedDataService::ImageFiles() const {
     std::vector<std::string> out;
-    for (const Item& i : m_items) out.insert(out.end(), i.images.begin(), i.images.end());
+    for (const Item& i : m_items)
+        if (i.extra) out.insert(out.end(), i.extra->images.begin(), i.extra->images.end());
     return out;
 }
 
 int ReuseLibraryCachedDataService::DeleteImageFiles() {
     int removed = 0;
     for (Item& i : m_items) {
-        for (const std::string& f : i.images) {
+        if (!i.extra) continue;
+        for (const std::string& f : i.extra->images) {
             std::error_code ec;
             if (fs::remove(f, ec)) ++removed;
             else if (ec) ERROR_lprintf("cannot delete cached image %s: %s\n", f.c_str(), ec.message().c_str());
         }
-        i.images.clear();
+        i.extra->images.clear();
     }
     return removed;
 }

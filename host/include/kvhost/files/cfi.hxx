@@ -171,6 +171,25 @@ bool CFI_is_access_permitted(const char* path, int access, int* error = nullptr)
 std::string CFI_ask_error_text(int error);
 
 namespace kvhost::cfi {
+// While a scope lives on a thread (scopes nest), the file system is asked about
+// each path once: CFI_get_file_type, CFI_is_file, CFI_is_directory and the
+// existence tests answer from what was found first, a listing tells the kind of
+// the files and folders it lists, and part files are read once
+// (model/partfile.hxx). A fill of the member view asks about each member's file
+// several times. The file operations above forget everything found so far, as
+// does the end of the outermost scope.
+class StatusScope {
+public:
+    StatusScope();
+    ~StatusScope();
+    StatusScope(const StatusScope&) = delete;
+    StatusScope& operator=(const StatusScope&) = delete;
+};
+// Nonzero while a scope is open on this thread; a new value after each forget.
+std::uint64_t StatusGeneration();
+// Forgets what the open scope found (files were changed).
+void ForgetStatus();
+
 // Whether a path is in the form of a Windows machine ("C:\...", "C:/...", "\\server\...").
 bool IsForeignPath(std::string_view path);
 // Listings still open (tests check that every listing was closed).

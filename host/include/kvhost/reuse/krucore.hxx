@@ -5,7 +5,10 @@
 #include <kvhost/core/om.hxx>
 #include <kvhost/core/ustring.hxx>
 
+#include <deque>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -92,11 +95,19 @@ public:
     // Forgets every cached item.
     void Clear();
 
-    struct Item {
-        std::string path, fileType;
+    // What few items have: kept apart, as a fill caches the file type of every member.
+    struct Extra {
         std::vector<std::string> images;
         std::string appInfo;   // application of a run-time file type; empty for none
         std::string preview;   // registered preview picture; empty for none
+    };
+    struct Item {
+        std::string path, fileType;
+        std::unique_ptr<Extra> extra;   // null: none of it
+        Extra& Extras() {
+            if (!extra) extra = std::make_unique<Extra>();
+            return *extra;
+        }
     };
     bool m_forceToSelect = false;
     std::vector<std::pair<std::string, std::string>> m_registeredKrx;   // (application, file)
@@ -104,10 +115,14 @@ public:
 private:
     Item& ItemOf(const ZEV::UString& path);   // made on first use
     const Item* FindItem(const ZEV::UString& path) const;
+    void Reindex();
 
-    std::vector<Item> m_items;   // in insertion order, as the export writes them
-    // Position of each path's item in m_items: a member-view fill asks once per member.
-    std::unordered_map<std::string, std::size_t> m_index;
+    // In insertion order, as the export writes them; a deque, so that adding an item
+    // leaves the paths the index looks at where they are.
+    std::deque<Item> m_items;
+    // Position of each path's item in m_items (keys are the items' own paths): a
+    // member-view fill asks once per member.
+    std::unordered_map<std::string_view, std::size_t> m_index;
 };
 
 // Library root items the core keeps for the session (held by pointer, as the host does).
