@@ -594,6 +594,13 @@ StatusScope::~StatusScope() {
     decltype(t_memo.found)().swap(t_memo.found);
 }
 std::uint64_t StatusGeneration() { return t_memo.depth > 0 ? t_memo.generation : 0; }
+int AskStatus(const char* path, bool* directory, bool* regularFile) {
+    mode_t kind = 0;
+    const int rc = IsEmpty(path) ? EINVAL : KindOf(path, &kind);
+    if (directory) *directory = rc == 0 && S_ISDIR(kind);
+    if (regularFile) *regularFile = rc == 0 && S_ISREG(kind);
+    return rc;
+}
 void ForgetStatus() {
     if (t_memo.depth == 0) return;
     t_memo.found.clear();

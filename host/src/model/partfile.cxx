@@ -215,10 +215,15 @@ bool Fail(std::string* error, const std::string& text) {
     return false;
 }
 
-// The whole file, read without asking its size first (a directory fails the read).
+// The whole file. Only a regular file is opened (a pipe would wait for a writer);
+// within a status scope the host knows that from its first look at the file.
 bool ReadText(const std::string& file, std::string* text, std::string* error) {
     const auto failed = [&](int code) { return Fail(error, file + ": " + std::generic_category().message(code)); };
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    bool directory = false, regular = false;
+    if (const int rc = kvhost::cfi::AskStatus(file.c_str(), &directory, &regular); rc != 0) return failed(rc);
+    if (directory) return failed(EISDIR);
+    if (!regular) return Fail(error, file + ": not a regular file");
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return failed(errno);
     std::string out;
     char buffer[1 << 14];

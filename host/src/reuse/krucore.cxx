@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <list>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -122,6 +123,14 @@ const char* KRU_ask_callback_reason_name(int reason) {
     return kind < 0 ? nullptr : kReasonNames[kind];
 }
 
+namespace {
+// The file-type tokens the cached items name: a few, each held once.
+const std::string* Token(const std::string& token) {
+    static auto* tokens = new std::unordered_set<std::string>;
+    return &*tokens->insert(token).first;
+}
+}  // namespace
+
 namespace ZEV::Tooling {
 
 ReuseLibraryCachedDataService* ReuseLibraryCachedDataService::GetInstance() {
@@ -129,12 +138,12 @@ ReuseLibraryCachedDataService* ReuseLibraryCachedDataService::GetInstance() {
 }
 
 void ReuseLibraryCachedDataService::AddItem(const ZEV::UString& path, const ZEV::UString& token) {
-    ItemOf(path).fileType = token.str();
+    ItemOf(path).fileType = Token(token.str());
 }
 
 ZEV::UString ReuseLibraryCachedDataService::GetFileType(const ZEV::UString& path) const {
     const Item* i = FindItem(path);
-    return i ? ZEV::UString(i->fileType) : ZEV::UString();
+    return i ? ZEV::UString(*i->fileType) : ZEV::UString();
 }
 
 bool ReuseLibraryCachedDataService::HasItem(const ZEV::UString& path) const { return FindItem(path) != nullptr; }
@@ -159,7 +168,7 @@ void ReuseLibraryCachedDataService::Clear() {
 
 ReuseLibraryCachedDataService::Item& ReuseLibraryCachedDataService::ItemOf(const ZEV::UString& path) {
     if (auto it = m_index.find(std::string_view(path.str())); it != m_index.end()) return m_items[it->second];
-    m_items.push_back(Item{path.str(), "", nullptr});
+    m_items.push_back(Item{path.str(), Token(""), nullptr});
     m_index.emplace(m_items.back().path, m_items.size() - 1);
     return m_items.back();
 }
@@ -237,7 +246,7 @@ bool ReuseLibraryCachedDataService::ExportXmlFile() {
     for (const Item& i : m_items) {
         pugi::xml_node n = root.append_child("Item");
         n.append_attribute("Path") = i.path.c_str();
-        n.append_attribute("FileType") = i.fileType.c_str();
+        n.append_attribute("FileType") = i.fileType->c_str();
     }
     std::string file = ExportFile();
     if (!doc.save_file(file.c_str(), "  ", pugi::format_default, pugi::encoding_utf8)) {

@@ -187,6 +187,9 @@ public:
 };
 // Nonzero while a scope is open on this thread; a new value after each forget.
 std::uint64_t StatusGeneration();
+// stat's answer for the path (0 or an errno; once per path within a scope) and,
+// when 0, whether it is a directory and whether a regular file.
+int AskStatus(const char* path, bool* directory, bool* regularFile);
 // Forgets what the open scope found (files were changed).
 void ForgetStatus();
 

@@ -102,7 +102,8 @@ public:
         std::string preview;   // registered preview picture; empty for none
     };
     struct Item {
-        std::string path, fileType;
+        std::string path;
+        const std::string* fileType;   // one of the few tokens, held once for all items
         std::unique_ptr<Extra> extra;   // null: none of it
         Extra& Extras() {
             if (!extra) extra = std::make_unique<Extra>();
