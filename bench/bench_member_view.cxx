@@ -23,6 +23,7 @@
 #include <dirent.h>
 #include <malloc.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -161,18 +162,22 @@ struct Navigator {
     MemberViewWidget* widget = nullptr;
 };
 
-bool FreshNavigator(const fs::path& folder, int pageLength, Navigator* out) {
+// False (the run is skipped) when there is no library node or member view.
+bool FreshNavigator(benchmark::State& state, const fs::path& folder, int pageLength, Navigator* out) {
     if (KRUNAV__get_current_navigator()) KRUNAV_close();
     kvtest::ResetHostAndSystem();
     kvhost::settings::SetDefaultInt("KRU_MemberSelectPageSize", pageLength);
     KRUNAV_register_navigator();
-    if (!kvhost::rootentries::AddFolderLibrary("Bench", folder.string()) || !KRUNAV_open()) return false;
-    KRUNAVNav* navigator = KRUNAV__get_current_navigator();
-    out->tree = navigator->AskTree();
-    out->root = TL_ask_first_root_item(out->tree);
-    UICompMemberView* component = navigator->AskMemberViewComponent();
-    out->widget = component ? component->AskWidget() : nullptr;
-    return out->root && out->widget;
+    if (kvhost::rootentries::AddFolderLibrary("Bench", folder.string()) && KRUNAV_open()) {
+        KRUNAVNav* navigator = KRUNAV__get_current_navigator();
+        out->tree = navigator->AskTree();
+        out->root = TL_ask_first_root_item(out->tree);
+        UICompMemberView* component = navigator->AskMemberViewComponent();
+        out->widget = component ? component->AskWidget() : nullptr;
+        if (out->root && out->widget) return true;
+    }
+    state.SkipWithError("no library node or member view");
+    return false;
 }
 
 void CloseNavigator() {
@@ -205,6 +210,13 @@ std::size_t HeapInUse() {
     return m.uordblks + m.hblkhd;
 }
 
+std::size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
 using Clock = std::chrono::steady_clock;
 double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -213,28 +225,28 @@ double Millis(Clock::duration d) { return std::chrono::duration<double, std::mil
 // settled and its item replaced). Beside it, in the same iteration, the plain
 // listing of the same folder. range(1): page length (0: all on one page).
 // Counters: select_ms, listing_ms, ratio_to_listing, heap_bytes_per_member (heap
-// held by the filled view per member, from the last iteration).
+// held by the filled view per member, from the last iteration) and
+// rss_bytes_per_member (resident memory the first fill added per member).
 void BM_SelectToFilledView(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0)), pageLength = static_cast<int>(state.range(1));
     const fs::path& folder = PartFolder(count);
     ZEV::OM::RegisterSchemas();
     PlainListing(folder);   // warm the directory cache for both
     double selectMs = 0, listingMs = 0;
-    std::size_t heap = 0, shown = 0, members = 0;
+    std::size_t heap = 0, resident = 0, shown = 0, members = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Navigator nav;
-        if (!FreshNavigator(folder, pageLength, &nav)) {
-            state.SkipWithError("no library node or member view");
-            break;
-        }
-        const std::size_t before = HeapInUse();
+        if (!FreshNavigator(state, folder, pageLength, &nav)) break;
+        const std::size_t before = HeapInUse(), residentBefore = ResidentBytes();
         state.ResumeTiming();
         const Clock::time_point t0 = Clock::now();
         kvhost::treelist::UserSelect(nav.tree, nav.root);
         const Clock::time_point t1 = Clock::now();
         state.PauseTiming();
         heap = HeapInUse() - before;
+        // Later runs reuse what the first one freed.
+        if (!resident) resident = ResidentBytes() - residentBefore;
         shown = nav.widget->ShownItems().size();
         members = static_cast<std::size_t>(nav.widget->MemberCount());
         const Clock::time_point t2 = Clock::now();
@@ -249,6 +261,7 @@ void BM_SelectToFilledView(benchmark::State& state) {
     state.counters["listing_ms"] = listingMs / runs;
     state.counters["ratio_to_listing"] = listingMs > 0 ? selectMs / listingMs : 0;
     state.counters["heap_bytes_per_member"] = members ? static_cast<double>(heap) / static_cast<double>(members) : 0;
+    state.counters["rss_bytes_per_member"] = members ? static_cast<double>(resident) / static_cast<double>(members) : 0;
     state.counters["shown"] = static_cast<double>(shown);
     state.counters["members"] = static_cast<double>(members);
     CloseNavigator();
@@ -267,10 +280,10 @@ BENCHMARK(BM_SelectToFilledView)
     ->Iterations(2);
 
 // Paging a freshly filled view of range(0) members, range(1) a page: select until
-// page 1 is shown (fill_ms), one step on to page 2 (step_ms), then on to the last
-// page one page at a time as the view steps (last_ms). Counters:
-// ratio_last_to_fill, and step_ratio: the mean cost of a step on the way to the
-// last page against the one step to page 2 (1: every step costs one page).
+// page 1 is shown (fill_ms), one step on to page 2 (step_ms: a move of one page,
+// which sorts the map first), then on to the last page one page at a time as the
+// view steps (last_ms). Counters: ratio_last_to_fill, and step_ratio: the mean
+// cost of a step on the way to the last page against the move to page 2.
 void BM_FirstAndLastPage(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0)), pageLength = static_cast<int>(state.range(1));
     const fs::path& folder = PartFolder(count);
@@ -281,10 +294,7 @@ void BM_FirstAndLastPage(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Navigator nav;
-        if (!FreshNavigator(folder, pageLength, &nav)) {
-            state.SkipWithError("no library node or member view");
-            break;
-        }
+        if (!FreshNavigator(state, folder, pageLength, &nav)) break;
         state.ResumeTiming();
         const Clock::time_point t0 = Clock::now();
         kvhost::treelist::UserSelect(nav.tree, nav.root);
