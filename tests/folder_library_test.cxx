@@ -601,6 +601,143 @@ TEST_F(FolderLibraryTest, AFolderReachedThroughAShortcutLosesOnlyTheShortcut) {
     EXPECT_NE(std::string::npos, ShownWithKey("Confirm Folder Delete")[0].text.find("shortcut"));
 }
 
+TEST_F(FolderLibraryTest, LinksToTheLibraryOrAboveItAreNotShown) {
+    const std::string lib = m_tree.Dir("top/lib");
+    m_tree.Dir("top/lib/own");
+    m_tree.Dir("top/outside");
+    fs::create_directory_symlink("..", lib + "/up");
+    m_tree.Shortcut("top/lib/Up.lnk", "..");
+    fs::create_directory_symlink("../outside", lib + "/out");
+    fs::create_directory_symlink("../..", lib + "/own/top");
+    m_tree.Shortcut("top/lib/own/Top.lnk", "../..");
+    fs::create_directory_symlink("/", lib + "/own/fsroot");
+
+    MemberViewFolderItem* root = LibraryItem(lib);
+    std::vector<std::string> shown;
+    for (Object* f : Scan(root)) shown.push_back(Item(f)->GetDescriptiveName().str());
+    EXPECT_EQ((std::vector<std::string>{"out", "own"}), shown);
+    MemberViewFolderItem* own = SubFolderItem(root, lib + "/own");
+    EXPECT_TRUE(Scan(own).empty());
+    EXPECT_FALSE(m_rules->HasChildren(own, nullptr, 0));
+}
+
+// The library, and folders outside it, seen through links: what a folder operation
+// may change is judged by real paths, and a link goes as the link.
+TEST_F(FolderLibraryTest, FolderOperationsChangeNothingOutsideTheLibraryOnDisk) {
+    struct Case {
+        const char* what;
+        const char* item;   // path below "top": the scan's chain from the library down
+        int operation;
+        bool done;
+        std::vector<std::string> kept, absent;   // below "top"
+    };
+    const int kNew = KRUNAV_FOLDER_NEW_OPERATION, kRename = KRUNAV_FOLDER_RENAME_OPERATION,
+              kDelete = KRUNAV_FOLDER_DELETE_OPERATION;
+    const Case cases[] = {
+        {"the library again below a link to its parent", "lib/up/lib", kDelete, false, {"lib/keep.prt"}, {}},
+        {"the library again below a link to its parent", "lib/up/lib", kRename, false, {"lib/keep.prt"},
+         {"renamed"}},
+        {"a sub-folder of a linked folder outside", "lib/out/o1", kDelete, false, {"outside/o1/deep.prt"}, {}},
+        {"a sub-folder of a linked folder outside", "lib/out/o1", kRename, false, {"outside/o1"},
+         {"outside/renamed"}},
+        {"a sub-folder of a shortcut's folder outside", "lib/Shared.lnk/o1", kDelete, false,
+         {"outside/o1/deep.prt"}, {}},
+        {"a linked folder outside", "lib/out", kNew, false, {}, {"outside/New Folder"}},
+        {"a shortcut's folder outside", "lib/Shared.lnk", kNew, false, {}, {"outside/New Folder"}},
+        {"a link to the library's parent", "lib/up", kNew, false, {}, {"New Folder"}},
+        {"a link to a folder outside, deleted as the link", "lib/out", kDelete, true, {"outside/o1/deep.prt"},
+         {"lib/out"}},
+        {"a link to the library's parent, deleted as the link", "lib/up", kDelete, true, {"lib/keep.prt"},
+         {"lib/up"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ": " + c.item + " " + std::to_string(c.operation));
+        FolderTree tree;
+        const std::string top = tree.Dir("top");
+        const std::string lib = tree.File("top/lib/keep.prt").substr(0, top.size() + 4);
+        tree.File("top/outside/o1/deep.prt");
+        fs::create_directory_symlink("..", lib + "/up");
+        fs::create_directory_symlink("../outside", lib + "/out");
+        tree.Shortcut("top/lib/Shared.lnk", "../outside");
+        kvhost::user::ClearTranscript();
+
+        // The items as a scan makes them (a shortcut's folder carries its target's path).
+        MemberViewItem* item = LibraryItem(lib);
+        std::string path = lib;
+        const std::string below = std::string(c.item).substr(4);
+        for (std::size_t at = 0; at <= below.size();) {
+            const std::size_t end = std::min(below.find('/', at), below.size());
+            const std::string name = below.substr(at, end - at);
+            path = name == "Shared.lnk" ? top + "/outside" : path + "/" + name;
+            item = SubFolderItem(item, path);
+            at = end + 1;
+        }
+        item->SetDescriptiveName(c.operation == kRename ? "renamed" : item->GetDescriptiveName().str());
+        kvhost::user::QueueAnswer("Confirm Folder Delete", "yes");
+        EXPECT_EQ(c.done, Operate(item, c.operation));
+        for (const std::string& p : c.kept) EXPECT_TRUE(fs::exists(top + "/" + p)) << p;
+        for (const std::string& p : c.absent) EXPECT_FALSE(fs::exists(fs::symlink_status(top + "/" + p))) << p;
+        if (!c.done) {
+            const char* key = c.operation == kNew      ? "CreateNewFolderError"
+                              : c.operation == kRename ? "RenameFolderError"
+                                                       : "DeleteFolderError";
+            const std::vector<kvhost::user::Shown> shown = ShownWithKey(key);
+            EXPECT_EQ(1u, shown.size());
+            for (const kvhost::user::Shown& s : shown)
+                EXPECT_NE(std::string::npos, s.text.find("inside the library 'Lib'")) << s.text;
+            EXPECT_TRUE(ShownWithKey("Confirm Folder Delete").empty());
+        }
+    }
+}
+
+// A member reached through a shortcut moves as the shortcut; members never move out
+// of, or into, a folder outside the library.
+TEST_F(FolderLibraryTest, PasteMovesAShortcutAsItselfAndStaysInsideTheLibrary) {
+    struct Case {
+        const char* what;
+        const char* member;   // "lib/<file>": a member of the library, "lib/out/<file>": of the linked folder
+        const char* target;   // folder below "top/lib"
+        int mode;             // 1 cut, 0 copy
+        bool pasted;
+        std::vector<std::string> kept, absent;   // below "top"
+    };
+    const Case cases[] = {
+        {"a shortcut's member moved", "lib/Bracket.lnk", "own", 1, true,
+         {"lib/own/Bracket.lnk", "parts/bracket.prt"}, {"lib/Bracket.lnk", "lib/own/bracket.prt"}},
+        {"a shortcut's member copied", "lib/Bracket.lnk", "own", 0, true,
+         {"lib/Bracket.lnk", "lib/own/bracket.prt", "parts/bracket.prt"}, {}},
+        {"a member of a linked folder outside moved", "lib/out/far.prt", "own", 1, false, {"outside/far.prt"},
+         {"lib/own/far.prt"}},
+        {"a member pasted into a linked folder outside", "lib/keep.prt", "out", 0, false, {"lib/keep.prt"},
+         {"outside/keep.prt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FolderTree tree;
+        const std::string top = tree.Dir("top");
+        const std::string lib = tree.File("top/lib/keep.prt").substr(0, top.size() + 4);
+        tree.Dir("top/lib/own");
+        tree.File("top/outside/far.prt");
+        fs::create_directory_symlink("../outside", lib + "/out");
+        tree.Shortcut("top/lib/Bracket.lnk", tree.File("top/parts/bracket.prt"), false);
+        kvhost::user::ClearTranscript();
+
+        MemberViewFolderItem* root = LibraryItem(lib);
+        const std::string member = c.member;
+        MemberViewItem* folder = member.rfind("lib/out/", 0) == 0 ? SubFolderItem(root, lib + "/out") : root;
+        Scan(folder);
+        const std::string name = fs::path(member).stem().string();
+        MemberViewItem* pasted = nullptr;
+        for (Object* child : folder->GetChildrenRange())
+            if (Item(child)->GetDescriptiveName().str() == (name == "Bracket" ? "bracket" : name)) pasted = Item(child);
+        ASSERT_NE(nullptr, pasted);
+        MemberViewItem* target = SubFolderItem(root, lib + "/" + c.target);
+        EXPECT_EQ(c.pasted, pasted->OnPaste(pasted, target, c.mode) == 0);
+        for (const std::string& p : c.kept) EXPECT_TRUE(fs::exists(top + "/" + p)) << p;
+        for (const std::string& p : c.absent) EXPECT_FALSE(fs::exists(top + "/" + p)) << p;
+    }
+}
+
 TEST_F(FolderLibraryTest, UndoPutsTheItemsBackAsTheyWere) {
     const std::string lib = m_tree.Dir("lib");
     m_tree.Dir("lib/abc");

@@ -5,6 +5,7 @@
 
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/om.hxx>
+#include <kvhost/core/session.hxx>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -89,6 +90,17 @@ int main(int argc, char** argv) {
     }
     if (haveInline) shell.RunInline(inline_cmds);
     if (!haveScript && !haveInline) shell.RunStream(std::cin);
+    // The host ends as it ends a session: the loaded library is told it terminates.
+    bool terminateFailed = false;
+    if (loadLibrary) {
+        try {
+            kvhost::session::FireTerminate();
+        } catch (const std::exception& e) {
+            std::cout.flush();
+            std::cerr << "error: terminate: " << e.what() << "\n";
+            terminateFailed = true;
+        }
+    }
     std::cout.flush();
-    return shell.Failed() ? 2 : 0;
+    return shell.Failed() || terminateFailed ? 2 : 0;
 }

@@ -18,7 +18,9 @@
 #include <kvhost/model/partcontext.hxx>
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/sm.hxx>
+#include <kvhost/core/user.hxx>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -59,6 +61,33 @@ std::string HtmlCompanion(const std::string& part) {
             return companion;
     }
     return {};
+}
+
+void LeaveFolder(MemberViewItem* item) {
+    if (ZEV::OM::Object* parent = item->GetParent(); parent && ZEV::OM::IsSubClass<MemberViewItem>(parent))
+        static_cast<MemberViewItem*>(parent)->RemoveChild(item);
+    ZEV::OM::OM_delete_object(item);
+}
+
+// Moves the shortcut file into the target folder under its own name; the file it
+// leads to stays where it is.
+int MoveShortcut(MemberViewItem* pasted, MemberViewItem* target, const std::string& shortcut) {
+    if (shortcut.empty()) {
+        ERROR_lprintf("Not moved %s: the shortcut that led to it is gone\n", pasted->GetPathId().c_str());
+        return ENOENT;
+    }
+    std::string dir, name, destination;
+    if (CFI_split_filespec(shortcut.c_str(), &dir, &name) != 0 ||
+        CFI_merge_filespec(target->GetPathId().c_str(), name.c_str(), -1, &destination) != 0 || destination.empty())
+        return -1;
+    if (CFI_ask_file_exist(destination.c_str()) == 0) return -1;
+    if (const int r = CFI_copy_file(shortcut.c_str(), destination.c_str(), CFI_COPY_MOVE, -1, -1, nullptr); r != 0) {
+        ERROR_lprintf("Failed to paste %s to %s: %s\n", shortcut.c_str(), destination.c_str(),
+                      CFI_ask_error_text(r).c_str());
+        return r;
+    }
+    LeaveFolder(pasted);
+    return 0;
 }
 
 }  // namespace
@@ -113,6 +142,28 @@ void MemberViewContainerItem::OnSelected(MemberViewApp* app, MemberView_cell_t c
 
 int MemberViewContainerItem::OnPaste(MemberViewItem* pasted, MemberViewItem* target, int mode) {
     if (!pasted || !target) return -1;
+    const bool cut = mode == 1;
+    // Files land only inside the target's library on disk, and a move takes only
+    // what lies inside the member's own library.
+    std::string why;
+    if (KRUNAV__check_folder_change(target, KRUNAV_folder_change::Contents, &why) != 0) {
+        ERROR_lprintf("Not pasted %s to %s: %s\n", pasted->GetPathId().c_str(), target->GetPathId().c_str(),
+                      why.c_str());
+        return EPERM;
+    }
+    if (const int rc = cut ? KRUNAV__check_folder_change(pasted, KRUNAV_folder_change::Entry, &why) : 0; rc != 0) {
+        UCM_show_message("ReuseLibraryCutItem", 0,
+                         ZEV::System::L10N::Localize("ToolingUI_MemberViewContainerItem", "CutReuseItem",
+                                                     "Confirm File Cut", "Reuse Library->Item->Cut")
+                             .c_str(),
+                         why.c_str());
+        return rc;
+    }
+    bool throughShortcut = false;
+    const std::string entry = KRUNAV__ask_entry_path(pasted, &throughShortcut);
+    // A member reached through a shortcut moves as the shortcut; a copy takes the part it leads to.
+    if (cut && throughShortcut) return MoveShortcut(pasted, target, entry);
+
     // Native libraries only: files are copied next to the target folder's path.
     const std::string source = pasted->GetPathId().str();
     std::string dir, name, destination;
@@ -122,7 +173,6 @@ int MemberViewContainerItem::OnPaste(MemberViewItem* pasted, MemberViewItem* tar
         return -1;
     // Replacing an existing part asks the user first; that dialog is not offered here yet.
     if (CFI_ask_file_exist(destination.c_str()) == 0) return -1;
-    const bool cut = mode == 1;
     int r = CFI_copy_file(source.c_str(), destination.c_str(), cut ? 32 : 3, CFI_TYPE_PART, CFI_TYPE_PART, nullptr);
     if (r != 0) {
         ERROR_lprintf("Failed to paste %s to %s: %s\n", source.c_str(), destination.c_str(),
@@ -149,11 +199,7 @@ int MemberViewContainerItem::OnPaste(MemberViewItem* pasted, MemberViewItem* tar
     }
     if (r != 0) ERROR_lprintf("Failed to paste a companion of %s\n", source.c_str());
     // The part itself went: a cut item leaves its folder.
-    if (cut) {
-        if (ZEV::OM::Object* parent = pasted->GetParent(); parent && ZEV::OM::IsSubClass<MemberViewItem>(parent))
-            static_cast<MemberViewItem*>(parent)->RemoveChild(pasted);
-        ZEV::OM::OM_delete_object(pasted);
-    }
+    if (cut) LeaveFolder(pasted);
     return 0;
 }
 

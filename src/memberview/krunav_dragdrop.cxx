@@ -6,6 +6,7 @@
 #include "libraries/tooling/ToolingUI_FormavexStandardMemberViewItem.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
 #include "navigator/krunav_types.hxx"
+#include "navigator/krunav_utils.hxx"
 #include "search/ToolingUI_ReuseSearchService.hxx"
 
 #include <kvhost/model/assembly.hxx>
@@ -69,15 +70,7 @@ void CopyPartName(KRUNAV_drag_data_s* record, const ZEV::UString& name) {
     CopyText(record->part_name, name, KRUNAV_drag_data_s::kPartNameChars);
 }
 
-// The chain from the item up to its top-most member-item ancestor; a bad parent
-// chain (a loop, a deleted parent) ends the walk instead of hanging it.
-std::vector<MemberViewItem*> Ancestry(MemberViewItem* item) {
-    std::vector<MemberViewItem*> chain;
-    std::unordered_set<const void*> seen;
-    for (MemberViewItem* at = item; at && seen.insert(at).second; at = AsMemberItem(at->GetParent()))
-        chain.push_back(at);
-    return chain;
-}
+std::vector<MemberViewItem*> Ancestry(MemberViewItem* item) { return KRUNAV__ask_item_chain(item); }
 
 // Both results are SM_alloc'd; a null text gives an empty copy, never null.
 char* HandOut(const ZEV::UString& name, const ZEV::UString& path, char** libraryPath) {

@@ -1,4 +1,5 @@
 #include "memberview/pal_kru.hxx"
+#include "navigator/ToolingUI_RoutingInterface.hxx"
 #include "memberview/krunav_dragdrop.hxx"
 
 #include "libraries/drafting/AnnotUI_KRUNAVCustomSymbolUtils.hxx"
@@ -322,8 +323,13 @@ void OfferPartToRouting(const KRUNAV_drag_data_s& record, tag_t target, const do
     auto* service = ZEV::System::LibraryCallbackRegistrant::GetInterface<ZEV::Routing::Mechanical::ServiceFactory>(
         kvhost::placement::kRoutingLibrary, "ZEV::Routing::Mechanical::ServiceFactory");
     if (!service || !service->AcceptsOccurrence(occurrence)) return;
-    // The routing components' interface is not built yet: the part is added as a plain component.
-    ERROR_lprintf("Reuse Library: routing components not available for %s\n", KRUNAV_field_text(record.part_name).c_str());
+    // An optional library: without it the part is added as a plain component, the
+    // session goes on.
+    if (ZEV::ToolingUI::IRoutingInterface* routing = ToolingUI_FindRoutingInterface())
+        routing->DropPart(KRUNAV_field_text(record.part_name).c_str(), target, position);
+    else
+        ERROR_lprintf("Reuse Library: routing components not available for %s\n",
+                      KRUNAV_field_text(record.part_name).c_str());
 }
 
 // Kinds the companion design library places: without it the user is told.

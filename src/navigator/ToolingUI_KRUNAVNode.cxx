@@ -6,6 +6,7 @@
 #include "libraries/drafting/ToolingUI_KRUNAVCustomSymbolRootNode.hxx"
 #include "libraries/drafting/ToolingUI_KRUNAVPartSymbolNode.hxx"
 #include "libraries/folder/ToolingUI_KRUNAVFolderNode.hxx"
+#include "libraries/folder/ToolingUI_KRUNAVFolderRules.hxx"
 #include "libraries/folder/ToolingUI_KRUNAVUdfRootNode.hxx"
 #include "libraries/folder/ToolingUI_MemberViewFeatureObjectItem.hxx"
 #include "libraries/folder/ToolingUI_MemberViewJaItem.hxx"
@@ -109,13 +110,6 @@ void ShowHandedBackText(char*& text) {
     UI_error_box(kErrorTitle, text);
     SM_free(text);
     text = nullptr;
-}
-
-// The first "%s" of a localised format replaced by the value; the format comes
-// from a catalog, so it never reaches printf.
-std::string FillFormat(const std::string& format, const std::string& value) {
-    const std::size_t at = format.find("%s");
-    return at == std::string::npos ? format : format.substr(0, at) + value + format.substr(at + 2);
 }
 
 std::string LocalizeText(const char* key, const char* text, const char* context) {
@@ -479,7 +473,7 @@ void KRUNAVNode::OnSelected(TL_tree_list* tree, TL_cell_t cell, bool selected) {
                 component->FillForNavigator(navigator);
                 const std::string format = LocalizeText("MemberSelectTitle", "Member Select - %s",
                                                         "Reuse Library->Member Select");
-                component->SetTitle(FillFormat(format, name).c_str());
+                component->SetTitle(KRUNAV__fill_in(format, {name}).c_str());
             }
             KRUNAV_call_cbs(KRUNAV_NODE_SELECTED_CB, app);
         } catch (const std::exception& e) {
@@ -861,6 +855,12 @@ void KRUNAVNode::PasteCutMembers(KRUNAVNavBase* navigator, TL_tree_list* tree, T
     std::vector<tag_t> cut;
     for (ZEV::OM::Object* o : navigator->GetCutItemsRange())
         if (o && ZEV::OM::OM_valid_pointer(o)) cut.push_back(o->Tag());
+    // Nothing lands outside the target's library on disk (a folder reached through a link).
+    if (std::string why; !cut.empty() && KRUNAV__check_folder_change(target, KRUNAV_folder_change::Contents, &why) != 0) {
+        UCM_show_message("ReuseLibraryPasteItem", 0,
+                         LocalizeText("PasteReuseItem", "Paste", "Reuse Library->Item->Paste").c_str(), why.c_str());
+        cut.clear();
+    }
 
     std::vector<std::string> kept;
     bool pasted = false;
@@ -879,7 +879,7 @@ void KRUNAVNode::PasteCutMembers(KRUNAVNavBase* navigator, TL_tree_list* tree, T
             const std::string format =
                 LocalizeText("NoAcccess", "No access to item '%s'", "Reuse library->Item Cut->No Access");
             UCM_show_message("ReuseLibraryCutItem", 0, title.c_str(),
-                             FillFormat(format, member->GetPathId().str()).c_str());
+                             KRUNAV__fill_in(format, {member->GetPathId().str()}).c_str());
             continue;
         }
         const std::string name = PasteNameOf(member);

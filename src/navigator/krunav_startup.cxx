@@ -112,6 +112,8 @@ extern "C" KRUNAVNav* KRUNAV_open() {
 extern "C" void KRUNAV_close() {
     KRUNAVNav* navigator = KRUNAV__get_current_navigator();
     if (!navigator) return;
+    // The order goes with the navigator: a reorder is kept when it closes, not only at terminate.
+    navigator->SaveLibraryOrderToConfigurationFile();
     MT_set_working_indicator(true);
     UNDO_mark_id_t mark = 0;
     if (UNDO_KV_set_mark(0, "Close Reuse Library", &mark) != 0) ERROR_internal(__FILE__, __LINE__, "Cannot set undo mark");

@@ -36,6 +36,11 @@
 #include <kvhost/model/unjournalled.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/ui/working.hxx>
+#include <kvhost/core/clock.hxx>
+#include <kvhost/core/loader.hxx>
+#include <kvhost/reuse/searchserver.hxx>
+#include <kvhost/ui/abort.hxx>
+#include <kvhost/ui/listing.hxx>
 
 #include <filesystem>
 
@@ -57,6 +62,11 @@ void ResetHostAndSystem() {
     kvhost::diagramming::Reset();
     kvhost::user::Reset();
     kvhost::working::Reset();
+    kvhost::abort::Reset();
+    kvhost::clock::Reset();
+    kvhost::listing::Reset();
+    kvhost::loader::Reset();
+    kvhost::searchserver::Reset();
     kvhost::selection::Reset();
     kvhost::kruutils::Reset();
     kvhost::launch::Reset();

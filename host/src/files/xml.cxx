@@ -38,8 +38,12 @@ XML_document_p XML_create_document(const char* encoding) {
 
 int XML_parse_file(XML_document_p doc, const char* file) {
     if (!doc || !file) return 1;
-    // Whitespace between elements stays: it is the file's layout.
-    pugi::xml_parse_result r = doc->doc.load_file(file, pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
+    // Whitespace between elements stays: it is the file's layout; comments, processing
+    // instructions and the document type stay too, so that a save keeps them. The
+    // parser reads no outside entity and no DTD: the document type is kept as text.
+    constexpr unsigned kOptions = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_comments |
+                                  pugi::parse_pi | pugi::parse_doctype;
+    pugi::xml_parse_result r = doc->doc.load_file(file, kOptions, pugi::encoding_utf8);
     if (!r) {
         ERROR_lprintf("XML_parse_file: %s: %s at offset %lld\n", file, r.description(),
                       static_cast<long long>(r.offset));
@@ -98,6 +102,13 @@ bool XML_is_element(XML_node_p node) { return Node(node).type() == pugi::node_el
 bool XML_is_text(XML_node_p node) {
     pugi::xml_node_type t = Node(node).type();
     return t == pugi::node_pcdata || t == pugi::node_cdata;
+}
+
+bool XML_is_layout_text(XML_node_p node) {
+    if (!node || Node(node).type() != pugi::node_pcdata) return false;
+    for (const char* p = Node(node).value(); *p; ++p)
+        if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') return false;
+    return true;
 }
 
 const char* XML_ask_name(XML_node_p node) { return node && XML_is_element(node) ? Node(node).name() : ""; }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <system_error>
 
 #include <fcntl.h>
@@ -18,6 +19,8 @@ namespace kvhost::part {
 namespace {
 
 constexpr std::uintmax_t kMaxPartFile = 16u << 20;
+// Deeper nesting is no part file; it would only exhaust the stack of whoever copies it.
+constexpr int kMaxDepth = 64;
 const char* const kKnown[] = {kFormatKey, "units", "attributes", "expressions", "bodies",
                               "features", "reusableObjects", "components", "wcs", "sketches"};
 
@@ -68,9 +71,19 @@ const json* Section(const json& doc, const char* key, json::value_t type) {
     return &*it;
 }
 
+// A whole number that fits the type.
+template <typename T>
+T WholeNumber(const json& j, const std::string& where) {
+    if (j.is_number_unsigned() ? j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<T>::max())
+                               : j.get<std::int64_t>() < std::numeric_limits<T>::min() ||
+                                     j.get<std::int64_t>() > std::numeric_limits<T>::max())
+        throw Bad{where, "is out of range"};
+    return static_cast<T>(j.get<std::int64_t>());
+}
+
 Value ValueOf(const json& j, const std::string& where) {
     if (j.is_boolean()) return j.get<bool>();
-    if (j.is_number_integer()) return j.get<std::int64_t>();
+    if (j.is_number_integer()) return WholeNumber<std::int64_t>(j, where);
     if (j.is_number()) return j.get<double>();
     if (j.is_string()) return j.get<std::string>();
     throw Bad{where, "must be a number, a text or true/false"};
@@ -167,7 +180,7 @@ void FromJson(const json& doc, PartFile* part) {
         }
         if (auto l = j.find("layer"); l != j.end()) {
             if (!l->is_number_integer()) throw Bad{where + "/layer", "must be a whole number"};
-            b.layer = l->get<int>();
+            b.layer = WholeNumber<int>(*l, where + "/layer");
         }
         if (auto f = j.find("facetted"); f != j.end()) {
             if (!f->is_boolean()) throw Bad{where + "/facetted", "must be true or false"};
@@ -311,13 +324,23 @@ const Expression* PartFile::FindExpression(std::string_view name) const {
 }
 
 bool Parse(std::string_view text, PartFile* part, std::string* error) {
-    json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
+    // Every JSON error is the file's (a syntax error, a number out of range, too deep).
+    auto failed = [error](const json::exception& e) {
         std::string what = e.what();
         if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
         return Fail(error, what);
+    };
+    json doc;
+    try {
+        doc = json::parse(text.begin(), text.end(), [](int depth, json::parse_event_t event, json&) {
+            if (depth >= kMaxDepth && (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start))
+                throw Bad{"", "nested deeper than " + std::to_string(kMaxDepth) + " levels"};
+            return true;
+        });
+    } catch (const json::exception& e) {
+        return failed(e);
+    } catch (const Bad& bad) {
+        return Fail(error, bad.what);
     }
     try {
         PartFile p;
@@ -326,6 +349,8 @@ bool Parse(std::string_view text, PartFile* part, std::string* error) {
         return true;
     } catch (const Bad& bad) {
         return Fail(error, bad.where.empty() ? bad.what : bad.where + ": " + bad.what);
+    } catch (const json::exception& e) {
+        return failed(e);
     }
 }
 
@@ -402,14 +427,15 @@ bool Read(const std::string& file, PartFile* part, std::string* error) {
     } else {
         read.ok = true;
     }
-    if (!read.ok) Fail(error, read.error);
+    const bool ok = read.ok;
+    if (!ok) Fail(error, read.error);
     else if (part) *part = read.part;
     if (generation != 0) {
         read.file = file;
         read.generation = generation;
         Remember(std::move(read));
     }
-    return read.ok;
+    return ok;
 }
 
 bool Write(const std::string& file, const PartFile& part, std::string* error) {

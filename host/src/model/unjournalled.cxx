@@ -9,6 +9,10 @@ int BasePart::Close(tag_t part, int, int, int) { return kvhost::assembly::Close(
 }  // namespace ZEV::VQOpen
 
 namespace {
+ZEV::VQOpen::Session& TheSession() {
+    static ZEV::VQOpen::Session session;
+    return session;
+}
 ZEV::VQOpen::IntegerPreference& SessionVisualization() {
     static ZEV::VQOpen::IntegerPreference preference;
     return preference;
@@ -19,8 +23,12 @@ ZEV::VQOpen::IUnjournalled* JA_ask_unjournalled_interface(const char* name) {
     static ZEV::VQOpen::BasePart basePart;
     if (!name) return nullptr;
     if (std::strcmp(name, "VQOpen.BasePart") == 0) return &basePart;
+    if (std::strcmp(name, "VQOpen.Session") == 0) return &TheSession();
     if (std::strcmp(name, "VQOpen.Preferences.SessionVisualizationVisual") == 0) return &SessionVisualization();
     return nullptr;
 }
 
-void kvhost::unjournalled::Reset() { SessionVisualization().Set(0); }
+void kvhost::unjournalled::Reset() {
+    SessionVisualization().Set(0);
+    TheSession().SetStateFlag(false);
+}

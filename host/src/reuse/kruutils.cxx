@@ -16,6 +16,8 @@ struct State {
     bool loaded = false;
     int loads = 0;
     std::map<std::string, std::string> fromFile, programmatic;
+    std::map<std::string, std::string> folderUids;
+    int folderUidQueries = 0;
 };
 State& S() {
     static auto* s = new State;
@@ -72,6 +74,13 @@ bool KRU_is_write_access_permitted(const ZEV::UString& path, const ZEV::UString&
     return descriptionFile.empty() || !CFI_is_file(descriptionFile.c_str()) || Writable(descriptionFile.str());
 }
 
+ZEV::UString KRU_AskUidOfFolderPath(const ZEV::UString& path) {
+    std::lock_guard lock(S().mu);
+    ++S().folderUidQueries;
+    auto it = S().folderUids.find(path.str());
+    return it == S().folderUids.end() ? ZEV::UString() : ZEV::UString(it->second);
+}
+
 namespace kvhost::kruutils {
 std::string TranslationFile() { return kvhost::settings::HomeDir() + "/ReuseLibraryTranslations.json"; }
 void SetTranslation(const std::string& name, const std::string& translated) {
@@ -82,8 +91,18 @@ int TranslationMapLoads() {
     std::lock_guard lock(S().mu);
     return S().loads;
 }
+void SetFolderUid(const std::string& path, const std::string& uid) {
+    std::lock_guard lock(S().mu);
+    S().folderUids[path] = uid;
+}
+int FolderUidQueries() {
+    std::lock_guard lock(S().mu);
+    return S().folderUidQueries;
+}
 void Reset() {
     std::lock_guard lock(S().mu);
+    S().folderUids.clear();
+    S().folderUidQueries = 0;
     S().loaded = false;
     S().loads = 0;
     S().fromFile.clear();

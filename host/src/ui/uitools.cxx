@@ -79,6 +79,10 @@ bool TreeListState::ApplyTreeState(TL_tree_list* tree) const {
     return all;
 }
 
+std::string TreeListState::GetIdentifierForChildItem(TL_tree_list* tree, TL_item_s* item) const {
+    return tree && item ? TL_ask_cell_text(tree, TL_cell_t{item, 0}) : std::string();
+}
+
 void TreeListState::cascade_destroy() { OM::TaggedObject::cascade_destroy(); }
 
 void* TreeListState::om_save_state() const { return new std::vector<std::vector<std::string>>(m_expanded); }

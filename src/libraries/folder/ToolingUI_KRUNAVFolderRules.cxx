@@ -127,6 +127,30 @@ std::string RealPath(const std::string& path) {
     return ec ? std::string() : real.string();
 }
 
+// Where the directory entry itself lies: its folder resolved, its own name kept, so
+// a link stays the link. Empty when the folder cannot be resolved.
+std::string EntryRealPath(const std::string& path) {
+    std::string directory, name;
+    const std::string normalised = Normalised(path);
+    if (normalised.empty() || CFI_split_filespec(normalised.c_str(), &directory, &name) != 0 || name.empty())
+        return {};
+    const std::string real = RealPath(directory.empty() ? std::string(".") : directory);
+    return real.empty() ? std::string() : JoinPath(real, name);
+}
+
+bool IsLink(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_symlink(path, ec);
+}
+
+// Whether the real path `inner` is `outer` or lies below it.
+bool IsSameOrBelow(const std::string& inner, const std::string& outer) {
+    if (inner == outer) return true;
+    if (outer == CFI_DIRECTORY_SEPARATOR) return !inner.empty() && inner.front() == CFI_DIRECTORY_SEPARATOR_CHAR;
+    return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 &&
+           inner[outer.size()] == CFI_DIRECTORY_SEPARATOR_CHAR;
+}
+
 // Listings of the folder libraries sort by byte order: upper/lower-case processing
 // is off while one is open, and comes back as it was however the scan ends.
 class CaseProcessingOff {
@@ -168,8 +192,9 @@ public:
         if (!m_made) Make();
         const std::string real = RealPath(folder);
         if (real.empty()) return true;   // a folder that cannot be resolved leads nowhere
+        // One above the library holds the library again.
         for (const std::string& seen : m_paths) {
-            if (seen != real) continue;
+            if (!IsSameOrBelow(seen, real)) continue;
             ERROR_lprintf(" Skipped folder %s of %s: it leads back to %s.\n", folder.c_str(), m_directory.c_str(),
                           real.c_str());
             return false;
@@ -293,19 +318,11 @@ bool IsSafeFolderName(const std::string& name) {
     return CFI_validate_file_specification(name.c_str()) == 0;
 }
 
-// The text of a format with its first "%s" replaced; a translated format is text,
-// never a printf format.
-std::string FillIn(std::string format, const std::string& value) {
-    const std::size_t at = format.find("%s");
-    if (at != std::string::npos) format.replace(at, 2, value);
-    return format;
-}
-
 char* HandBackText(const std::string& text) { return SM_string_copy(text.c_str()); }
 
-// A folder item whose directory is not inside its parent folder's directory was
-// reached through a shortcut in that folder. *shortcut is the shortcut file (empty
-// when none of the parent's shortcuts leads to it).
+// An item whose path is not inside its parent folder's directory was reached
+// through a shortcut in that folder. *shortcut is the shortcut file (empty when
+// none of the parent's shortcuts leads to it any more).
 bool ReachedThroughShortcut(MemberViewItem* item, std::string* shortcut) {
     shortcut->clear();
     MemberViewItem* parent = ItemOf(item->GetParent());
@@ -324,7 +341,7 @@ bool ReachedThroughShortcut(MemberViewItem* item, std::string* shortcut) {
         const std::string full = JoinPath(parentPath, entry.name);
         if (CFI_get_file_type(full.c_str(), &type) != 0 || type != CFI_TYPE_UNKNOWN) continue;
         const ZEV::UString target = KRUNAV_get_linked_path_from_shortcut(full.c_str(), &type);
-        if (type == CFI_TYPE_DIRECTORY && Normalised(target.str()) == path) {
+        if (Normalised(target.str()) == path) {
             *shortcut = full;
             return true;
         }
@@ -336,9 +353,30 @@ bool IsLibraryRootItem(MemberViewItem* item) {
     return !item->GetParent() && (item->IsRootItem() || item->HasStatusFlag(MemberViewItem::LibraryRootItem));
 }
 
+// The top of the item's parent chain: its library.
+MemberViewItem* LibraryOf(MemberViewItem* item) {
+    int guard = 0;
+    while (MemberViewItem* parent = ItemOf(item->GetParent())) {
+        if (++guard > 4096) break;
+        item = parent;
+    }
+    return item;
+}
+
+std::string OutsideLibraryText(MemberViewItem* item, MemberViewItem* library) {
+    return KRUNAV__fill_in(Loc("ReuseNavigatorOutsideLibrary", "'%s' does not lie inside the library '%s' on disk.",
+                               "Reuse library->Folder")
+                               .str(),
+                           {item->GetDescriptiveName().GetLocaleText(), library->GetDescriptiveName().GetLocaleText()});
+}
+
 // ---- folder operations ---------------------------------------------------------------
 
 bool NewNativeFolder(MemberViewItem* item, KRUNAVNode** newNode) {
+    if (std::string why; KRUNAV__check_folder_change(item, KRUNAV_folder_change::Contents, &why) != 0) {
+        ShowCreateFolderError(why);
+        return false;
+    }
     const std::string folder = item->GetPathId().GetLocaleText();
     const std::string base = "New Folder";
     std::string name = base, candidate;
@@ -398,15 +436,23 @@ bool RenameNativeFolder(MemberViewItem* item, char** text) {
 }
 
 bool DeleteNativeFolder(MemberViewItem* item) {
+    if (std::string why; KRUNAV__check_folder_change(item, KRUNAV_folder_change::Entry, &why) != 0) {
+        ShowDeleteFolderError(why);
+        return false;
+    }
     const std::string path = item->GetPathId().GetLocaleText();
     std::string shortcut;
     const bool throughShortcut = ReachedThroughShortcut(item, &shortcut);
+    // A link goes as the link: what it leads to is kept.
+    const bool link = throughShortcut || IsLink(path);
     const std::string name = item->GetDescriptiveName().GetLocaleText();
     const std::string question =
-        throughShortcut
-            ? FillIn(nat110("Are you sure you want to remove the shortcut to the folder '%s'? The folder itself is kept."),
-                     name)
-            : FillIn(nat110("Are you sure you want to delete the folder '%s' and delete all its contents?"), name);
+        link
+            ? KRUNAV__fill_in(
+                  nat110("Are you sure you want to remove the shortcut to the folder '%s'? The folder itself is kept."),
+                  {name})
+            : KRUNAV__fill_in(nat110("Are you sure you want to delete the folder '%s' and delete all its contents?"),
+                              {name});
     const kvhost::user::Answer answer = kvhost::user::Ask("Confirm Folder Delete", kvhost::user::Kind::Question,
                                                           "Confirm Folder Delete", question, {"&Yes", "&No"});
     if (kvhost::user::ButtonCode(answer.value) != -2) return false;
@@ -651,8 +697,14 @@ bool KRUNAVFolderRules::OnNodeOperation(KRUNAVNavBase* navigator, KRUNAVNode* no
         std::string shortcut;
         if (!managed && ReachedThroughShortcut(item, &shortcut)) {
             // Renaming would move a directory outside the library.
-            ShowRenameFolderError(FillIn(nat110("The folder '%s' is reached through a shortcut and is not renamed."),
-                                         LastComponent(item->GetPathId().GetLocaleText())));
+            ShowRenameFolderError(
+                KRUNAV__fill_in(nat110("The folder '%s' is reached through a shortcut and is not renamed."),
+                                {LastComponent(item->GetPathId().GetLocaleText())}));
+            return false;
+        }
+        if (std::string why;
+            !managed && KRUNAV__check_folder_change(item, KRUNAV_folder_change::Entry, &why) != 0) {
+            ShowRenameFolderError(why);
             return false;
         }
         const bool done = managed ? NoManagedServices("Rename", item) : RenameNativeFolder(item, text);
@@ -687,6 +739,53 @@ std::vector<std::string> KRUNAV__ask_folder_real_paths(MemberViewItem* item) {
         if (std::string real = RealPath(path); !real.empty()) paths.push_back(std::move(real));
     }
     return paths;
+}
+
+std::string KRUNAV__ask_entry_path(MemberViewItem* item, bool* throughShortcut) {
+    if (throughShortcut) *throughShortcut = false;
+    if (!item) return {};
+    std::string shortcut;
+    if (ReachedThroughShortcut(item, &shortcut)) {
+        if (throughShortcut) *throughShortcut = true;
+        return shortcut;
+    }
+    return item->GetPathId().GetLocaleText();
+}
+
+int KRUNAV__check_folder_change(MemberViewItem* item, KRUNAV_folder_change change, std::string* why) {
+    std::string ignored;
+    if (!why) why = &ignored;
+    why->clear();
+    if (!item) return EINVAL;
+    if (IsManaged(item)) return 0;
+    MemberViewItem* library = LibraryOf(item);
+    const std::string libraryPath = library->GetPathId().GetLocaleText();
+    // Only a library that is a folder on disk has one to keep the change in.
+    if (!ZEV::OM::IsSubClass<MemberViewFolderItem>(library) || libraryPath.empty()) return 0;
+    auto fail = [&](int rc, std::string text) {
+        *why = std::move(text);
+        return rc;
+    };
+    const std::string libraryReal = RealPath(libraryPath);
+    if (libraryReal.empty()) return fail(ENOENT, CFI_ask_error_text(ENOENT));
+
+    if (change == KRUNAV_folder_change::Contents) {
+        const std::string real = RealPath(item->GetPathId().GetLocaleText());
+        if (real.empty()) return fail(ENOENT, CFI_ask_error_text(ENOENT));
+        if (!IsSameOrBelow(real, libraryReal)) return fail(EPERM, OutsideLibraryText(item, library));
+        return 0;
+    }
+    // The entry itself changes: never the library folder, one above it or one elsewhere.
+    if (item == library) return fail(EPERM, OutsideLibraryText(item, library));
+    const std::string entry = KRUNAV__ask_entry_path(item, nullptr);
+    if (entry.empty()) return fail(ENOENT, CFI_ask_error_text(ENOENT));
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(entry, ec))) return 0;   // nothing there to change
+    const std::string real = EntryRealPath(entry);
+    if (real.empty()) return fail(ENOENT, CFI_ask_error_text(ENOENT));
+    if (real == libraryReal || !IsSameOrBelow(real, libraryReal)) return fail(EPERM, OutsideLibraryText(item, library));
+    // Not a link: the entry is what it names, so it cannot hold the library either.
+    return 0;
 }
 
 void KRUNAV__list_folder_entries(const char* directory, KRUNAV_folder_entries_s* entries,

@@ -87,6 +87,23 @@ bool KRUNAV__is_folder_root_node(ZEV::OM::Object* member, void* data);
 // the listing's guard against folders that lead back up.
 std::vector<std::string> KRUNAV__ask_folder_real_paths(MemberViewItem* item);
 
+// The directory entry that stands for an item of a native folder in that folder:
+// its own path, or the shortcut (".lnk") in the parent folder that led to it
+// (*throughShortcut true; empty when that shortcut is gone).
+std::string KRUNAV__ask_entry_path(MemberViewItem* item, bool* throughShortcut);
+
+// What a folder operation changes on disk: entries inside the folder (New Folder,
+// the destination of a paste) or the item's own entry (Rename, Delete, the source
+// of a move).
+enum class KRUNAV_folder_change { Contents, Entry };
+// 0 when the change stays inside the item's library on disk, real paths compared
+// (links resolved): a folder receiving entries must be the library folder or lie
+// below it; an entry that changes must lie strictly below it (a link counts where
+// the link itself is). Otherwise an errno value and *why, the text the user is
+// shown. Items of managed libraries and items without a library folder are not
+// judged here (0).
+int KRUNAV__check_folder_change(MemberViewItem* item, KRUNAV_folder_change change, std::string* why);
+
 }  // namespace ZEV::ToolingUI
 
 // Which folder item an index record of a folder becomes.

@@ -1,6 +1,8 @@
 // The host's XML function table: documents read from and written to files,
 // walked and edited element by element. Text between elements (layout) is
-// kept as text nodes, so a file read and saved again keeps its form.
+// kept as text nodes, and comments, processing instructions and the document
+// type are kept too, so a file read and saved again keeps its form. No outside
+// entity or DTD is ever read.
 #pragma once
 
 struct XML_document_s;   // one document
@@ -32,6 +34,8 @@ XML_node_p XML_ask_first_child(XML_node_p node);
 XML_node_p XML_ask_next_sibling(XML_node_p node);
 bool XML_is_element(XML_node_p node);
 bool XML_is_text(XML_node_p node);
+// A text node of white space only (the layout between elements).
+bool XML_is_layout_text(XML_node_p node);
 // An element's name ("" for a text node or null).
 const char* XML_ask_name(XML_node_p node);
 // A text node's text ("" for an element or null).

@@ -20,6 +20,17 @@ public:
     virtual int Close(tag_t part, int wholeTree, int closeModified, int responses);
 };
 
+// "VQOpen.Session": the session's state flag, set while the session takes no
+// library commands (a sketch is being edited, a task environment runs).
+class Session : public IUnjournalled {
+public:
+    bool AskStateFlag() const { return m_state; }
+    void SetStateFlag(bool on) { m_state = on; }
+
+private:
+    bool m_state = false;
+};
+
 // "VQOpen.Preferences.<name>": one session preference with an integer value.
 class IntegerPreference : public IUnjournalled {
 public:
@@ -32,12 +43,12 @@ private:
 
 }  // namespace ZEV::VQOpen
 
-// The interface of that name ("VQOpen.BasePart", "VQOpen.Preferences.
+// The interface of that name ("VQOpen.BasePart", "VQOpen.Session", "VQOpen.Preferences.
 // SessionVisualizationVisual"); null for an unknown name. The interfaces live for
 // the whole process.
 ZEV::VQOpen::IUnjournalled* JA_ask_unjournalled_interface(const char* name);
 
 namespace kvhost::unjournalled {
-// Puts every preference back to its start value (test teardown).
+// Puts every preference and the session's state flag back to their start values (test teardown).
 void Reset();
 }  // namespace kvhost::unjournalled

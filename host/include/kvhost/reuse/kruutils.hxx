@@ -21,10 +21,16 @@ ZEV::UString KRU_get_filename_noext(const ZEV::UString& path);
 // which the stand-in does not model: refused.
 bool KRU_is_write_access_permitted(const ZEV::UString& path, const ZEV::UString& descriptionFile, bool native);
 
+// The product-data-management UID of a library folder; empty for a folder the
+// server does not know (every folder on this machine, unless a test names one).
+ZEV::UString KRU_AskUidOfFolderPath(const ZEV::UString& path);
+
 namespace kvhost::kruutils {
 std::string TranslationFile();
 // Programmatic translations over the file's (tests).
 void SetTranslation(const std::string& name, const std::string& translated);
-int TranslationMapLoads();   // KRU_initialize_translation_map calls, first-use loads included
+int TranslationMapLoads();
+void SetFolderUid(const std::string& path, const std::string& uid);
+int FolderUidQueries();   // KRU_initialize_translation_map calls, first-use loads included
 void Reset();
 }  // namespace kvhost::kruutils

@@ -12,7 +12,11 @@
 //   </ReuseLibraryRootNodeEntry>
 //
 // Other children of the document element (the navigator's library order) belong
-// to others and are kept when the entries are written back.
+// to others. Writing the entries back edits the document in place: what the
+// collection did not change stays as the file has it (attributes and children of
+// an entry unknown here, entries not read, comments, processing instructions, the
+// DOCTYPE). Entities are never expanded and no outside DTD or entity is read: a
+// reference stays as written.
 #pragma once
 #include <kvhost/core/ustring.hxx>
 
@@ -54,6 +58,7 @@ public:
     void SetBuildByIndexData(bool on) { m_buildByIndexData = on; }
 
 private:
+    friend class ReuseLibraryRootNodeEntryCollection;
     ZEV::UString m_name, m_path, m_defaultPath, m_icon;
     int m_category = 0;
     int m_dataType = 0;
@@ -62,6 +67,10 @@ private:
     std::vector<ZEV::UString> m_applications;
     bool m_hide = false;
     bool m_buildByIndexData = false;
+    // The element of the collection's file the entry was read from (or last written
+    // to): its place among the entry elements and its name and path there. -1: none.
+    mutable int m_sourceIndex = -1;
+    mutable std::string m_sourceKey;
 };
 
 class ReuseLibraryRootNodeEntryCollection {
@@ -99,14 +108,27 @@ public:
     // collection's application and those for all applications. A missing file adds
     // nothing; an unreadable one adds nothing, logs one line and answers false.
     bool ReadLibraryData(bool readAll);
-    // Writes the entries into the file, keeping what else it holds. A file that exists
-    // but cannot be parsed is left unchanged (one log line, false).
+    // Writes the entries into the file, keeping what else it holds. Into the file the
+    // collection read: each entry's own element is edited where it stands (only what
+    // changed is written), entries removed since leave the file, new ones follow the
+    // last entry, and entries the read left out (another application's) stay. Into
+    // any other file: the collection's entries replace the file's, an entry of the
+    // same name and path keeping its element. A file that exists but cannot be
+    // parsed is left unchanged (one log line, false).
     bool ExportXmlFile(const ZEV::UString& file) const;
 
 private:
+    struct Source {
+        int index;
+        std::string key;
+    };
     std::vector<std::unique_ptr<ReuseLibraryRootNodeEntry>> m_entries;
     ZEV::UString m_xmlFile, m_applicationName;
     int m_dialogDataType = 0;
+    // The file the sources are elements of, and the sources of every entry read or
+    // written there (removed entries included until the file is written again).
+    mutable std::string m_sourceFile;
+    mutable std::vector<Source> m_sources;
 };
 
 // The host's reading of a collection: collection->ReadLibraryData(readAll); false for null.
@@ -123,8 +145,9 @@ void KRU_expand_library_path(const char* path, ZEV::UString* out);
 namespace kvhost::rootentries {
 // $KVHOST_HOME/ReuseLibraryRootNodes.xml.
 std::string SettingsFile();
-// Adds a folder library (category 2, native, for all applications) to the settings
-// file. False, with a log line, for an empty name or path, a library of that name and
+// Adds a folder library (category 2, native, added by the user) to the settings
+// file, shown in the application of the task name (empty: every application).
+// False, with a log line, for an empty name or path, a library of that name and
 // path already listed, or a settings file that cannot be read or written.
-bool AddFolderLibrary(const std::string& name, const std::string& path);
+bool AddFolderLibrary(const std::string& name, const std::string& path, const std::string& taskName = "");
 }  // namespace kvhost::rootentries

@@ -142,6 +142,8 @@ public:
     // The shown row's context menu (freed by the widget) as "id label" lines.
     std::vector<std::string> Menu(int position);
     bool Command(int position, int id);
+    // The item shown at the position (1-based among the members); 0 when not shown.
+    tag_t ItemAt(int position) const { return ShownAt(position); }
     // Starts a drag of the shown row: the item answers its formats and records, the
     // first one of format hands its bytes to the drag-and-drop manager. Every array
     // the item answered is freed. False when the row is not shown or the item refused.
