@@ -225,7 +225,7 @@ double Millis(Clock::duration d) { return std::chrono::duration<double, std::mil
 // settled and its item replaced). Beside it, in the same iteration, the plain
 // listing of the same folder. range(1): page length (0: all on one page).
 // Counters: select_ms, listing_ms, ratio_to_listing, heap_bytes_per_member (heap
-// held by the filled view per member, from the last iteration) and
+// held by the filled view per member, the mean of the fills) and
 // rss_bytes_per_member (resident memory the first fill added per member).
 void BM_SelectToFilledView(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0)), pageLength = static_cast<int>(state.range(1));
@@ -244,7 +244,7 @@ void BM_SelectToFilledView(benchmark::State& state) {
         kvhost::treelist::UserSelect(nav.tree, nav.root);
         const Clock::time_point t1 = Clock::now();
         state.PauseTiming();
-        heap = HeapInUse() - before;
+        heap += HeapInUse() - before;
         // Later runs reuse what the first one freed.
         if (!resident) resident = ResidentBytes() - residentBefore;
         shown = nav.widget->ShownItems().size();
@@ -260,7 +260,8 @@ void BM_SelectToFilledView(benchmark::State& state) {
     state.counters["select_ms"] = selectMs / runs;
     state.counters["listing_ms"] = listingMs / runs;
     state.counters["ratio_to_listing"] = listingMs > 0 ? selectMs / listingMs : 0;
-    state.counters["heap_bytes_per_member"] = members ? static_cast<double>(heap) / static_cast<double>(members) : 0;
+    state.counters["heap_bytes_per_member"] =
+        members ? static_cast<double>(heap) / runs / static_cast<double>(members) : 0;
     state.counters["rss_bytes_per_member"] = members ? static_cast<double>(resident) / static_cast<double>(members) : 0;
     state.counters["shown"] = static_cast<double>(shown);
     state.counters["members"] = static_cast<double>(members);
