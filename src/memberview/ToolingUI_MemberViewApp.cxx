@@ -541,6 +541,7 @@ void MemberViewApp::ShowCurrentPage(std::vector<int>& filterTypes) {
     // same file several times: the host answers each once for the page build.
     kvhost::cfi::StatusScope files;
     PagingSession* session = t_paging && t_paging->view == Tag() ? t_paging : nullptr;
+    PagingScope inner(nullptr);   // a page built from within this one is built whole
     const int c = std::max(1, GetCurrentNumber());
     const bool managed = RTENV_ask_kvmanager_active();
     PageContext context;
@@ -1192,11 +1193,6 @@ private:
     std::vector<tag_t> m_order;   // the members as the library answered them
     std::vector<std::pair<tag_t, tag_t>> m_replaced;   // (old item, new item), in order
 };
-
-
-}  // namespace
-
-namespace {
 
 void NoteReplacement(const MemberViewApp* view, tag_t oldTag, tag_t newTag) {
     if (auto it = Clients().find(view->Tag()); it != Clients().end()) it->second->Replaced(oldTag, newTag);
