@@ -233,7 +233,9 @@ void BM_SelectToFilledView(benchmark::State& state) {
     ZEV::OM::RegisterSchemas();
     PlainListing(folder);   // warm the directory cache for both
     double selectMs = 0, listingMs = 0;
-    std::size_t heap = 0, resident = 0, shown = 0, members = 0;
+    std::size_t heap = 0, shown = 0, members = 0;
+    double resident = 0;
+    bool first = true;
     for (auto _ : state) {
         state.PauseTiming();
         Navigator nav;
@@ -246,7 +248,8 @@ void BM_SelectToFilledView(benchmark::State& state) {
         state.PauseTiming();
         heap += HeapInUse() - before;
         // Later runs reuse what the first one freed.
-        if (!resident) resident = ResidentBytes() - residentBefore;
+        if (first) resident = static_cast<double>(ResidentBytes()) - static_cast<double>(residentBefore);
+        first = false;
         shown = nav.widget->ShownItems().size();
         members = static_cast<std::size_t>(nav.widget->MemberCount());
         const Clock::time_point t2 = Clock::now();
@@ -262,7 +265,7 @@ void BM_SelectToFilledView(benchmark::State& state) {
     state.counters["ratio_to_listing"] = listingMs > 0 ? selectMs / listingMs : 0;
     state.counters["heap_bytes_per_member"] =
         members ? static_cast<double>(heap) / runs / static_cast<double>(members) : 0;
-    state.counters["rss_bytes_per_member"] = members ? static_cast<double>(resident) / static_cast<double>(members) : 0;
+    state.counters["rss_bytes_per_member"] = members ? resident / static_cast<double>(members) : 0;
     state.counters["shown"] = static_cast<double>(shown);
     state.counters["members"] = static_cast<double>(members);
     CloseNavigator();

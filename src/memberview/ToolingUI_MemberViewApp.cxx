@@ -117,8 +117,7 @@ void AppendWithParents(MemberViewItem* item, bool withParents, std::vector<Objec
 bool SortAsCompare(std::vector<MemberViewItem*>& items) {
     struct Keyed {
         std::string key;   // 0 for a folder, 1 for any other item, then the name's sort bytes
-        std::uint32_t at;
-        MemberViewItem* item;
+        std::uint32_t at;  // the item's place before the sort
     };
     std::vector<Keyed> keyed;
     keyed.reserve(items.size());
@@ -134,17 +133,20 @@ bool SortAsCompare(std::vector<MemberViewItem*>& items) {
             lastFolder = IsFolderItem(item);
         }
         const char lead = lastFolder ? '\0' : '\1';
-        keyed.push_back({item->GetSortName(std::string_view(&lead, 1)), static_cast<std::uint32_t>(k), item});
+        keyed.push_back({item->GetSortName(std::string_view(&lead, 1)), static_cast<std::uint32_t>(k)});
     }
     std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         if (const int c = a.key.compare(b.key); c != 0) return c < 0;
         return a.at < b.at;
     });
     bool changed = false;
+    std::vector<MemberViewItem*> sorted;
+    sorted.reserve(items.size());
     for (std::size_t k = 0; k < keyed.size(); ++k) {
-        changed = changed || items[k] != keyed[k].item;
-        items[k] = keyed[k].item;
+        changed = changed || keyed[k].at != k;
+        sorted.push_back(items[keyed[k].at]);
     }
+    items.swap(sorted);
     return changed;
 }
 
