@@ -70,7 +70,10 @@ struct StringHash {
 struct StatusMemo {
     int depth = 0;
     std::uint64_t generation = 0;
-    std::unordered_map<std::string, std::pair<int, mode_t>, StringHash, std::equal_to<>> found;
+    using Found = std::unordered_map<std::string, std::pair<int, mode_t>, StringHash, std::equal_to<>>;
+    Found found;
+    // The path asked about last: the readers of one member ask about it in a row.
+    const Found::value_type* last = nullptr;
 };
 thread_local StatusMemo t_memo;
 std::atomic<std::uint64_t> g_generations{0};
@@ -79,15 +82,21 @@ std::atomic<std::uint64_t> g_generations{0};
 // scope while one is open.
 int KindOf(const char* path, mode_t* kind) {
     StatusMemo& memo = t_memo;
-    if (memo.depth > 0)
-        if (auto it = memo.found.find(std::string_view(path)); it != memo.found.end()) {
-            *kind = it->second.second;
-            return it->second.first;
+    if (memo.depth > 0) {
+        const std::string_view wanted(path);
+        if (!memo.last || memo.last->first != wanted) {
+            const auto it = memo.found.find(wanted);
+            memo.last = it == memo.found.end() ? nullptr : &*it;
         }
+        if (memo.last) {
+            *kind = memo.last->second.second;
+            return memo.last->second.first;
+        }
+    }
     struct stat st;
     const int rc = stat(path, &st) == 0 ? 0 : errno;
     *kind = rc == 0 ? (st.st_mode & S_IFMT) : 0;
-    if (memo.depth > 0) memo.found.emplace(path, std::make_pair(rc, *kind));
+    if (memo.depth > 0) memo.last = &*memo.found.emplace(path, std::make_pair(rc, *kind)).first;
     return rc;
 }
 
@@ -591,6 +600,7 @@ StatusScope::StatusScope() {
 StatusScope::~StatusScope() {
     if (--t_memo.depth > 0) return;
     t_memo.generation = 0;
+    t_memo.last = nullptr;
     decltype(t_memo.found)().swap(t_memo.found);
 }
 std::uint64_t StatusGeneration() { return t_memo.depth > 0 ? t_memo.generation : 0; }
@@ -603,6 +613,7 @@ int AskStatus(const char* path, bool* directory, bool* regularFile) {
 }
 void ForgetStatus() {
     if (t_memo.depth == 0) return;
+    t_memo.last = nullptr;
     t_memo.found.clear();
     t_memo.generation = ++g_generations;
 }
