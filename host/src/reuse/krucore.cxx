@@ -12,6 +12,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <list>
 #include <unordered_set>
@@ -149,33 +150,57 @@ ZEV::UString ReuseLibraryCachedDataService::GetFileType(const ZEV::UString& path
 bool ReuseLibraryCachedDataService::HasItem(const ZEV::UString& path) const { return FindItem(path) != nullptr; }
 
 void ReuseLibraryCachedDataService::RemoveItem(const ZEV::UString& path) {
-    auto it = m_index.find(std::string_view(path.str()));
-    if (it == m_index.end()) return;
-    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(it->second));
+    const long position = PositionOf(std::string_view(path.str()));
+    if (position < 0) return;
+    m_items.erase(m_items.begin() + position);
     Reindex();
-}
-
-// The items after an erased one moved: their paths are looked at anew.
-void ReuseLibraryCachedDataService::Reindex() {
-    m_index.clear();
-    for (std::size_t n = 0; n < m_items.size(); ++n) m_index.emplace(m_items[n].path, n);
 }
 
 void ReuseLibraryCachedDataService::Clear() {
     m_items.clear();
-    m_index.clear();
+    m_slots.clear();
+}
+
+// The items after an erased one moved: every position is entered anew.
+void ReuseLibraryCachedDataService::Reindex() {
+    m_slots.assign(std::max<std::size_t>(16, std::bit_ceil(m_items.size() * 2 + 1)), 0);
+    for (std::size_t n = 0; n < m_items.size(); ++n) Index(n);
+}
+
+void ReuseLibraryCachedDataService::Index(std::size_t position) {
+    // At most half full, so that a probe soon finds an empty slot.
+    if ((position + 1) * 2 > m_slots.size()) {
+        Reindex();
+        return;
+    }
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t at = std::hash<std::string_view>{}(m_items[position].path) & mask;
+    while (m_slots[at] != 0) at = (at + 1) & mask;
+    m_slots[at] = static_cast<std::uint32_t>(position + 1);
+}
+
+long ReuseLibraryCachedDataService::PositionOf(std::string_view path) const {
+    if (m_slots.empty()) return -1;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t at = std::hash<std::string_view>{}(path) & mask; m_slots[at] != 0; at = (at + 1) & mask)
+        if (m_items[m_slots[at] - 1].path == path) return static_cast<long>(m_slots[at] - 1);
+    return -1;
+}
+
+ReuseLibraryCachedDataService::Item* ReuseLibraryCachedDataService::FindItem(std::string_view path) {
+    const long position = PositionOf(path);
+    return position < 0 ? nullptr : &m_items[static_cast<std::size_t>(position)];
 }
 
 ReuseLibraryCachedDataService::Item& ReuseLibraryCachedDataService::ItemOf(const ZEV::UString& path) {
-    if (auto it = m_index.find(std::string_view(path.str())); it != m_index.end()) return m_items[it->second];
+    if (Item* item = FindItem(std::string_view(path.str()))) return *item;
     m_items.push_back(Item{path.str(), Token(""), nullptr});
-    m_index.emplace(m_items.back().path, m_items.size() - 1);
+    Index(m_items.size() - 1);
     return m_items.back();
 }
 
 const ReuseLibraryCachedDataService::Item* ReuseLibraryCachedDataService::FindItem(const ZEV::UString& path) const {
-    auto it = m_index.find(std::string_view(path.str()));
-    return it == m_index.end() ? nullptr : &m_items[it->second];
+    return const_cast<ReuseLibraryCachedDataService*>(this)->FindItem(std::string_view(path.str()));
 }
 
 void ReuseLibraryCachedDataService::AddItemAppInfo(const ZEV::UString& path, const ZEV::UString& appName) {
@@ -183,8 +208,7 @@ void ReuseLibraryCachedDataService::AddItemAppInfo(const ZEV::UString& path, con
 }
 
 void ReuseLibraryCachedDataService::RemoveItemAppInfo(const ZEV::UString& path) {
-    auto it = m_index.find(std::string_view(path.str()));
-    if (it != m_index.end() && m_items[it->second].extra) m_items[it->second].extra->appInfo.clear();
+    if (Item* item = FindItem(std::string_view(path.str())); item && item->extra) item->extra->appInfo.clear();
 }
 
 ZEV::UString ReuseLibraryCachedDataService::GetItemAppInfo(const ZEV::UString& path) const {

@@ -5,6 +5,7 @@
 #include <kvhost/core/om.hxx>
 #include <kvhost/core/ustring.hxx>
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -116,14 +117,17 @@ public:
 private:
     Item& ItemOf(const ZEV::UString& path);   // made on first use
     const Item* FindItem(const ZEV::UString& path) const;
+    Item* FindItem(std::string_view path);
+    long PositionOf(std::string_view path) const;   // -1 when the path has no item
+    void Index(std::size_t position);   // enters m_items[position] in m_slots
     void Reindex();
 
-    // In insertion order, as the export writes them; a deque, so that adding an item
-    // leaves the paths the index looks at where they are.
+    // In insertion order, as the export writes them (a deque: no spare room).
     std::deque<Item> m_items;
-    // Position of each path's item in m_items (keys are the items' own paths): a
-    // member-view fill asks once per member.
-    std::unordered_map<std::string_view, std::size_t> m_index;
+    // Where each path's item is: open addressing by the path's hash over positions
+    // in m_items (0 empty, else position + 1). A member-view fill caches the file
+    // type of every member: a few bytes an item rather than a node each.
+    std::vector<std::uint32_t> m_slots;
 };
 
 // Library root items the core keeps for the session (held by pointer, as the host does).
