@@ -6,6 +6,7 @@
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/om.hxx>
 #include <kvhost/core/session.hxx>
+#include <kvhost/reuse/designlib.hxx>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
         std::cerr << "error: registering the object-model schemas: " << e.what() << "\n";
         return 2;
     }
+    // The host loads its companion libraries before it starts the Reuse Library.
+    kvhost::designlib::Load();
     shell.Startup();
 
     if (haveScript) {

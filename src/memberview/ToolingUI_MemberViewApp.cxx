@@ -566,7 +566,7 @@ void MemberViewApp::ShowCurrentPage(std::vector<int>& filterTypes) {
             session->sorted = true;
         }
     }
-    const int n = GetNumMemberItem(), p = PageLength(n);
+    int n = GetNumMemberItem(), p = PageLength(n);
     ResolvePartFilesForCurrentPage();
     GetItemRevisionsForCurrentPage();
 
@@ -617,6 +617,22 @@ void MemberViewApp::ShowCurrentPage(std::vector<int>& filterTypes) {
                 if (session) {
                     const MemberViewItem::SortKey key = fresh->GetSortKey();
                     keyChanged = keyChanged || key.folder != oldKey.folder || key.name != oldKey.name;
+                }
+                // A part that stores several reusable objects settles into one member per object.
+                if (const std::vector<MemberViewItem*> more = KRUNAV__take_settled_siblings(fresh); !more.empty()) {
+                    std::vector<MemberViewItem*> map;
+                    map.reserve(static_cast<std::size_t>(n) + more.size());
+                    for (MemberViewItem* listed : GetItemsVectorRange()) map.push_back(listed);
+                    for (MemberViewItem* sibling : more) {
+                        sibling->SetMemberViewApp(this);
+                        ZEV::OM::OM_insert_into_set(GetItemSet(), sibling);
+                    }
+                    map.insert(map.begin() + i + 1, more.begin(), more.end());
+                    StoreItemsMap(map);
+                    n = GetNumMemberItem();
+                    p = PageLength(n);
+                    if (IsSortedItems()) resort = true;
+                    keyChanged = true;   // the later members moved: the next step starts afresh
                 }
             } else if (!fresh && managed && !item->IsRootNativeItem() && item->GetPartType() == -1 &&
                        IsContainerItem(item) && !IsFolderItem(item) && !IsClassificationItem(item)) {

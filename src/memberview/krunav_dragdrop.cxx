@@ -229,6 +229,17 @@ void KRUNAV_get_drag_data(tag_t item, KRUNAV_drag_data_s* record) {
     KRUNAV_get_drag_data(item == NULL_TAG ? nullptr : ZEV::OM::TagToTypedPointer<MemberViewItem>(item), record);
 }
 
+void KRUNAV__hand_out_drag_record(KRUNAV_drag_data_s* record, int* count, char*** formats, int** sizes,
+                                  void*** data) {
+    *count = 1;
+    *formats = static_cast<char**>(SM_alloc(sizeof(char*)));
+    (*formats)[0] = SM_string_copy("ReuseNavigatorDrag");
+    *sizes = static_cast<int*>(SM_alloc(sizeof(int)));
+    (*sizes)[0] = static_cast<int>(sizeof(KRUNAV_drag_data_s));
+    *data = static_cast<void**>(SM_alloc(sizeof(void*)));
+    (*data)[0] = record;
+}
+
 char* KRUNAV_ask_lib_name(ZEV::OM::Object* object, char** libraryPath) {
     if (libraryPath) *libraryPath = nullptr;
     MemberViewItem* item = AsMemberItem(object);
@@ -451,7 +462,9 @@ Matrix TargetOrientation(tag_t target, const double position[3]) {
     if (type == kvhost::scene::kCoordinateSystem) return ThroughOccurrence(target, CsysMatrix(proto));
     Matrix m = kIdentityMatrix;
     if (KRU_get_face_orient(target, position, m.data())) return ThroughOccurrence(target, m);
-    return kIdentityMatrix;
+    // A target that gives no orientation places the part as no target does.
+    WCS_ask_matrix(m.data());
+    return m;
 }
 
 Matrix DropOrientation(tag_t target, const double position[3], const double* given) {

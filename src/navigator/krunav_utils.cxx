@@ -130,6 +130,8 @@ void Report(CLOCK_timer_t timer, const std::string& header, const std::string* n
 
 }  // namespace
 
+bool KRUNAV__is_debug_timing() { return RDEBUG_ask_flag("KRU_debug") == 1; }
+
 void KRUNAV_start_timer() { Restart(s_timer); }
 
 void KRUNAV_read_and_report_timer(KRUNAV_TIMER_type type, ZEV::UString label) {

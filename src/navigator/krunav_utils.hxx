@@ -40,10 +40,13 @@ void KRUNAV_SetRescanImportedItem(bool rescan);
 // reported to the host's listing window.
 // The header line each report starts with; any other value writes none.
 enum KRUNAV_TIMER_type : int {
+    KRUNAV_TIMER_NO_HEADER = -1,
     KRUNAV_TIMER_SELECT_ITEM = 0,   // "Select Item:"
     KRUNAV_TIMER_SELECT_NODE = 1,   // "Select Node:"
     KRUNAV_TIMER_EXPAND_NODE = 2,   // "Expand Node:"
 };
+// Whether the diagnostic timings are on: the host debug flag "KRU_debug" is 1.
+bool KRUNAV__is_debug_timing();
 void KRUNAV_start_timer();
 // Stops the running timer and reports its cpu and real seconds with the label; nothing
 // when no timer runs.

@@ -7,8 +7,10 @@
 
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/assyui.hxx>
+#include <kvhost/model/copybuffer.hxx>
 #include <kvhost/core/callback.hxx>
 #include <kvhost/core/config.hxx>
+#include <kvhost/files/cfi.hxx>
 #include <kvhost/ui/ddm.hxx>
 #include <kvhost/reuse/diagramming.hxx>
 #include <kvhost/ui/dynpop.hxx>
@@ -21,8 +23,11 @@
 #include <kvhost/core/om.hxx>
 #include <kvhost/model/partattrs.hxx>
 #include <kvhost/model/partcontext.hxx>
+#include <kvhost/model/partops.hxx>
 #include <kvhost/model/placement.hxx>
 #include <kvhost/ui/positioning.hxx>
+#include <kvhost/reuse/designlib.hxx>
+#include <kvhost/reuse/reusable.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/model/scene.hxx>
 #include <kvhost/ui/selection.hxx>
@@ -81,6 +86,11 @@ void ResetHostAndSystem() {
     kvhost::scene::Reset();
     kvhost::assembly::Reset();
     kvhost::placement::Reset();
+    kvhost::copybuffer::Reset();
+    kvhost::cfi::Reset();
+    kvhost::partops::Reset();
+    kvhost::reusable::Reset();
+    kvhost::designlib::Reset();
     ZEV::System::LibraryCallbackRegistrant::Reset();
     kvhost::tooling::Reset();
     KRUNAV__reset_registries_for_tests();

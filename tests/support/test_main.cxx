@@ -14,9 +14,17 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
     setenv("KVHOST_HOME", home.c_str(), 1);
+    // Scratch folders under ::testing::TempDir() are per process too, so two
+    // builds running the same test at once never share them; kept short, as
+    // some tests build paths up to the host's length limits.
+    const std::filesystem::path scratch = std::filesystem::temp_directory_path() / ("kvt" + std::to_string(getpid()));
+    std::filesystem::remove_all(scratch);
+    std::filesystem::create_directories(scratch);
+    setenv("TEST_TMPDIR", (scratch.string() + "/").c_str(), 1);
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
+    std::filesystem::remove_all(scratch, ec);
     return rc;
 }

@@ -567,12 +567,20 @@ int CFI_copy_file(const char* source, const char* destination, int mode, int sou
     return answer(rc);
 }
 
+namespace {
+std::set<std::string>& DeniedWrites() {
+    static std::set<std::string> denied;
+    return denied;
+}
+}  // namespace
+
 bool CFI_is_access_permitted(const char* path, int access, int* error) {
     int bits = F_OK;
     if (access & 4) bits |= R_OK;
     if (access & 2) bits |= W_OK;
     if (access & 1) bits |= X_OK;
     int rc = IsEmpty(path) ? EINVAL : (::access(path, bits) == 0 ? 0 : errno);
+    if (rc == 0 && (access & 2) && DeniedWrites().count(path)) rc = EACCES;
     if (error) *error = rc;
     return rc == 0;
 }
@@ -592,7 +600,11 @@ std::size_t OpenListings() {
     std::lock_guard<std::mutex> lock(g_listingsMutex);
     return g_listings.size();
 }
-void Reset() { g_caseProcessing = true; }
+void DenyWriteAccess(const std::string& path) { DeniedWrites().insert(path); }
+void Reset() {
+    g_caseProcessing = true;
+    DeniedWrites().clear();
+}
 
 StatusScope::StatusScope() {
     if (t_memo.depth++ == 0) t_memo.generation = ++g_generations;

@@ -4,8 +4,22 @@
 
 #include <cstring>
 
+namespace {
+std::vector<std::string>& Steps() {
+    static std::vector<std::string> steps;
+    return steps;
+}
+}  // namespace
+
 namespace ZEV::VQOpen {
 int BasePart::Close(tag_t part, int, int, int) { return kvhost::assembly::Close(part) ? 0 : 1; }
+
+int ToolingSession::UnloadPart(tag_t part, int first, int second) {
+    const kvhost::assembly::LoadedPart* p = kvhost::assembly::Find(part);
+    Steps().push_back("ToolingSession.UnloadPart " + (p ? p->file : std::to_string(part)) + " " +
+                      std::to_string(first) + " " + std::to_string(second));
+    return kvhost::assembly::Close(part) ? 0 : 1;
+}
 }  // namespace ZEV::VQOpen
 
 namespace {
@@ -28,7 +42,16 @@ ZEV::VQOpen::IUnjournalled* JA_ask_unjournalled_interface(const char* name) {
     return nullptr;
 }
 
+ZEV::VQOpen::IJournalled* JA_ask_journalled_interface(const char* name) {
+    static ZEV::VQOpen::ToolingSession toolingSession;
+    if (name && std::strcmp(name, "VQOpen.Tooling.ToolingSession") == 0) return &toolingSession;
+    return nullptr;
+}
+
 void kvhost::unjournalled::Reset() {
     SessionVisualization().Set(0);
     TheSession().SetStateFlag(false);
+    Steps().clear();
 }
+
+std::vector<std::string> kvhost::unjournalled::JournalSteps() { return Steps(); }

@@ -1,5 +1,7 @@
 #include <kvhost/ui/abort.hxx>
 
+#include <kvhost/core/error.hxx>
+
 namespace {
 struct State {
     std::vector<std::string> calls;
@@ -26,6 +28,20 @@ int ABORT_set_lock_level(int level) {
     S().lockLevel = level;
     S().calls.push_back("lock " + std::to_string(level));
     return previous;
+}
+
+void ABORT_increment_lock_level() {
+    ++S().lockLevel;
+    S().calls.emplace_back("lock up");
+}
+
+void ABORT_decrement_lock_level() {
+    if (S().lockLevel <= 0) {
+        ERROR_lprintf("ABORT_decrement_lock_level: the abort lock is not taken\n");
+        return;
+    }
+    --S().lockLevel;
+    S().calls.emplace_back("lock down");
 }
 
 bool ABORT_set_kernel_interrupts(bool enable) {

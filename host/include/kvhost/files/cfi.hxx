@@ -197,6 +197,9 @@ void ForgetStatus();
 bool IsForeignPath(std::string_view path);
 // Listings still open (tests check that every listing was closed).
 std::size_t OpenListings();
-// Case processing back to the default.
+// The access test answers EACCES for writing the path (a user without the right,
+// also where the process may write everything); the path as given.
+void DenyWriteAccess(const std::string& path);
+// Case processing and access back to the defaults.
 void Reset();
 }  // namespace kvhost::cfi

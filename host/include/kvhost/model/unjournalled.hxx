@@ -3,6 +3,9 @@
 #pragma once
 #include <kvhost/core/om.hxx>
 
+#include <string>
+#include <vector>
+
 namespace ZEV::VQOpen {
 
 class IUnjournalled {
@@ -48,7 +51,31 @@ private:
 // the whole process.
 ZEV::VQOpen::IUnjournalled* JA_ask_unjournalled_interface(const char* name);
 
+// ---- journalled interfaces: each call through them is a step of the user's journal
+
+namespace ZEV::VQOpen {
+class IJournalled {
+public:
+    virtual ~IJournalled() = default;
+};
+
+// "VQOpen.Tooling.ToolingSession": the tooling applications' session.
+class ToolingSession : public IJournalled {
+public:
+    // Its seventh operation: unloads a part; 0 when unloaded, 1 for a tag that is
+    // no loaded part. The flags are the host's unload options.
+    virtual int UnloadPart(tag_t part, int first, int second);
+};
+}  // namespace ZEV::VQOpen
+
+// The journalled interface of that name ("VQOpen.Tooling.ToolingSession"); null
+// for an unknown name.
+ZEV::VQOpen::IJournalled* JA_ask_journalled_interface(const char* name);
+
 namespace kvhost::unjournalled {
-// Puts every preference and the session's state flag back to their start values (test teardown).
+// Puts every preference, the session's state flag and the journal steps back to
+// their start values (test teardown).
 void Reset();
+// The journal steps made through journalled interfaces ("ToolingSession.UnloadPart FILE 0 1").
+std::vector<std::string> JournalSteps();
 }  // namespace kvhost::unjournalled

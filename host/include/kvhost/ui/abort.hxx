@@ -13,6 +13,10 @@ void STUB_register_mtAskWorkingDialogResponse_fp(MT_ask_working_dialog_response_
 
 // Sets the lock level (0: aborts are taken) and answers the previous one.
 int ABORT_set_lock_level(int level);
+// Raises the lock level by one, and lowers it again (levels nest; lowering at 0 is
+// logged and ignored).
+void ABORT_increment_lock_level();
+void ABORT_decrement_lock_level();
 // Enables or disables kernel interrupts and answers the previous setting.
 bool ABORT_set_kernel_interrupts(bool enable);
 bool ABORT_ask_avoid_clear_flag();
@@ -24,8 +28,8 @@ void ABORT_clear_abort();
 bool ABORT_ask_abort_requested();
 
 namespace kvhost::abort {
-// "register", "unregister", "lock N", "interrupts on|off", "avoid-clear on|off",
-// "clear" in the order called.
+// "register", "unregister", "lock N", "lock up", "lock down", "interrupts on|off",
+// "avoid-clear on|off", "clear" in the order called.
 std::vector<std::string> Calls();
 int LockLevel();              // 1 at start
 bool KernelInterrupts();      // false at start
