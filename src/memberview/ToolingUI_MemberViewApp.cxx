@@ -313,10 +313,6 @@ private:
     PagingSession* m_previous;
 };
 
-// The client of the view's widget keeps the members in the order the library
-// answered them; it is told when a member's item is replaced.
-void NoteReplacement(const MemberViewApp* view, tag_t oldTag, tag_t newTag);
-
 // MemberViewApp::ReplaceMemberItem. The new item takes the old one's place among
 // its parent's children (slots: where they are, when known); the old one leaves
 // its parent. at: where the old item is in the items map, or -1 (its first listing
@@ -349,7 +345,6 @@ void ReplaceItem(MemberViewApp* view, MemberViewItem* oldItem, MemberViewItem* n
     }
     view->RemoveFromItemsMap(oldItem);
     ZEV::OM::OM_insert_into_set(view->GetItemSet(), newItem);
-    NoteReplacement(view, oldItem->Tag(), newItem->Tag());
 }
 
 }  // namespace
@@ -1002,28 +997,11 @@ void MemberViewApp::Clear() {
 
 namespace {
 
-class MemberViewAppClient;
-// The client of each view bound to a widget, by the view's tag.
-std::unordered_map<tag_t, MemberViewAppClient*>& Clients() {
-    static auto* clients = new std::unordered_map<tag_t, MemberViewAppClient*>;
-    return *clients;
-}
-
 // What the host's member-view widget asks of a member view and its items. The view
 // is held by tag: the widget may outlive it.
 class MemberViewAppClient : public MemberViewClient {
 public:
-    MemberViewAppClient(MemberViewApp* view, MemberViewWidget* widget) : m_view(view->Tag()), m_widget(widget) {
-        Clients()[m_view] = this;
-    }
-    ~MemberViewAppClient() override {
-        if (auto it = Clients().find(m_view); it != Clients().end() && it->second == this) Clients().erase(it);
-    }
-    MemberViewAppClient(const MemberViewAppClient&) = delete;
-    MemberViewAppClient& operator=(const MemberViewAppClient&) = delete;
-
-    // A page build put a new item in the place of a member as the library answered it.
-    void Replaced(tag_t oldTag, tag_t newTag) { m_replaced.emplace_back(oldTag, newTag); }
+    MemberViewAppClient(MemberViewApp* view, MemberViewWidget* widget) : m_view(view->Tag()), m_widget(widget) {}
 
     void FillFromNavigator() override {
         MemberViewApp* view = View();
@@ -1036,13 +1014,8 @@ public:
         view->SetNumLastSelectedItems(0);
         view->SetCurrentHierarchyNode(Alive(node) ? node : nullptr);
         m_widget->SetParentItem(parent ? parent->Tag() : NULL_TAG);
-        m_order.clear();
-        m_replaced.clear();
         if (parent)
-            for (MemberViewItem* child : ChildrenOf(parent)) {
-                m_order.push_back(child->Tag());
-                view->AddToItemsMap(child);
-            }
+            for (MemberViewItem* child : ChildrenOf(parent)) view->AddToItemsMap(child);
         if (MemberViewPagingState* paging = m_widget->PagingState()) {
             paging->SetPageLength(view->GetNumberPerPage());
             paging->SetFirstPosition(1, 0);
@@ -1188,33 +1161,23 @@ private:
         return out;
     }
 
-    // The place of each member in the library's answer, its items replaced since
-    // followed to the item now in its place; the replacements are folded in.
-    std::unordered_map<tag_t, std::size_t> AnsweredOrder() {
+    // The place of each member in the library's answer: the parent's children keep
+    // it, as a page build puts a member's new item in the old one's place.
+    std::unordered_map<tag_t, std::size_t> AnsweredOrder() const {
         std::unordered_map<tag_t, std::size_t> rank;
-        rank.reserve(m_order.size());
-        for (std::size_t k = 0; k < m_order.size(); ++k) rank.emplace(m_order[k], k);
-        for (const auto& [oldTag, newTag] : m_replaced) {
-            auto it = rank.find(oldTag);
-            if (it == rank.end()) continue;
-            const std::size_t k = it->second;
-            rank.erase(it);
-            rank.emplace(newTag, k);
-            m_order[k] = newTag;
-        }
-        m_replaced.clear();
+        MemberViewItem* parent = ItemOfTag(m_widget->ParentItem());
+        if (!parent) return rank;
+        const int n = parent->GetNumChildren();
+        rank.reserve(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k)
+            if (Object* child = parent->GetNthChild(k))
+                rank.try_emplace(ZEV::OM::OM_ask_object_tag(child), static_cast<std::size_t>(k));
         return rank;
     }
 
     tag_t m_view;
     MemberViewWidget* m_widget;
-    std::vector<tag_t> m_order;   // the members as the library answered them
-    std::vector<std::pair<tag_t, tag_t>> m_replaced;   // (old item, new item), in order
 };
-
-void NoteReplacement(const MemberViewApp* view, tag_t oldTag, tag_t newTag) {
-    if (auto it = Clients().find(view->Tag()); it != Clients().end()) it->second->Replaced(oldTag, newTag);
-}
 
 // The host made the view by class name: it is set up as the factory does and
 // gets the widget.

@@ -12,6 +12,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <bit>
 #include <filesystem>
 #include <list>
@@ -153,12 +154,38 @@ void ReuseLibraryCachedDataService::RemoveItem(const ZEV::UString& path) {
     const long position = PositionOf(std::string_view(path.str()));
     if (position < 0) return;
     m_items.erase(m_items.begin() + position);
+    // The paths kept are packed anew, without the one that went.
+    std::vector<std::unique_ptr<char[]>> old;
+    old.swap(m_paths);
+    m_pathsEnd = nullptr;
+    m_pathsLeft = 0;
+    for (Item& item : m_items) item.path = KeepPath(item.path);
     Reindex();
 }
 
 void ReuseLibraryCachedDataService::Clear() {
     m_items.clear();
     m_slots.clear();
+    m_paths.clear();
+    m_pathsEnd = nullptr;
+    m_pathsLeft = 0;
+}
+
+std::string_view ReuseLibraryCachedDataService::KeepPath(std::string_view path) {
+    constexpr std::size_t kBlock = 64 * 1024;
+    const std::size_t size = path.size() + 1;
+    if (size > m_pathsLeft) {
+        const std::size_t block = std::max(kBlock, size);
+        m_paths.push_back(std::make_unique<char[]>(block));
+        m_pathsEnd = m_paths.back().get();
+        m_pathsLeft = block;
+    }
+    char* at = m_pathsEnd;
+    std::memcpy(at, path.data(), path.size());
+    at[path.size()] = '\0';
+    m_pathsEnd += size;
+    m_pathsLeft -= size;
+    return {at, path.size()};
 }
 
 // The items after an erased one moved: every position is entered anew.
@@ -194,7 +221,7 @@ ReuseLibraryCachedDataService::Item* ReuseLibraryCachedDataService::FindItem(std
 
 ReuseLibraryCachedDataService::Item& ReuseLibraryCachedDataService::ItemOf(const ZEV::UString& path) {
     if (Item* item = FindItem(std::string_view(path.str()))) return *item;
-    m_items.push_back(Item{path.str(), Token(""), nullptr});
+    m_items.push_back(Item{KeepPath(path.str()), Token(""), nullptr});
     Index(m_items.size() - 1);
     return m_items.back();
 }
@@ -269,7 +296,7 @@ bool ReuseLibraryCachedDataService::ExportXmlFile() {
     pugi::xml_node root = doc.append_child("ReuseLibraryCachedData");
     for (const Item& i : m_items) {
         pugi::xml_node n = root.append_child("Item");
-        n.append_attribute("Path") = i.path.c_str();
+        n.append_attribute("Path") = i.path.data();   // kept with its NUL
         n.append_attribute("FileType") = i.fileType->c_str();
     }
     std::string file = ExportFile();

@@ -103,8 +103,8 @@ public:
         std::string preview;   // registered preview picture; empty for none
     };
     struct Item {
-        std::string path;
-        const std::string* fileType;   // one of the few tokens, held once for all items
+        std::string_view path;          // in m_paths, followed by a NUL
+        const std::string* fileType;    // one of the few tokens, held once for all items
         std::unique_ptr<Extra> extra;   // null: none of it
         Extra& Extras() {
             if (!extra) extra = std::make_unique<Extra>();
@@ -122,8 +122,15 @@ private:
     void Index(std::size_t position);   // enters m_items[position] in m_slots
     void Reindex();
 
+    // A copy of the path among the kept ones; they never move.
+    std::string_view KeepPath(std::string_view path);
+
     // In insertion order, as the export writes them (a deque: no spare room).
     std::deque<Item> m_items;
+    // The items' paths packed in blocks, each path once: no allocation of its own.
+    std::vector<std::unique_ptr<char[]>> m_paths;
+    char* m_pathsEnd = nullptr;    // the first free byte of the last block
+    std::size_t m_pathsLeft = 0;   // and the room left after it
     // Where each path's item is: open addressing by the path's hash over positions
     // in m_items (0 empty, else position + 1). A member-view fill caches the file
     // type of every member: a few bytes an item rather than a node each.
