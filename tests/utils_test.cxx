@@ -11,7 +11,7 @@
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/settings.hxx>
 #include <kvhost/reuse/rootentries.hxx>
-#include <kvhost/reuse/searchserver.hxx>
+#include <kvhost/search/client.hxx>
 #include <kvhost/ui/listing.hxx>
 
 #include <gtest/gtest.h>
@@ -148,7 +148,7 @@ TEST_F(UtilsTest, TimersReportToTheListingOnlyWhileRunningAndNeverWithAPassword)
     KRUNAV_read_and_report_timer(KRUNAV_TIMER_EXPAND_NODE, ZEV::UString("again"));   // stopped already
     KRUNAV_start_timer();
     KRUNAV_read_and_report_timer(static_cast<KRUNAV_TIMER_type>(-1), ZEV::UString("Open Reuse Navigator"));
-    kvhost::searchserver::SetBaseUrl("http://indexer:secret@search.example:8080/index/");
+    kvhost::search::SetServerAddress("http://indexer:secret@search.example:8080/index/");
     KRUNAV_start_index_timer();
     now = 3.0;
     KRUNAV_read_and_report_index_timer();
@@ -157,7 +157,7 @@ TEST_F(UtilsTest, TimersReportToTheListingOnlyWhileRunningAndNeverWithAPassword)
               "  Total Time       :-  cpu    0.500, real    1.000\n"
               "  Descriptive Name :Open Reuse Navigator\n"
               "  Total Time       :-  cpu    0.000, real    0.000\n"
-              "Create index with: http://search.example:8080/index/\n"
+              "Create index with: http://search.example:8080/index\n"
               "  Total Time       :-  cpu    1.500, real    3.000\n",
               kvhost::listing::Text());
     EXPECT_TRUE(kvhost::listing::IsOpen());

@@ -61,6 +61,7 @@ Shell::Shell() {
     AddNavigatorCommands(*this);
     AddMemberCommands(*this);
     AddPartCommands(*this);
+    AddSearchCommands(*this);
 }
 
 void* Shell::Symbol(const char* name) const { return m_library ? dlsym(m_library, name) : nullptr; }

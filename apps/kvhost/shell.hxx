@@ -71,5 +71,6 @@ void AddBasicCommands(Shell& shell);
 void AddNavigatorCommands(Shell& shell);   // nav_commands.cxx
 void AddMemberCommands(Shell& shell);      // member_commands.cxx
 void AddPartCommands(Shell& shell);        // part_commands.cxx
+void AddSearchCommands(Shell& shell);      // search_commands.cxx
 
 }  // namespace kvshell

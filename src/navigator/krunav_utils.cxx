@@ -6,7 +6,7 @@
 #include <kvhost/core/clock.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/files/cfi.hxx>
-#include <kvhost/reuse/searchserver.hxx>
+#include <kvhost/search/client.hxx>
 #include <kvhost/ui/listing.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/core/session.hxx>

@@ -4,6 +4,7 @@
 #include "memberview/ToolingUI_KRUNAVDnD.hxx"
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_utils.hxx"
+#include "search/ToolingUI_IndexSearchService.hxx"
 
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/assyui.hxx>
@@ -30,6 +31,7 @@
 #include <kvhost/reuse/reusable.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/model/scene.hxx>
+#include <kvhost/search/client.hxx>
 #include <kvhost/ui/selection.hxx>
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/settings.hxx>
@@ -43,7 +45,6 @@
 #include <kvhost/ui/working.hxx>
 #include <kvhost/core/clock.hxx>
 #include <kvhost/core/loader.hxx>
-#include <kvhost/reuse/searchserver.hxx>
 #include <kvhost/ui/abort.hxx>
 #include <kvhost/ui/listing.hxx>
 
@@ -71,7 +72,6 @@ void ResetHostAndSystem() {
     kvhost::clock::Reset();
     kvhost::listing::Reset();
     kvhost::loader::Reset();
-    kvhost::searchserver::Reset();
     kvhost::selection::Reset();
     kvhost::kruutils::Reset();
     kvhost::launch::Reset();
@@ -93,6 +93,9 @@ void ResetHostAndSystem() {
     kvhost::designlib::Reset();
     ZEV::System::LibraryCallbackRegistrant::Reset();
     kvhost::tooling::Reset();
+    kvhost::search::Reset();
+    kvhost::rootentries::SetReadFailureAfter(-1);
+    ZEV::ToolingUI::IndexSearchService::ResetForTests();
     KRUNAV__reset_registries_for_tests();
     KRUNAV__reset_symbol_folder_callbacks_for_tests();
     KRUNAV_SetRescanImportedItem(false);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <random>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -588,6 +589,19 @@ bool CFI_is_access_permitted(const char* path, int access, int* error) {
 std::string CFI_ask_error_text(int error) {
     if (error == 0) return "No error";
     return std::error_code(error, std::generic_category()).message();
+}
+
+int CFI_create_unique_filename(std::string* name) {
+    if (!name) return EINVAL;
+    static std::mutex mu;
+    static std::mt19937_64 random{std::random_device{}()};
+    static unsigned counter = 0;
+    std::lock_guard lock(mu);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "kv%08x%016llx%04x", static_cast<unsigned>(getpid()),
+                  static_cast<unsigned long long>(random()), (counter++) & 0xFFFFu);
+    *name = buf;
+    return 0;
 }
 
 namespace kvhost::cfi {

@@ -53,6 +53,14 @@ int XML_parse_file(XML_document_p doc, const char* file) {
     return 0;
 }
 
+std::string XML_write_node_to_string(XML_node_p node) {
+    if (!node) return {};
+    std::ostringstream body;
+    body << "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+    Node(node).print(body, "", pugi::format_raw, pugi::encoding_utf8);
+    return body.str();
+}
+
 int XML_save_file(XML_document_p doc, const char* file, const char* encoding) {
     if (!doc || !file || !IsUtf8(encoding)) return 1;
     // Layout between elements is the document's own text nodes.

@@ -16,6 +16,7 @@ struct State {
     bool loaded = false;
     int loads = 0;
     std::map<std::string, std::string> fromFile, programmatic;
+    bool symbolsInDorvex = false;
     std::map<std::string, std::string> folderUids;
     int folderUidQueries = 0;
 };
@@ -61,6 +62,29 @@ bool KRU_get_translated_descriptive_name(const ZEV::UString& name, ZEV::UString*
     return false;
 }
 
+ZEV::UString KRU_get_untranslated_descriptive_name(const ZEV::UString& name) {
+    std::lock_guard lock(S().mu);
+    State& s = S();
+    if (!s.loaded) LoadLocked(s);
+    const std::map<std::string, std::string>* maps[] = {&s.programmatic, &s.fromFile};
+    for (const auto* map : maps)
+        for (const auto& [from, to] : *map)
+            if (to == name.str()) return ZEV::UString(from);
+    return ZEV::UString();
+}
+
+bool KRU_is_symbol_in_dorvex() {
+    std::lock_guard lock(S().mu);
+    return S().symbolsInDorvex;
+}
+
+CadenasConfiguration* CadenasConfiguration::GetInstance() {
+    static CadenasConfiguration instance;
+    return &instance;
+}
+
+ZEV::UString CadenasConfiguration::GetSavePath() const { return ZEV::UString(kvhost::settings::HomeDir() + "/cadenas"); }
+
 ZEV::UString KRU_get_filename_noext(const ZEV::UString& path) {
     const std::string simple = CFI_get_simple_name(path.c_str(), -1);
     return ZEV::UString(CFI_remove_extension(simple.c_str()));
@@ -83,6 +107,10 @@ ZEV::UString KRU_AskUidOfFolderPath(const ZEV::UString& path) {
 
 namespace kvhost::kruutils {
 std::string TranslationFile() { return kvhost::settings::HomeDir() + "/ReuseLibraryTranslations.json"; }
+void SetSymbolsInDorvex(bool on) {
+    std::lock_guard lock(S().mu);
+    S().symbolsInDorvex = on;
+}
 void SetTranslation(const std::string& name, const std::string& translated) {
     std::lock_guard lock(S().mu);
     S().programmatic[name] = translated;
@@ -107,5 +135,6 @@ void Reset() {
     S().loads = 0;
     S().fromFile.clear();
     S().programmatic.clear();
+    S().symbolsInDorvex = false;
 }
 }  // namespace kvhost::kruutils

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -16,6 +17,14 @@
 #include <utility>
 
 namespace fs = std::filesystem;
+
+namespace kvhost::rootentries {
+namespace {
+std::atomic<int> g_readFailureAfter{-1};
+}
+int ReadFailureAfter() { return g_readFailureAfter; }
+void SetReadFailureAfter(int n) { g_readFailureAfter = n; }
+}  // namespace kvhost::rootentries
 
 namespace {
 
@@ -373,6 +382,7 @@ bool ReuseLibraryRootNodeEntryCollection::ReadLibraryData(bool readAll) {
         m_sourceFile = file;
     }
     int index = 0;
+    int addedCount = 0;
     for (pugi::xml_node n = doc.document_element().first_child(); n; n = n.next_sibling()) {
         if (!IsEntryElement(n)) continue;
         const int at = index++;
@@ -388,6 +398,9 @@ bool ReuseLibraryRootNodeEntryCollection::ReadLibraryData(bool readAll) {
             bool forAll = std::find(apps.begin(), apps.end(), ZEV::UString()) != apps.end();
             if (!forAll && std::find(apps.begin(), apps.end(), m_applicationName) == apps.end()) continue;
         }
+        if (kvhost::rootentries::ReadFailureAfter() == addedCount)
+            throw std::runtime_error("library root entries: reading " + file + " failed");
+        ++addedCount;
         ReuseLibraryRootNodeEntry* added = AddRootNodeEntry(*entry);
         added->m_sourceIndex = at;
         added->m_sourceKey = KeyOf(n);

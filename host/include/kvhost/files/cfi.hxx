@@ -170,6 +170,10 @@ bool CFI_is_access_permitted(const char* path, int access, int* error = nullptr)
 // The host's text for an error answered by one of these services.
 std::string CFI_ask_error_text(int error);
 
+// A file name no other call of this host gives: letters and digits only (safe in a
+// URL and in a query term). 0 on success.
+int CFI_create_unique_filename(std::string* name);
+
 namespace kvhost::cfi {
 // While a scope lives on a thread (scopes nest), the file system is asked about
 // each path once: CFI_get_file_type, CFI_is_file, CFI_is_directory and the

@@ -4,6 +4,7 @@
 // type are kept too, so a file read and saved again keeps its form. No outside
 // entity or DTD is ever read.
 #pragma once
+#include <string>
 
 struct XML_document_s;   // one document
 struct XML_node_s;       // an element or text node of a document
@@ -21,6 +22,10 @@ XML_document_p XML_create_document(const char* encoding);
 int XML_parse_file(XML_document_p doc, const char* file);
 // Writes the document with the declared encoding ("UTF-8"); 0 on success.
 int XML_save_file(XML_document_p doc, const char* file, const char* encoding);
+// An element as a serialiser writes it: the declaration
+// <?xml version="1.0" encoding="utf-8"?>, then the element without added layout
+// ("" for null).
+std::string XML_write_node_to_string(XML_node_p node);
 // Frees the document; its nodes are gone with it. Null does nothing.
 void XML_release_document(XML_document_p doc);
 

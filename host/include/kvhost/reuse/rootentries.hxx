@@ -150,4 +150,8 @@ std::string SettingsFile();
 // False, with a log line, for an empty name or path, a library of that name and
 // path already listed, or a settings file that cannot be read or written.
 bool AddFolderLibrary(const std::string& name, const std::string& path, const std::string& taskName = "");
+// Test switch: the next reads throw std::runtime_error once they have added n entries
+// (a negative n switches it off).
+void SetReadFailureAfter(int n);
+int ReadFailureAfter();
 }  // namespace kvhost::rootentries
