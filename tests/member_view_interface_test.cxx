@@ -394,6 +394,7 @@ TEST_F(MemberViewInterfaceTest, TheInformationDialogOpensOnTheCommandAndThenFoll
 }
 
 TEST(InformationDialog, TextsBecomeLinesAndADialogThatCannotBeMadeShowsNothing) {
+    ZEV::OM::RegisterSchemas();
     kvtest::ResetHostAndSystem();
     ToolingUI_ShowHideInformationDialog(true, nullptr);   // no dialog yet: nothing
     EXPECT_EQ(nullptr, kvhost::infodialog::Dialog());
@@ -426,6 +427,7 @@ TEST(InformationDialog, TextsBecomeLinesAndADialogThatCannotBeMadeShowsNothing) 
 }
 
 TEST(PartIndexListing, ValuesLineUpAfterTheLongestTitleCountedInCharacters) {
+    ZEV::OM::RegisterSchemas();
     kvtest::ResetHostAndSystem();
     MemberViewItem* item = MemberViewContainerItemFactory::Create(NULL_TAG);
     const std::vector<std::string> titles{"A", "Länge"}, values{"%s%n", "12"};
