@@ -11,6 +11,7 @@
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_startup.hxx"
 #include "search/ToolingUI_MemberViewSearchFolderItem.hxx"
+#include "support/member_view.hxx"
 #include "support/reset.hxx"
 
 #include <kvhost/ui/dynpop.hxx>
@@ -359,12 +360,7 @@ protected:
         ASSERT_TRUE(
             kvhost::rootentries::AddFolderLibrary("Examples", std::string(KVHOST_SOURCE_DIR) + "/examples/library"));
         ASSERT_TRUE(KRUNAV_open());
-        TL_tree_list* tree = KRUNAV__get_current_navigator()->AskTree();
-        TL_item_s* library = Find(tree, "Examples", TL_null_item);
-        ASSERT_TRUE(library);
-        TL_item_s* folder = Find(tree, "Fasteners", library);
-        ASSERT_TRUE(folder);
-        kvhost::treelist::UserSelect(tree, folder);
+        ASSERT_TRUE(kvtest::SelectFolder("Examples", "Fasteners"));
         ASSERT_TRUE(Widget());
     }
     void TearDown() override {
@@ -378,22 +374,11 @@ protected:
         std::filesystem::remove(kvhost::rootentries::SettingsFile(), ec);
     }
     static TL_item_s* Find(TL_tree_list* tree, const std::string& label, TL_item_s* parent) {
-        for (TL_item_s* i = parent ? TL_ask_first_child(tree, parent, true) : TL_ask_first_root_item(tree); i;
-             i = TL_ask_next_sibling(tree, i))
-            if (TL_ask_cell_text(tree, TL_cell_t{i, 0}) == label) return i;
-        return TL_null_item;
+        return kvtest::FindTreeItem(tree, label, parent);
     }
-    static MemberViewWidget* Widget() {
-        UICompMemberView* component = KRUNAV__get_current_navigator()->AskMemberViewComponent();
-        return component ? component->AskWidget() : nullptr;
-    }
+    static MemberViewWidget* Widget() { return kvtest::MemberWidget(); }
     static MemberViewApp* View() { return KRUNAV_get_member_view_app(nullptr); }
-    static MemberViewItem* Shown(const std::string& name) {
-        for (tag_t tag : Widget()->ShownItems())
-            if (auto* item = ZEV::OM::TagToTypedPointer<MemberViewItem>(tag); item && item->GetDescriptiveName().str() == name)
-                return item;
-        return nullptr;
-    }
+    static MemberViewItem* Shown(const std::string& name) { return kvtest::ShownMember(name); }
     static std::string Notification(const char* member) {
         return std::string(KVHOST_SOURCE_DIR) + "/examples/library/Fasteners*" + member + "*";
     }

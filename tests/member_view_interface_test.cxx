@@ -13,6 +13,7 @@
 #include "navigator/krunav_pulldown.hxx"
 #include "navigator/krunav_startup.hxx"
 #include "support/files.hxx"
+#include "support/member_view.hxx"
 #include "support/reset.hxx"
 
 #include <kvhost/core/session.hxx>
@@ -69,31 +70,15 @@ protected:
     }
 
     void SelectFolder() {
-        TL_tree_list* tree = KRUNAV__get_current_navigator()->AskTree();
-        TL_item_s* library = Find(tree, "Lib", TL_null_item);
-        ASSERT_TRUE(library);
-        TL_item_s* folder = Find(tree, "set", library);
-        ASSERT_TRUE(folder);
-        kvhost::treelist::UserSelect(tree, folder);
+        ASSERT_TRUE(kvtest::SelectFolder("Lib", "set"));
         ASSERT_TRUE(Widget());
     }
     static TL_item_s* Find(TL_tree_list* tree, const std::string& label, TL_item_s* parent) {
-        for (TL_item_s* i = parent ? TL_ask_first_child(tree, parent, true) : TL_ask_first_root_item(tree); i;
-             i = TL_ask_next_sibling(tree, i))
-            if (TL_ask_cell_text(tree, TL_cell_t{i, 0}) == label) return i;
-        return TL_null_item;
+        return kvtest::FindTreeItem(tree, label, parent);
     }
-    static MemberViewWidget* Widget() {
-        UICompMemberView* component = KRUNAV__get_current_navigator()->AskMemberViewComponent();
-        return component ? component->AskWidget() : nullptr;
-    }
+    static MemberViewWidget* Widget() { return kvtest::MemberWidget(); }
     static MemberViewApp* View() { return KRUNAV_get_member_view_app(nullptr); }
-    static MemberViewItem* Shown(const std::string& name) {
-        for (tag_t tag : Widget()->ShownItems())
-            if (auto* item = ZEV::OM::TagToTypedPointer<MemberViewItem>(tag); item && item->GetDescriptiveName().str() == name)
-                return item;
-        return nullptr;
-    }
+    static MemberViewItem* Shown(const std::string& name) { return kvtest::ShownMember(name); }
     // Index data of the member: (title, value) pairs of part attributes.
     static void SetAttributes(const std::string& name, const std::vector<std::pair<std::string, std::string>>& pairs) {
         MemberViewItem* item = Shown(name);

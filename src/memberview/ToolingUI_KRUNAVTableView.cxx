@@ -2,6 +2,7 @@
 
 #include "memberview/ToolingUI_KRUNAVPalette.hxx"
 #include "memberview/ToolingUI_KRUNAVTableViewNode.hxx"
+#include "memberview/krunav_table_sort.hxx"
 #include "navigator/ToolingUI_KRUNAVModuleRoot.hxx"
 #include "navigator/krunav_pulldown.hxx"
 #include "navigator/krunav_startup.hxx"
@@ -11,7 +12,6 @@
 #include <kvhost/ui/menu.hxx>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -63,10 +63,7 @@ void KRUNAVTableView::InitCreate(KRUNAVPalette* palette, TL_tree_list* tree) {
     if (!(ZEV::OM::StatusOf(this) & 4)) ZEV::OM::OM__log(this);
     m_tree = tree;
     TL_set_application(tree, this);
-    TL_tree_options_s options;
-    const std::uint32_t mask = 0x38;
-    std::memcpy(options.bytes, &mask, sizeof mask);
-    options.bytes[9] = 1;
+    const TL_tree_options_s options = KRUNAV__table_tree_options(false);
     TL_set_tree_options(tree, &options);
     ZEV::OM::SetReferencedObject(this, m_nodesAttId, ZEV::OM_create_one2many_tag_object_map(this));
     std::vector<ZEV::NAV_column*> columns;
@@ -200,23 +197,14 @@ KRUNAVPalette* KRUNAVTableView::AskMemberSelectArea() {
 
 // ---- columns ----------------------------------------------------------------------------
 
-int KRUNAVTableView::AskColumnData(ZEV::NAV_column*** columns) {
-    const int count = m_columns ? m_columns->Count() : 0;
-    if (columns) *columns = nullptr;
-    if (count == 0 || !columns) return count;
-    *columns = static_cast<ZEV::NAV_column**>(SM_alloc(sizeof(ZEV::NAV_column*) * static_cast<std::size_t>(count)));
-    for (int i = 0; i < count; ++i) (*columns)[i] = reinterpret_cast<ZEV::NAV_column*>(m_columns->At(i));
-    return count;
-}
+int KRUNAVTableView::AskColumnData(ZEV::NAV_column*** columns) { return KRUNAV__ask_column_array(m_columns, columns); }
 
 void KRUNAVTableView::SetColumnData(ZEV::NAV_column** columns, int count) {
-    if (count < 0 || (count > 0 && !columns)) count = 0;
-    if (ERROR_ask_checking_level() > 0)
+    if (count > 0 && columns && ERROR_ask_checking_level() > 0)
         for (int i = 0; i < count; ++i)
             if (columns[i] && columns[i]->ask_type() > 2)
                 ERROR_internal(__FILE__, __LINE__, "Column number %d has invalid type %d", i, columns[i]->ask_type());
-    ZEV::OM::OM_set_array_length(this, m_columnsAttId, count);
-    for (int i = 0; i < count; ++i) m_columns->SetOneWayPointerValue(m_columnsAttId, i, columns[i]);
+    KRUNAV__set_column_array(this, m_columnsAttId, &m_columns, columns, count);
 }
 
 void KRUNAVTableView::AskColumnWidths(int* count, int** widths) {

@@ -24,8 +24,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <unordered_set>
@@ -126,12 +124,7 @@ void TableViewApp::InitCreate(TL_tree_list* tree, int flags, void* /*data*/) {
     if (!(ZEV::OM::StatusOf(this) & 4)) ZEV::OM::OM__log(this);
     m_tree = tree;
     TL_set_application(tree, this);
-    TL_tree_options_s options;
-    const std::uint32_t mask = 0x38;
-    std::memcpy(options.bytes, &mask, sizeof mask);
-    options.bytes[7] = 0;
-    options.bytes[8] = (flags & 16) ? 1 : 0;
-    options.bytes[9] = 1;
+    const TL_tree_options_s options = KRUNAV__table_tree_options((flags & 16) != 0);
     TL_set_tree_options(tree, &options);
     ZEV::OM::SetReferencedObject(this, m_nodesAttId, ZEV::OM_create_one2many_tag_object_map(this));
     // The replacement tree list's closing operation: a refresh.
@@ -174,20 +167,10 @@ void TableViewApp::Clear() {
 
 // ---- columns ----------------------------------------------------------------------------
 
-int TableViewApp::AskColumnData(ZEV::NAV_column*** columns) {
-    const int count = m_columns ? m_columns->Count() : 0;
-    if (columns) *columns = nullptr;
-    if (count == 0 || !columns) return count;
-    *columns = static_cast<ZEV::NAV_column**>(SM_alloc(sizeof(ZEV::NAV_column*) * static_cast<std::size_t>(count)));
-    for (int i = 0; i < count; ++i) (*columns)[i] = reinterpret_cast<ZEV::NAV_column*>(m_columns->At(i));
-    return count;
-}
+int TableViewApp::AskColumnData(ZEV::NAV_column*** columns) { return KRUNAV__ask_column_array(m_columns, columns); }
 
 void TableViewApp::SetColumnData(ZEV::NAV_column** columns, int count) {
-    if (!View()) return;
-    if (count < 0 || (count > 0 && !columns)) count = 0;
-    ZEV::OM::OM_set_array_length(this, m_columnsAttId, count);
-    for (int i = 0; i < count; ++i) m_columns->SetOneWayPointerValue(m_columnsAttId, i, columns[i]);
+    if (View()) KRUNAV__set_column_array(this, m_columnsAttId, &m_columns, columns, count);
 }
 
 void TableViewApp::UpdateColumns() {

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -91,6 +92,31 @@ int KRUNAV__compare_cell_texts(std::string_view a, std::string_view b) {
     const std::string sa(a), sb(b);
     if (const int c = STR_compare_i(sa.c_str(), sb.c_str()); c != 0) return Sign(c);
     return Sign(sa.compare(sb));
+}
+
+TL_tree_options_s KRUNAV__table_tree_options(bool byte8) {
+    TL_tree_options_s options;
+    const std::uint32_t mask = 0x38;
+    std::memcpy(options.bytes, &mask, sizeof mask);
+    options.bytes[8] = byte8 ? 1 : 0;
+    options.bytes[9] = 1;
+    return options;
+}
+
+int KRUNAV__ask_column_array(const ZEV::OM::PointerVla* columns, ZEV::NAV_column*** out) {
+    const int count = columns ? columns->Count() : 0;
+    if (out) *out = nullptr;
+    if (count == 0 || !out) return count;
+    *out = static_cast<ZEV::NAV_column**>(SM_alloc(sizeof(ZEV::NAV_column*) * static_cast<std::size_t>(count)));
+    for (int i = 0; i < count; ++i) (*out)[i] = reinterpret_cast<ZEV::NAV_column*>(columns->At(i));
+    return count;
+}
+
+void KRUNAV__set_column_array(ZEV::OM::Object* owner, const ZEV::OM::AttributeId& att, ZEV::OM::PointerVla* const* field,
+                              ZEV::NAV_column** columns, int count) {
+    if (count < 0 || (count > 0 && !columns)) count = 0;
+    ZEV::OM::OM_set_array_length(owner, att, count);
+    for (int i = 0; i < count; ++i) (*field)->SetOneWayPointerValue(att, i, columns[i]);
 }
 
 KRUNAV_sort_function_t KRUNAV_AskColumnSortFunction(int columnType) {

@@ -1,9 +1,23 @@
 // Sort comparators of the table mode's columns and the preview conversion of the
 // member view.
 #pragma once
+#include <kvhost/core/om.hxx>
+#include <kvhost/ui/nav.hxx>
 #include <kvhost/ui/treelist.hxx>
 
 #include <string_view>
+
+// The tree option record of the member-view tables: mask 0x38, byte 9 set, byte 8
+// set for the flag given.
+TL_tree_options_s KRUNAV__table_tree_options(bool byte8);
+
+// The column set of a table, kept in an array attribute of its application: a new
+// SM_alloc array of the column objects and their count (no array for none).
+int KRUNAV__ask_column_array(const ZEV::OM::PointerVla* columns, ZEV::NAV_column*** out);
+// The array attribute (field: the owner's member holding it) becomes the columns,
+// in order; a bad count gives none.
+void KRUNAV__set_column_array(ZEV::OM::Object* owner, const ZEV::OM::AttributeId& att, ZEV::OM::PointerVla* const* field,
+                              ZEV::NAV_column** columns, int count);
 
 // A column's comparator: negative when the first row goes before the second.
 using KRUNAV_sort_function_t = int (*)(TL_tree_list* tree, int column, TL_item_s* first, TL_item_s* second);
