@@ -141,7 +141,8 @@ std::string Print(TL_tree_list* tree) {
         TL_column_format_s f;
         f.mask = TL_column_title | TL_column_shown;
         if (!TL_ask_column_format(tree, c, &f) || !f.shown) continue;
-        titles += (shown.empty() ? "" : "\t") + std::string(f.title ? f.title : "");
+        if (!shown.empty()) titles += '\t';
+        titles += f.title ? f.title : "";
         shown.push_back(c);
     }
     out << titles << "\n";
