@@ -265,6 +265,9 @@ void RunMenuCommand(Shell& s, const MenuPlace& place, const std::string& idText)
 
 }  // namespace
 
+TL_tree_list* ShownNavigatorTree() { return ShownTree(); }
+TL_item_s* NavigatorNodeAt(TL_tree_list* tree, const std::string& path) { return NodeAt(tree, path); }
+
 void AddNavigatorCommands(Shell& sh) {
     sh.Add("library add", "library add NAME PATH",
            "add a folder library to the library root entries (shown when the navigator is next built)",
