@@ -1,5 +1,6 @@
 #include "search/ToolingUI_IndexDocuments.hxx"
 
+#include "libraries/folder/ToolingUI_KRUNAVFolderRules.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
 #include "navigator/ToolingUI_KRUNAVAbort.hxx"
@@ -23,7 +24,6 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <unordered_set>
 
 using ZEV::ToolingUI::IndexSearchQuery;
 using ZEV::ToolingUI::IndexSearchService;
@@ -365,17 +365,21 @@ struct Walk {
     TL_tree_list* tree;
     bool isDelete;
     int ruleType;
-    std::unordered_set<std::string> walkedFolders;   // real paths
     bool stopped = false;
 
-    // False for a folder walked before: a link leads there again.
-    bool FirstVisit(MemberViewItem* member) {
-        if (!ZEV::OM::IsSubClass<ZEV::ToolingUI::MemberViewFolderItem>(member)) return true;
+    // True for a folder that is one of its own ancestors (a link leads back up):
+    // walking it would walk them again and again.
+    static bool LeadsBack(MemberViewItem* member) {
+        if (!ZEV::OM::IsSubClass<ZEV::ToolingUI::MemberViewFolderItem>(member)) return false;
         std::error_code ec;
         const std::filesystem::path real = std::filesystem::canonical(member->GetPathId().GetLocaleText(), ec);
-        if (ec || real.empty()) return true;
-        if (walkedFolders.insert(real.string()).second) return true;
-        ERROR_lprintf("Index search: %s is walked once: a link leads there again\n", member->GetPathId().c_str());
+        if (ec || real.empty()) return false;
+        for (const std::string& above : KRUNAV__ask_folder_real_paths(ItemOf(member->GetParent())))
+            if (above == real.string()) {
+                ERROR_lprintf("Index search: %s is not walked: it leads back to %s\n", member->GetPathId().c_str(),
+                              above.c_str());
+                return true;
+            }
         return false;
     }
 
@@ -390,11 +394,11 @@ struct Walk {
             ZEV::ToolingUI::KRUNAVNode* node = NodeOfRow(tree, row);
             MemberViewItem* member = node ? ItemOf(node->AskObject()) : nullptr;
             if (member && IsUdfOrSymbolRule(ruleType)) member->SetIsRootItem(false);
-            if (!TL_ask_item_state(tree, row, TL_state_expanded_before)) {
-                TL_expand_item(tree, row, TL_expand);
-                TL_expand_item(tree, row, TL_collapse);
-            }
-            if (member && FirstVisit(member)) {
+            if (member && !LeadsBack(member)) {
+                if (!TL_ask_item_state(tree, row, TL_state_expanded_before)) {
+                    TL_expand_item(tree, row, TL_expand);
+                    TL_expand_item(tree, row, TL_collapse);
+                }
                 int count = 0;
                 ZEV::OM::Object** children = nullptr;
                 member->AskChildren(&count, &children);
@@ -430,6 +434,6 @@ struct Walk {
 void KRUNAV_build_info_from_subtree(XML_node_p* root, XML_document_p* document, TL_tree_list* tree, TL_item_s* first,
                                     bool isDelete, int ruleType, bool followingSiblings) {
     if (!root || !*root || !tree || !first) return;
-    Walk walk{root, document, tree, isDelete, ruleType, {}};
+    Walk walk{root, document, tree, isDelete, ruleType};
     walk.Row(first, followingSiblings);
 }
