@@ -464,6 +464,15 @@ TEST_F(IndexDocumentsTest, DeleteKeysOfClassificationNativeAndServerMembers) {
     EXPECT_STREQ("Sub|@DX/12/A/Part/bolt|Lib", XML_ask_text(XML_ask_first_child(del.Entries()[1])));
 }
 
+TEST_F(IndexDocumentsTest, ALibrarysDeleteByQueryDeletesThatLibraryOnly) {
+    const std::string odd = "X\" OR *:* OR \"Y";
+    ASSERT_TRUE(kvtest::PostUpdate(m_base, "<add>" + kvtest::Doc({{"id", "a|odd"}, {"in", odd}}) +
+                                               kvtest::Doc({{"id", "b|Lib"}, {"in", "Lib"}}) + "</add>"));
+    m_service->DeleteIndexFromQuery("in", odd.c_str());
+    EXPECT_EQ(1, Found("*:*"));
+    EXPECT_EQ(1, Found("id:b\\|Lib"));
+}
+
 TEST_F(IndexDocumentsTest, TheSavedDeleteDocumentIsSentByTheUpdateOption) {
     const std::string file = Tooling_Search_ask_solr_temp_xml_file(true).str();
     kvtest::WriteFile(file, "<delete><id>a|Lib</id></delete>");

@@ -263,10 +263,6 @@ std::string KRUNAV__xml_safe_text(const std::string& text, bool* replaced) {
 
 namespace {
 
-bool IsUdfOrSymbolRule(int ruleType) {
-    return ruleType == KRUNAV_ROOT_NODE_UDF || ruleType == KRUNAV_ROOT_NODE_CUSTOM_SYMBOL;
-}
-
 MemberViewItem* ItemOf(ZEV::OM::Object* object) {
     return ZEV::OM::IsSubClass<MemberViewItem>(object) ? static_cast<MemberViewItem*>(object) : nullptr;
 }
@@ -315,7 +311,7 @@ void KRUNAV_write_delete_info_from_item(XML_node_p* root, XML_document_p* /*docu
     if (MemberViewItem* parent = ItemOf(w->GetParent())) q = parent->GetPathId().str();
     ZEV::UString library;
     int depth = 0;
-    KRUNAV_ask_path_of_object(w, IsUdfOrSymbolRule(w->GetRuleType()), library, &depth);
+    KRUNAV_ask_path_of_object(w, KRUNAV__is_library_below_root(w->GetRuleType()), library, &depth);
     const bool managed = KRUNAV__is_server_member(w);
     const ZEV::UString libRoot = IndexSearchService::GetInstance()->GetRelativePathFromName(library);
     if (!managed) p = Tooling_Search_ask_relative_path(libRoot, ZEV::UString(p)).str();
@@ -393,7 +389,7 @@ struct Walk {
             }
             ZEV::ToolingUI::KRUNAVNode* node = NodeOfRow(tree, row);
             MemberViewItem* member = node ? ItemOf(node->AskObject()) : nullptr;
-            if (member && IsUdfOrSymbolRule(ruleType)) member->SetIsRootItem(false);
+            if (member && KRUNAV__is_library_below_root(ruleType)) member->SetIsRootItem(false);
             if (member && !LeadsBack(member)) {
                 if (!TL_ask_item_state(tree, row, TL_state_expanded_before)) {
                     TL_expand_item(tree, row, TL_expand);

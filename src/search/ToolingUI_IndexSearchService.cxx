@@ -48,10 +48,7 @@ void ReadFlag(const char* name, bool* flag, bool dflt) {
     }
 }
 
-bool LibraryBelowRoot(MemberViewItem* item) {
-    const int rule = item->GetRuleType();
-    return rule == KRUNAV_ROOT_NODE_UDF || rule == KRUNAV_ROOT_NODE_CUSTOM_SYMBOL;
-}
+bool LibraryBelowRoot(MemberViewItem* item) { return KRUNAV__is_library_below_root(item->GetRuleType()); }
 
 // A delete entry's text: as the add writes the id it names.
 std::string DeleteText(const std::string& text) {

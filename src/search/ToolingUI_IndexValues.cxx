@@ -56,6 +56,10 @@ KRUNAV_index_work_item::~KRUNAV_index_work_item() {
     ZEV::OM::OM_delete_object(m_refreshed);
 }
 
+bool KRUNAV__is_library_below_root(int ruleType) {
+    return ruleType == KRUNAV_ROOT_NODE_UDF || ruleType == KRUNAV_ROOT_NODE_CUSTOM_SYMBOL;
+}
+
 ZEV::UString KRUNAV_ask_index_type_of_item(MemberViewItem* item, int ruleType) {
     using namespace ZEV::ToolingUI;
     if (!item) return {};

@@ -64,5 +64,9 @@ private:
 bool KRUNAV_get_index_info_from_member_view_item(ZEV::ToolingUI::MemberViewItem* item, int ruleType,
                                                  bool libraryBelowRoot, KRUNAV_index_values_t& values);
 
+// Whether the libraries of the rule type are the children of one common root (user-
+// defined features and custom symbols): their items are indexed under the root's child.
+bool KRUNAV__is_library_below_root(int ruleType);
+
 // The index type name of the item ("Folder", "Part", ...); empty for none.
 ZEV::UString KRUNAV_ask_index_type_of_item(ZEV::ToolingUI::MemberViewItem* item, int ruleType);

@@ -24,9 +24,7 @@ MemberViewItem* ItemOfTag(tag_t tag) {
     return ZEV::OM::IsSubClass<MemberViewItem>(object) ? static_cast<MemberViewItem*>(object) : nullptr;
 }
 
-bool BelowRoot(MemberViewItem* item) {
-    return item->GetRuleType() == KRUNAV_ROOT_NODE_UDF || item->GetRuleType() == KRUNAV_ROOT_NODE_CUSTOM_SYMBOL;
-}
+bool BelowRoot(MemberViewItem* item) { return KRUNAV__is_library_below_root(item->GetRuleType()); }
 
 bool UpdatesReachTheServer(IndexSearchService* service) {
     return service->GetUpdateIndexOption() != 0 && service->IsIndexSearchServerRunning();
