@@ -5,7 +5,6 @@
 
 #include <kvhost/core/sm.hxx>
 #include <kvhost/search/result.hxx>
-#include <kvhost/ui/memberview.hxx>
 #include <kvhost/ui/treelist.hxx>
 
 #include <ostream>
@@ -52,21 +51,7 @@ void CheckIndexStatus(int n) {
 
 // The tag of the node at PATH, or of the shown member N ("member N").
 tag_t ObjectAt(const Args& a, const char* usage) {
-    if (a.size() == 2 && a[0] == "member") {
-        ZEV::ToolingUI::MemberViewWidget* widget = kvhost::memberview::CurrentWidget();
-        if (!widget || !widget->Client()) throw CommandError("no member view is shown (use 'open' and 'select PATH')");
-        std::size_t used = 0;
-        int position = 0;
-        try {
-            position = std::stoi(a[1], &used);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (used == 0 || used != a[1].size()) throw CommandError("not a number: '" + a[1] + "'");
-        const tag_t item = widget->ItemAt(position);
-        if (item == NULL_TAG) throw CommandError("no member " + a[1] + " is shown");
-        return item;
-    }
+    if (a.size() == 2 && a[0] == "member") return ShownMemberAt(a[1]);
     if (a.size() != 1 || a[0].empty()) throw CommandError(std::string("usage: ") + usage);
     TL_tree_list* tree = ShownNavigatorTree();
     ZEV::KVTL_node* node = TL_ask_node_of_item(tree, NavigatorNodeAt(tree, a[0]));

@@ -73,6 +73,9 @@ std::vector<Lexed> SplitCommands(const std::string& text);
 // by '/'); each throws CommandError when there is none (nav_commands.cxx).
 TL_tree_list* ShownNavigatorTree();
 TL_item_s* NavigatorNodeAt(TL_tree_list* tree, const std::string& path);
+// The item of the shown member at POSITION (as 'members' numbers them); throws
+// CommandError when no member view is shown or no such member is (nav_commands.cxx).
+unsigned ShownMemberAt(const std::string& position);
 // Command groups, each in its own file.
 void AddBasicCommands(Shell& shell);
 void AddNavigatorCommands(Shell& shell);   // nav_commands.cxx
