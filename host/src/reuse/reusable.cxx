@@ -240,7 +240,9 @@ int RunDefine(void* record) {
     using kvhost::user::Ask;
     using kvhost::user::Kind;
     using kvhost::user::PendingAnswers;
+    const int serial = g_lastDefine.serial + 1;
     g_lastDefine = {};
+    g_lastDefine.serial = serial;
     ReusableObject* object = record ? Field<ReusableObject*>(record, 0) : nullptr;
     if (!object) return 0;
     const kvhost::user::Answer name =

@@ -135,6 +135,7 @@ std::string RLIST_create_guid();
 namespace kvhost::reusable {
 // The last define dialog: its response, the name, file and type it passed on.
 struct Define {
+    int serial = 0;   // how many define dialogs ran before and with this one
     int response = -1;
     std::string name, file, type;
 };
