@@ -349,6 +349,25 @@ TEST_F(CopyBufferTest, WhatTheDefinitionSavesFollowsTheKindsOfTheObjects) {
     EXPECT_FALSE(fs::exists(Folder() / "Edge.prt"));
 }
 
+TEST_F(CopyBufferTest, CurvesAreSavedAsA2DSectionOnlyWhileTheyMayBeCopiedOut) {
+    OpenLibrary();
+    const tag_t sketch = Add(sc::kSketch, "S1", {});
+    const tag_t line = Add(sc::kLine, "L1", {});
+    sc::FindMutable(line)->data.owner = sketch;
+    for (const auto& [rule, application] : {std::pair{7, "KV_APP_SKETCHER"}, std::pair{3, "KV_APP_MODELING"}}) {
+        kvhost::partsecurity::SetTransferRule(m_work, rule);
+        Copy({line});
+        kvhost::user::QueueAnswer("ZEV::ToolingUI::UicompCopyPaste.Type", "REUSE_2D_SECTION");
+        const std::string name = "Section " + std::to_string(rule);
+        Define(name);
+        kvhost::part::PartFile data;
+        ASSERT_TRUE(kvhost::part::Read((Folder() / (name + ".prt")).string(), &data, nullptr)) << rule;
+        EXPECT_EQ(application, data.reusableObjects.at(0).application) << rule;
+        ASSERT_EQ(1u, data.sketches.size()) << rule;
+        EXPECT_EQ(1u, data.copyPasteObjects.size()) << rule;
+    }
+}
+
 TEST_F(CopyBufferTest, StartingAgainWhileTheDialogIsOpenIsRefusedAndTheOpenDialogGoesOn) {
     OpenLibrary();
     Copy({m_block});

@@ -715,11 +715,11 @@ void KRUNAV__define_end_callback(int response) {
             MemberViewItem* item = itemOf();
             const bool byIndex = item && item->GetMemberViewItemFlag() == kBuiltByIndexData;
             if (item && !byIndex) node->RefreshNode(tree, node->GetItem());
-            if ((item = itemOf())) KRUNAV_add_new_index_for_copy_paste(item, record);
+            if (ZEV::OM::OM_valid_pointer(node) && (item = itemOf())) KRUNAV_add_new_index_for_copy_paste(item, record);
             if (byIndex) {
                 // The folder is listed from the index: the new document must be in it first.
                 SYSS::Sleep(1000);
-                node->RefreshNode(tree, node->GetItem());
+                if (ZEV::OM::OM_valid_pointer(node)) node->RefreshNode(tree, node->GetItem());
             }
         }
     }
