@@ -269,7 +269,8 @@ TEST_F(CopyBufferTest, DefineSavesTheCopiedFeaturesAsANewMemberAndLeavesTheSourc
     double wcs[9];
     WCS_ask_matrix_values(wcs);
     EXPECT_TRUE(std::equal(wcs, wcs + 9, turned));
-    EXPECT_EQ("Define Reusable Object", kvhost::om::LastMarkName());
+    // Files were written: nothing before them is left to undo.
+    EXPECT_EQ(0, kvhost::om::MarkCount());
     EXPECT_EQ(nullptr, KRUNAV__current_define_record());
 }
 

@@ -65,7 +65,7 @@ int UI_KRUNAV_paste_object_to_reuse_library(ZEV::ToolingUI::KRUNAVNavBase* navig
 // The record the define dialog works on (6992 bytes, host-allocated; the dialog
 // reads its fields at these offsets).
 struct _reusableObjectSetupData_s {
-    ZEV::Tooling::ReusableObject* object;   // owned by the record's maker
+    ZEV::Tooling::ReusableObject* object;   // a define record's is deleted with it; a rename's is the caller's
     std::uint32_t sourcePart;
     char pad_12[4];
     char* folderPath;                       // SM_alloc'd copy, may be null
