@@ -101,6 +101,7 @@ protected:
             out.push_back(TL_ask_cell_text(tree, TL_cell_t{i, column}));
         return out;
     }
+    static std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
     static TableViewApp* App(TL_tree_list* tree) { return static_cast<TableViewApp*>(TL_ask_application(tree)); }
 
     fs::path m_dir;
@@ -128,6 +129,19 @@ TEST_F(MemberViewInterfaceTest, TheTableShowsEveryMemberWithItsIndexDataInColumn
     Widget()->SetViewType(2);
     EXPECT_EQ(nullptr, kvhost::membertable::Table(Widget()));
     EXPECT_EQ(nullptr, p1->GetTreeItem());
+}
+
+TEST_F(MemberViewInterfaceTest, TheMemberViewsOwnColumnsTakeThePlaceOfTheMembersIndexColumns) {
+    SetAttributes("p1", {{"LENGTH", "10"}, {"MATERIAL", "Steel"}});
+    Widget()->SetColumns({{1000, "LENGTH (a)", 60, false, true, true}, {1001, "d (e)", 60, false, true, false}});
+    TL_tree_list* tree = Table();
+    ASSERT_TRUE(tree);
+    EXPECT_EQ("Name\tType\tLENGTH (a)", FirstLine(kvhost::membertable::Print(tree)));
+    EXPECT_EQ(60, App(tree)->AskColumnWidth("length (a)"));
+    // A change of the member view's columns reaches the table when it is next shown.
+    Widget()->SetColumns({});
+    EXPECT_EQ("Name\tType\tLENGTH (a)\tMATERIAL (a)",
+              FirstLine(kvhost::membertable::Print(kvhost::membertable::Table(Widget()))));
 }
 
 TEST_F(MemberViewInterfaceTest, AValueColumnSortsFoldersFirstThenEmptyCellsThenNumbersByValueThenTexts) {

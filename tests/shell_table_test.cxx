@@ -68,7 +68,7 @@ TEST_F(ShellTable, TheTableSortsByAColumnBothWaysAndGoesWithTheTableMode) {
     r = Shell(Open() + "view 1; table sort Weight; table sort Name up");
     EXPECT_EQ("view type 1: mode 3\n"
               "error: line 4: no column 'Weight' to sort by\n"
-              "error: line 5: usage: table | table sort TITLE [desc]\n",
+              "error: line 5: usage: table | table sort TITLE [desc] | table columns\n",
               r.out);
 }
 

@@ -70,13 +70,6 @@ void AddMemberCommands(Shell& sh) {
                if (!a.empty()) throw CommandError("usage: members");
                s.Out() << Widget()->Print();
            });
-    sh.Add("table", "table",
-           "print the member view's columns beyond the name: kind, title, width, then 'first', 'sortable' and 'shown' "
-           "for the flags set (tab-separated)",
-           [](Shell& s, const Args& a) {
-               if (!a.empty()) throw CommandError("usage: table");
-               s.Out() << Widget()->PrintColumns();
-           });
     sh.Add("page", "page N", "show page N of the member view", [](Shell&, const Args& a) {
         ZEV::ToolingUI::MemberViewWidget* widget = Widget();
         const int page = Number(a, "page N");
@@ -105,11 +98,17 @@ void AddMemberCommands(Shell& sh) {
         widget->SetViewType(type);
         s.Out() << "view type " << widget->Client()->ViewType() << ": mode " << widget->DisplayMode() << "\n";
     });
-    sh.Add("table", "table | table sort TITLE [desc]",
+    sh.Add("table", "table | table sort TITLE [desc] | table columns",
            "print the member view's table (view type 1): the shown column titles, then one row per member, "
-           "tab-separated; 'table sort' sorts by the column so titled as a click on its title does",
+           "tab-separated; 'table sort' sorts by the column so titled as a click on its title does; 'table columns' "
+           "prints the member view's columns beyond the name: kind, title, width, then 'first', 'sortable' and "
+           "'shown' for the flags set (tab-separated)",
            [](Shell& s, const Args& a) {
                ZEV::ToolingUI::MemberViewWidget* widget = Widget();
+               if (a.size() == 1 && a[0] == "columns") {
+                   s.Out() << widget->PrintColumns();
+                   return;
+               }
                TL_tree_list* tree = kvhost::membertable::Table(widget);
                if (!tree) throw CommandError("the member view shows no table (use 'view 1')");
                if (a.empty()) {
@@ -118,7 +117,7 @@ void AddMemberCommands(Shell& sh) {
                }
                const bool desc = a.size() == 3 && a[2] == "desc";
                if (a[0] != "sort" || a.size() < 2 || a.size() > 3 || (a.size() == 3 && !desc))
-                   throw CommandError("usage: table | table sort TITLE [desc]");
+                   throw CommandError("usage: table | table sort TITLE [desc] | table columns");
                if (!kvhost::membertable::SortByTitle(tree, a[1], desc ? 2 : 1))
                    throw CommandError("no column '" + a[1] + "' to sort by");
            });

@@ -6,6 +6,7 @@
 #include <kvhost/ui/memberview.hxx>
 #include <kvhost/ui/nav.hxx>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -13,7 +14,15 @@ namespace kvhost::membertable {
 
 namespace {
 
-using ColumnSpec = std::vector<std::pair<int, std::string>>;
+using Column = ZEV::ToolingUI::MemberViewWidget::Column;
+using ColumnSpec = std::vector<Column>;
+
+bool Same(const ColumnSpec& a, const ColumnSpec& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const Column& x, const Column& y) {
+               return x.type == y.type && x.title == y.title && x.width == y.width && x.sortable == y.sortable &&
+                      x.shown == y.shown;
+           });
+}
 
 struct TableState {
     TL_tree_list* tree = nullptr;
@@ -42,31 +51,34 @@ void End(TableState& t) {
     t = TableState{};
 }
 
-ZEV::NAV_column* MakeColumn(int type, const std::string& title, int width, bool shown) {
+ZEV::NAV_column* MakeColumn(const Column& c) {
     ZEV::NAV_column* column = ZEV::NAV_columnFactory::object();
-    column->set_type(type);
-    column->set_title(title.c_str());
-    column->set_width(width);
-    column->set_shown(shown);
-    column->set_sortable(true);
+    column->set_type(c.type);
+    column->set_title(c.title.c_str());
+    column->set_width(c.width);
+    column->set_shown(c.shown);
+    column->set_sortable(c.sortable);
+    column->set_can_be_first(c.canBeFirst);
     return column;
 }
 
-// The fixed columns, then the members' attribute columns.
-ColumnSpec Spec(const Driver& d, const std::vector<tag_t>& items) {
-    ColumnSpec spec{{0, "Name"}, {1, "Type"}, {2, "Revision"}};
-    for (auto& column : d.attributeColumns(items)) spec.push_back(std::move(column));
+// The fixed columns, then the member view's columns, or without any the members'
+// index-data columns.
+ColumnSpec Spec(const Driver& d, ZEV::ToolingUI::MemberViewWidget* widget, const std::vector<tag_t>& items) {
+    const bool managed = RTENV_ask_kvmanager_active();
+    ColumnSpec spec{{0, "Name", 200, true, true, true}, {1, "Type", 100, false, true, true},
+                    {2, "Revision", 100, false, true, managed}};
+    if (!widget->Columns().empty()) {
+        spec.insert(spec.end(), widget->Columns().begin(), widget->Columns().end());
+        return spec;
+    }
+    for (auto& [type, title] : d.attributeColumns(items)) spec.push_back({type, std::move(title), 120, false, true, true});
     return spec;
 }
 
 void SetColumns(const Driver& d, ZEV::KVTL_tree_list_application* app, const ColumnSpec& spec) {
     std::vector<ZEV::NAV_column*> columns;
-    const bool managed = RTENV_ask_kvmanager_active();
-    for (std::size_t i = 0; i < spec.size(); ++i) {
-        const auto& [type, title] = spec[i];
-        const int width = i == 0 ? 200 : i < 3 ? 100 : 120;
-        columns.push_back(MakeColumn(type, title, width, i != 2 || managed));
-    }
+    for (const Column& c : spec) columns.push_back(MakeColumn(c));
     d.setColumns(app, columns.data(), static_cast<int>(columns.size()));
     d.updateColumns(app);
 }
@@ -110,8 +122,8 @@ TL_tree_list* Table(ZEV::ToolingUI::MemberViewWidget* widget) {
         d->setMemberView(app, widget);
     }
     const std::vector<tag_t> items = widget->ShownItems();
-    ColumnSpec spec = Spec(*d, items);
-    const bool newColumns = spec != t.columns;
+    ColumnSpec spec = Spec(*d, widget, items);
+    const bool newColumns = !Same(spec, t.columns);
     if (newColumns) {
         SetColumns(*d, app, spec);
         t.columns = std::move(spec);

@@ -1,9 +1,10 @@
 // The member-view widget's table: while the member view sets the widget's list
 // flag (view type 1) the widget shows its page as a tree list whose application is
 // the loaded library's table application, one row per shown member, with the
-// columns Name (type 0), Type (1), Revision (2; shown in managed mode only) and one
-// column per part attribute ("TITLE (a)", type 1000) and part expression
-// ("NAME (e)", type 1001) the shown members carry, in the order first met.
+// columns Name (type 0), Type (1), Revision (2; shown in managed mode only), then
+// the widget's columns the member view set (MemberViewWidget::Columns), or while
+// it set none one column per part attribute ("TITLE (a)", type 1000) and part
+// expression ("NAME (e)", type 1001) the shown members carry, in the order first met.
 //
 // Headless: the table is made, and brought up to date with the widget's page, when
 // someone looks (Table). It is window state: nothing of it is recorded for undo.
