@@ -180,7 +180,7 @@ TEST_F(FolderCommandsTest, JournalRowsFollowTheRecordingAndRecordingWritesTheScr
 
     Run("Lib/A", kStop);
     EXPECT_EQ(JAM_JOURNAL_IDLE, JAM_get_journal_state());
-    EXPECT_EQ("# Journal recorded by kvhost\n", kvtest::ReadFile(Path("lib/A/drill.py")));
+    EXPECT_EQ("# Journal recorded by kvhost\nimport kvjournal\n\n", kvtest::ReadFile(Path("lib/A/drill.py")));
     EXPECT_TRUE(ZEV::Tooling::ReuseLibraryCachedDataService::GetInstance()->GetCachedJournalFileData().fileName.IsEmpty());
     Select("Lib/A");
     EXPECT_NE(0, Shown("drill"));   // the folder shows the new script

@@ -243,7 +243,7 @@ void ShowMenu(Shell& s, const MenuPlace& place) {
     menu.Close();
 }
 
-void RunMenuCommand(Shell& s, const MenuPlace& place, const std::string& idText) {
+void RunMenuCommand(Shell& s, const MenuPlace& place, const std::string& idText, bool announce = true) {
     const int id = Integer(idText);
     const std::size_t notices = kvhost::user::Transcript().size();
     OpenMenu menu = Open(place);
@@ -273,10 +273,14 @@ void RunMenuCommand(Shell& s, const MenuPlace& place, const std::string& idText)
     }
     PrintNotices(s.Out(), notices);
     if (!ran) throw CommandError("command " + idText + " could not be picked");
-    s.Out() << "ran " << id << '\n';
+    if (announce) s.Out() << "ran " << id << '\n';
 }
 
 }  // namespace
+
+void PrintShownNotices(std::ostream& out, std::size_t from) { PrintNotices(out, from); }
+
+void RunNodeCommand(Shell& s, const std::string& path, int id) { RunMenuCommand(s, Node(path), std::to_string(id), false); }
 
 void AddNavigatorCommands(Shell& sh) {
     sh.Add("library add", "library add NAME PATH",

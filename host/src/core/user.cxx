@@ -49,6 +49,11 @@ void ClearAnswers() {
     S().answers.clear();
 }
 
+void ClearAnswers(const std::string& key) {
+    std::lock_guard lock(S().mu);
+    S().answers.erase(key);
+}
+
 std::string CancelAnswer(Kind kind) { return kind == Kind::Notice ? "ok" : "cancel"; }
 
 Answer Ask(const std::string& key, Kind kind, const std::string& title, const std::string& text,
