@@ -399,12 +399,13 @@ int RunRecordDialog(void* data) {
         ERROR_lprintf("Edit Icon: %s is no image file\n", file.c_str());
         return -1;
     }
-    // The script's icon is replaced: its present image goes first.
-    const std::string current = KRU_get_image_from_journal_file(location.c_str()).str();
-    if (!current.empty() && SameFile(current, file)) return -2;
-    if (!current.empty()) CFI_delete_file(current.c_str());
-    const std::string target = CFI_remove_extension(location.c_str()) + CFI_ask_type_extension(type);
-    if (CFI_ask_file_exist(target.c_str()) == 0) CFI_delete_file(target.c_str());
+    // The script's icon is replaced: every image of its name goes first (a bitmap
+    // made of the old one too), unless it is the one chosen.
+    const std::string base = CFI_remove_extension(location.c_str());
+    for (int t : kImageTypes) {
+        const std::string old = base + CFI_ask_type_extension(t);
+        if (CFI_is_file(old.c_str()) && !SameFile(old, file)) CFI_delete_file(old.c_str());
+    }
     return KRU_copy_journal_image(location.c_str(), file.c_str()) == 0 ? -2 : -1;
 }
 

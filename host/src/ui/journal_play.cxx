@@ -402,8 +402,8 @@ void AddComponent(const Call& c) {
         }
     }
     const std::string into = TextArg(c, 99, "into", false);
-    const tag_t target = into.empty() ? WorkPartOrFail(c) : LoadOrFail(c, into);
     const tag_t part = LoadOrFail(c, file);
+    const tag_t target = into.empty() ? WorkPartOrFail(c) : LoadOrFail(c, into);
     const UNDO_mark_id_t mark = UNDO_KV_set_mark("Add Component", UNDO_visible);
     if (KRU_add_member_to_assembly(part, target, origin, matrix, "", "", -1) == NULL_TAG) {
         UNDO_KV_delete_mark(mark);
