@@ -3,6 +3,7 @@
 // item's titles, description, icon, menus, commands, delete and paste.
 #include "support/files.hxx"
 #include "support/items.hxx"
+#include "support/tree.hxx"
 #include "support/reset.hxx"
 
 #include "libraries/folder/ToolingUI_MemberViewJaItem.hxx"
@@ -70,22 +71,7 @@ protected:
     std::string Path(const std::string& relative) const { return (m_dir / relative).string(); }
 
     static TL_tree_list* Tree() { return KRUNAV__get_current_navigator()->AskTree(); }
-    static TL_item_s* At(const std::string& path) {
-        TL_item_s* item = TL_null_item;
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t slash = path.find('/', start);
-            const std::string label = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-            TL_item_s* found = TL_null_item;
-            for (TL_item_s* i = item ? TL_ask_first_child(Tree(), item, true) : TL_ask_first_root_item(Tree()); i && !found;
-                 i = TL_ask_next_sibling(Tree(), i))
-                if (TL_ask_cell_text(Tree(), TL_cell_t{i, 0}) == label) found = i;
-            EXPECT_TRUE(found) << path;
-            item = found;
-            if (!found || slash == std::string::npos) return item;
-            start = slash + 1;
-        }
-    }
+    static TL_item_s* At(const std::string& path) { return kvtest::TreeItemAt(Tree(), path); }
     static KRUNAVNode* Node(const std::string& path) { return static_cast<KRUNAVNode*>(TL_ask_node_of_item(Tree(), At(path))); }
     static void Run(const std::string& path, int id) {
         ASSERT_TRUE(kvhost::treelist::RunCommand(Tree(), TL_cell_t{At(path), 0}, id));

@@ -609,6 +609,19 @@ TL_menu_entry_s* KRUNAV_build_container_item_menu(MemberViewItem* item) {
     return NAV_create_translated_menu(rows);
 }
 
+TL_menu_entry_s* KRUNAV_build_member_multi_menu() {
+    using namespace ZEV::ToolingUI;
+    const TL_menu_entry_s rows[] = {
+        Row(TL_MENU_ITEM, KRUNAV_CMD_CUT, "##70Cut", "cut"),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_COPY, "Copy", "copy"),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_DELETE_ITEM, "Delete", "delete"),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_ADD_TO_SAVED_SEARCH, "Add to Saved Search", "favorites"),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_DELETE_FROM_SAVED_SEARCH, "Delete", "delete"),
+        EndRow(),
+    };
+    return NAV_create_translated_menu(rows);
+}
+
 int KRUNAV_read_krx_brief_information(MemberViewItem* item) {
     if (!item || !item->GetInformationData().IsEmpty()) return 1;
     // Reading the brief information needs the host's description-file reader, which
