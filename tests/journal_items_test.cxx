@@ -9,7 +9,9 @@
 #include "libraries/folder/ToolingUI_MemberViewJaItem.hxx"
 #include "libraries/folder/krunav_journal.hxx"
 #include "memberview/ToolingUI_MemberViewApp.hxx"
+#include "memberview/krunav_dragdrop.hxx"
 #include "memberview/pal_kru.hxx"
+#include "navigator/krunav_rules.hxx"
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/ToolingUI_KRUNAVNode.hxx"
 #include "navigator/krunav_pulldown.hxx"
@@ -32,6 +34,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -248,8 +251,15 @@ TEST_F(JournalItemsTest, PlayEditAndEditIcon) {
     Select("Lib/A");
     ASSERT_TRUE(Widget()->DefaultAction(Shown("drill")));
     ASSERT_TRUE(Widget()->Command(Shown("drill"), kPlay));
-    ASSERT_EQ(2u, kvhost::journal::Runs().size());
-    EXPECT_EQ(Path("lib/A/drill.py"), kvhost::journal::Runs()[1].journal);
+    // Dropped into the graphics window it plays too.
+    KRUNAV_file_type_s* type = KRUNAV_ask_registered_file_type(KRUNAV_ask_file_type_id("Journal_Script"));
+    ASSERT_TRUE(type && type->drop);
+    auto record = std::make_unique<KRUNAV_drag_data_s>();
+    kvhost::utf8::CopyToField(record->part_name, sizeof record->part_name, Path("lib/A/drill.py"));
+    double at[3] = {0, 0, 0};
+    type->drop(record.get(), NULL_TAG, at, NULL_TAG);
+    ASSERT_EQ(3u, kvhost::journal::Runs().size());
+    for (const kvhost::journal::Run& run : kvhost::journal::Runs()) EXPECT_EQ(Path("lib/A/drill.py"), run.journal);
     ASSERT_TRUE(Widget()->Command(Shown("drill"), kEdit));
     EXPECT_EQ("editor " + Path("lib/A/drill.py"), kvhost::journal::Events().back());
 
