@@ -278,6 +278,13 @@ void RunMenuCommand(Shell& s, const MenuPlace& place, const std::string& idText,
 
 }  // namespace
 
+TL_tree_list* ShownNavigatorTree() { return ShownTree(); }
+TL_item_s* NavigatorNodeAt(TL_tree_list* tree, const std::string& path) { return NodeAt(tree, path); }
+unsigned ShownMemberAt(const std::string& position) {
+    const MenuPlace place = Member(position);
+    return place.widget->ItemAt(place.member);
+}
+
 void PrintShownNotices(std::ostream& out, std::size_t from) { PrintNotices(out, from); }
 
 void RunNodeCommand(Shell& s, const std::string& path, int id) { RunMenuCommand(s, Node(path), std::to_string(id), false); }

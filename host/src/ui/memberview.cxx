@@ -105,6 +105,18 @@ std::string MemberViewWidget::Print() const {
     return out.str();
 }
 
+std::string MemberViewWidget::PrintColumns() const {
+    std::ostringstream out;
+    for (const Column& c : m_columns) {
+        out << c.type << "\t" << c.title << "\t" << c.width;
+        if (c.canBeFirst) out << "\tfirst";
+        if (c.sortable) out << "\tsortable";
+        if (c.shown) out << "\tshown";
+        out << "\n";
+    }
+    return out.str();
+}
+
 void MemberViewWidget::UpdateCount() {
     if (!m_client) return;
     const int count = m_client->CountItems();

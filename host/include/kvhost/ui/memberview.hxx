@@ -138,6 +138,22 @@ public:
         if (m_previewArea) Changing().previewImage = file ? file : "";
     }
 
+    // The columns of the widget's table beyond the name: a kind, a title, a width and
+    // whether it may come first, sorts and is shown. The member view sets them.
+    struct Column {
+        int type = 0;
+        std::string title;
+        int width = 0;
+        bool canBeFirst = false;
+        bool sortable = false;
+        bool shown = true;
+    };
+    const std::vector<Column>& Columns() const { return m_columns; }
+    void SetColumns(std::vector<Column> columns) { m_columns = std::move(columns); }
+    // One line per column: kind, title, width, then "first", "sortable" and "shown"
+    // for the flags set (tab-separated).
+    std::string PrintColumns() const;
+
     // ---- what the widget shows ----
     int DisplayMode() const { return m_view.displayMode; }
     bool ListFlag() const { return m_view.listFlag; }
@@ -195,6 +211,7 @@ private:
     int m_attachedViewResets = 0;
     int m_showPageCalls = 0;
     bool m_previewArea = true;
+    std::vector<Column> m_columns;
 };
 
 }  // namespace ZEV::ToolingUI
