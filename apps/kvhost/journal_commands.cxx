@@ -40,7 +40,7 @@ void AddJournalCommands(Shell& sh) {
                try {
                    RunNodeCommand(s, a[0], kRecordJournal);
                } catch (...) {
-                   kvhost::user::ClearAnswers(UICOMP_RECORD_JOURNAL_CLASS);
+                   kvhost::user::DropAnswers(UICOMP_RECORD_JOURNAL_CLASS);
                    throw;
                }
                const std::vector<std::string> recordings = kvhost::journal::Recordings();

@@ -48,8 +48,7 @@ void ClearAnswers() {
     std::lock_guard lock(S().mu);
     S().answers.clear();
 }
-
-void ClearAnswers(const std::string& key) {
+void DropAnswers(const std::string& key) {
     std::lock_guard lock(S().mu);
     S().answers.erase(key);
 }

@@ -1,5 +1,6 @@
 #include <kvhost/model/assembly.hxx>
 
+#include <kvhost/model/copybuffer.hxx>
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/model/partattrs.hxx>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -32,6 +34,7 @@ using kvhost::om::RegisterHostClass;
 };
 
 std::vector<tag_t> g_loaded;
+std::set<std::string> g_refusedLoads;   // files whose next load fails (tests)
 
 struct ServerPart {
     std::string number, revision, file;
@@ -108,6 +111,10 @@ tag_t Load(const std::string& file, std::vector<std::string>& loading, std::stri
     if (tag_t t = FindLoaded(path)) return t;
     if (std::find(loading.begin(), loading.end(), path) != loading.end()) {
         SetError(error, path + ": the part holds itself through its components");
+        return NULL_TAG;
+    }
+    if (g_refusedLoads.erase(path)) {
+        SetError(error, path + ": the part could not be loaded");
         return NULL_TAG;
     }
     kvhost::part::PartFile data;
@@ -208,7 +215,10 @@ bool Save(tag_t part, std::string* error) {
         SetError(error, "not a loaded part");
         return false;
     }
-    return kvhost::part::Write(p->file, p->data, error);
+    // The copy-paste objects made or taken away since the part was loaded go with it.
+    kvhost::part::PartFile data = p->data;
+    kvhost::copybuffer::Stored(part, &data.copyPasteObjects);
+    return kvhost::part::Write(p->file, data, error);
 }
 
 bool Close(tag_t part) {
@@ -263,7 +273,10 @@ void Reset() {
     }
     g_loaded.clear();
     g_server.clear();
+    g_refusedLoads.clear();
 }
+
+void RefuseNextLoad(const std::string& file) { g_refusedLoads.insert(Absolute(file)); }
 
 void AddServerPart(const std::string& number, const std::string& revision, const std::string& file) {
     g_server[number + "/" + revision] = ServerPart{number, revision, file};
