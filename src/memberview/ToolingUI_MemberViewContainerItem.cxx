@@ -9,6 +9,7 @@
 #include "navigator/krunav_file_types.hxx"
 #include "navigator/krunav_pulldown.hxx"
 #include "navigator/krunav_rules.hxx"
+#include "navigator/krunav_utils.hxx"
 
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/core/error.hxx>
@@ -358,11 +359,7 @@ TL_menu_entry_s* KRUNAV_build_container_item_menu(MemberViewItem* item) {
             if (CFI_is_file(item->GetSpecFile(n))) {
                 labels.push_back(CFI_get_simple_name(item->GetSpecFileName(n), -1));
             } else {
-                const char* format = ZEV::System::L10N::LocalizeText("ReuseLibraryAuxiliaryLink", "Link%d: %s");
-                const int size = std::snprintf(nullptr, 0, format, ++web, item->GetSpecFileName(n));
-                std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-                std::snprintf(text.data(), text.size() + 1, format, web, item->GetSpecFileName(n));
-                labels.push_back(std::move(text));
+                labels.push_back(KRUNAV__link_label(++web, item->GetSpecFileName(n)));
             }
         }
         for (std::size_t n = 0; n < labels.size(); ++n)

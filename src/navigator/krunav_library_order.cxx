@@ -72,11 +72,15 @@ int KURNAV_read_library_order(ZEV::UString file, KRUNAV_library_order_t& order) 
         ERROR_lprintf("Unable to parse XML file - %s\n", path.c_str());
         return -1;
     }
+    // The mode's own section, written by the save, wins over an older file's section
+    // wherever the two stand.
     const char* wanted = SectionOfMode();
     XML_node_p root = XML_ask_document_element(d.doc);
-    for (XML_node_p section = root ? XML_ask_first_child(root) : nullptr; section;
-         section = XML_ask_next_sibling(section)) {
-        if (!Is(section, wanted) && !Is(section, kOlderSection)) continue;
+    XML_node_p section = nullptr;
+    for (const char* name : {wanted, kOlderSection})
+        for (XML_node_p c = root ? XML_ask_first_child(root) : nullptr; c && !section; c = XML_ask_next_sibling(c))
+            if (Is(c, name)) section = c;
+    if (section) {
         for (XML_node_p e = XML_ask_first_child(section); e; e = XML_ask_next_sibling(e)) {
             if (!Is(e, kEntryElement)) continue;
             const char* name = XML_ask_attribute(e, "Name");

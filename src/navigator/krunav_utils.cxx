@@ -3,6 +3,7 @@
 #include "memberview/ToolingUI_MemberViewItem.hxx"
 
 #include <kvhost/core/error.hxx>
+#include <kvhost/core/l10n.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/settings.hxx>
@@ -82,6 +83,12 @@ std::string KRUNAV__fill_in(std::string_view format, std::initializer_list<std::
         out.append(format.substr(at, next - at)).append(*value++);
         at = next + 2;
     }
+}
+
+std::string KRUNAV__link_label(int n, std::string_view link) {
+    std::string format = ZEV::System::L10N::LocalizeText("ReuseLibraryAuxiliaryLink", "Link%d: %s");
+    if (const std::size_t at = format.find("%d"); at != std::string::npos) format.replace(at, 2, std::to_string(n));
+    return KRUNAV__fill_in(format, {link});
 }
 
 bool KRUNAV__is_same_path(const ZEV::UString& a, const ZEV::UString& b) {

@@ -38,8 +38,11 @@ XML_document_p XML_create_document(const char* encoding) {
 
 int XML_parse_file(XML_document_p doc, const char* file) {
     if (!doc || !file) return 1;
-    // Whitespace between elements stays: it is the file's layout.
-    pugi::xml_parse_result r = doc->doc.load_file(file, pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
+    // Whitespace between elements stays: it is the file's layout. Comments, processing
+    // instructions and the DOCTYPE stay too, so that saving keeps what others wrote; a
+    // malformed declaration is an error, as it is to the other readers of the file.
+    constexpr unsigned kParse = pugi::parse_full | pugi::parse_ws_pcdata;
+    pugi::xml_parse_result r = doc->doc.load_file(file, kParse, pugi::encoding_utf8);
     if (!r) {
         ERROR_lprintf("XML_parse_file: %s: %s at offset %lld\n", file, r.description(),
                       static_cast<long long>(r.offset));

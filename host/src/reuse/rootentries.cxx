@@ -99,8 +99,12 @@ bool IsEntryElement(pugi::xml_node n) {
     return n.type() == pugi::node_element && EqualsNoCase(n.name(), kEntryElement);
 }
 
-// What an entry element is known by: its name and path as written.
-std::string KeyOf(pugi::xml_node e) { return AttributeValue(e, "Name") + '\n' + AttributeValue(e, "Path"); }
+// What an entry element is known by: its name and path as the reader takes them (bytes
+// that are not UTF-8 replaced), so that an entry read from it finds it again.
+std::string KeyOf(pugi::xml_node e) {
+    auto value = [&](const char* name) { return ZEV::UString::FromLocale(AttributeValue(e, name).c_str()).str(); };
+    return value("Name") + '\n' + value("Path");
+}
 std::string KeyOf(const ZEV::Tooling::ReuseLibraryRootNodeEntry& entry) {
     return entry.GetLibraryName().str() + '\n' + entry.GetLibraryPath().str();
 }

@@ -1,0 +1,140 @@
+// The library order in the file of the library root entries. Whatever the file
+// holds: a file the reader refuses is left byte for byte by the writer; an order
+// written is the order read next; what else the file holds (the root entries,
+// other sections, comments, processing instructions) survives the write; writing
+// the same order twice gives the same bytes.
+#include "support/fuzz_support.hxx"
+
+#include "navigator/krunav_library_order.hxx"
+
+#include <kvhost/core/settings.hxx>
+#include <kvhost/files/xml.hxx>
+#include <kvhost/reuse/rootentries.hxx>
+
+#include <fuzzer/FuzzedDataProvider.h>
+#include <pugixml.hpp>
+#include <strings.h>
+
+#include <sstream>
+#include <string>
+
+using Order = ZEV::ToolingUI::KRUNAV_library_order_t;
+
+namespace {
+
+std::string Show(const Order& order) {
+    std::string s;
+    for (const auto& [name, path] : order) s += "[" + name.str() + "|" + path.str() + "]\n";
+    return s;
+}
+
+bool HostParses(const std::string& file) {
+    XML_document_p doc = XML_create_document("utf-8");
+    const bool ok = XML_parse_file(doc, file.c_str()) == 0;
+    XML_release_document(doc);
+    return ok;
+}
+
+bool IsLayout(pugi::xml_node n) {
+    if (n.type() != pugi::node_pcdata) return false;
+    for (const char* p = n.value(); *p; ++p)
+        if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') return false;
+    return true;
+}
+
+// The document without layout and without the entries of the section the writer
+// owns; that section is left out when nothing else is in it.
+std::string Outline(const std::string& bytes, const char* section) {
+    pugi::xml_document d;
+    // As the host's XML functions parse it.
+    if (!d.load_buffer(bytes.data(), bytes.size(), pugi::parse_full | pugi::parse_ws_pcdata, pugi::encoding_utf8))
+        return "(not XML)";
+    std::vector<pugi::xml_node> layout;
+    struct Walker : pugi::xml_tree_walker {
+        std::vector<pugi::xml_node>* out;
+        bool for_each(pugi::xml_node& n) override {
+            if (IsLayout(n) || n.type() == pugi::node_declaration) out->push_back(n);
+            return true;
+        }
+    } walker;
+    walker.out = &layout;
+    d.traverse(walker);
+    for (pugi::xml_node n : layout) n.parent().remove_child(n);
+    pugi::xml_node root = d.document_element();
+    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element || strcasecmp(c.name(), section) != 0) continue;
+        for (pugi::xml_node e = c.first_child(); e;) {
+            pugi::xml_node next = e.next_sibling();
+            if (e.type() == pugi::node_element && strcasecmp(e.name(), "LibraryRootNode") == 0) c.remove_child(e);
+            e = next;
+        }
+        if (!c.first_child()) root.remove_child(c);
+        break;
+    }
+    std::ostringstream out;
+    d.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return out.str();
+}
+
+// The root entries as their own reader sees them.
+std::string RootEntries(const std::string& file) {
+    ZEV::Tooling::ReuseLibraryRootNodeEntryCollection c;
+    c.SetXmlFileName(ZEV::UString(file));
+    std::ostringstream out;
+    out << c.ReadLibraryData(true) << '\n';
+    for (int i = 0; i < c.GetRootNodeEntryCount(); ++i) {
+        const auto* e = c.GetRootNodeEntry(i);
+        out << e->GetLibraryName().str() << '|' << e->GetLibraryPath().str() << '|' << e->GetCategoryType() << '|'
+            << e->IsHide() << '|' << e->GetApplicationTaskNames().size() << '\n';
+    }
+    return out.str();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsup::Init();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzsup::Reset();
+    FuzzedDataProvider in(data, size);
+    const bool managed = in.ConsumeBool();
+    Order wanted;
+    for (int n = in.ConsumeIntegralInRange(1, 4); n > 0; --n) {
+        std::string name = in.ConsumeRandomLengthString(40);
+        if (name.empty()) name = "L";
+        const std::string path = in.ConsumeRandomLengthString(40);
+        wanted.emplace_back(ZEV::UString::FromLocale(name.c_str()), ZEV::UString::FromLocale(path.c_str()));
+    }
+    const std::string bytes = in.ConsumeRemainingBytesAsString();
+    const std::string file = kvhost::rootentries::SettingsFile();
+    fuzzsup::WriteFile(file, bytes);
+    RTENV_set_kvmanager_active(managed);
+    const char* section = managed ? "LibraryRootNodeOrderDX" : "LibraryRootNodeOrderNative";
+
+    Order read;
+    const int status = KURNAV_read_library_order(ZEV::UString(file), read);
+    FUZZ_CHECK(status == 0 || read.empty(), Show(read));
+
+    if (!HostParses(file)) {
+        FUZZ_CHECK(status == -1, "");
+        KURNAV_save_library_order(ZEV::UString(file), wanted);
+        FUZZ_CHECK(fuzzsup::ReadFile(file) == bytes, "a refused file was rewritten");
+        return 0;
+    }
+
+    const std::string entries = RootEntries(file);
+    KURNAV_save_library_order(ZEV::UString(file), wanted);
+    const std::string written = fuzzsup::ReadFile(file);
+    Order back;
+    FUZZ_CHECK(KURNAV_read_library_order(ZEV::UString(file), back) == 0, written);
+    FUZZ_CHECK(back == wanted, "wrote\n" + Show(wanted) + "read\n" + Show(back) + "file\n" + written);
+    FUZZ_CHECK(Outline(written, section) == Outline(bytes, section),
+               "before\n" + Outline(bytes, section) + "\nafter\n" + Outline(written, section));
+    FUZZ_CHECK(RootEntries(file) == entries, "before\n" + entries + "after\n" + RootEntries(file));
+    KURNAV_save_library_order(ZEV::UString(file), wanted);
+    FUZZ_CHECK(fuzzsup::ReadFile(file) == written, "a second write changed the file:\n" + written);
+    return 0;
+}
