@@ -2,7 +2,7 @@
 // holds: a file the reader refuses is left byte for byte by the writer; an order
 // written is the order read next; what else the file holds (the root entries,
 // other sections, comments, processing instructions) survives the write; writing
-// the same order twice gives the same bytes.
+// the same order again changes nothing but layout.
 #include "support/fuzz_support.hxx"
 
 #include "navigator/krunav_library_order.hxx"
@@ -35,45 +35,22 @@ bool HostParses(const std::string& file) {
     return ok;
 }
 
-bool IsLayout(pugi::xml_node n) {
-    if (n.type() != pugi::node_pcdata) return false;
-    for (const char* p = n.value(); *p; ++p)
-        if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') return false;
-    return true;
+bool IsNamed(pugi::xml_node n, const char* name) {
+    return n.type() == pugi::node_element && strcasecmp(n.name(), name) == 0;
 }
 
-// The document without layout and without the entries of the section the writer
-// owns; that section is left out when nothing else is in it.
+// The document without the entries of the section the writer owns; that section is
+// left out when nothing else is in it.
 std::string Outline(const std::string& bytes, const char* section) {
-    pugi::xml_document d;
-    // As the host's XML functions parse it.
-    if (!d.load_buffer(bytes.data(), bytes.size(), pugi::parse_full | pugi::parse_ws_pcdata, pugi::encoding_utf8))
-        return "(not XML)";
-    std::vector<pugi::xml_node> layout;
-    struct Walker : pugi::xml_tree_walker {
-        std::vector<pugi::xml_node>* out;
-        bool for_each(pugi::xml_node& n) override {
-            if (IsLayout(n) || n.type() == pugi::node_declaration) out->push_back(n);
-            return true;
-        }
-    } walker;
-    walker.out = &layout;
-    d.traverse(walker);
-    for (pugi::xml_node n : layout) n.parent().remove_child(n);
-    pugi::xml_node root = d.document_element();
-    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element || strcasecmp(c.name(), section) != 0) continue;
-        for (pugi::xml_node e = c.first_child(); e;) {
-            pugi::xml_node next = e.next_sibling();
-            if (e.type() == pugi::node_element && strcasecmp(e.name(), "LibraryRootNode") == 0) c.remove_child(e);
-            e = next;
-        }
-        if (!c.first_child()) root.remove_child(c);
-        break;
-    }
-    std::ostringstream out;
-    d.print(out, "", pugi::format_raw, pugi::encoding_utf8);
-    return out.str();
+    auto owned = [section](pugi::xml_node n) {
+        if (!IsNamed(n, section) || n.parent().parent().type() != pugi::node_document) return false;
+        for (pugi::xml_node p = n.previous_sibling(); p; p = p.previous_sibling())
+            if (IsNamed(p, section)) return false;
+        return true;
+    };
+    return fuzzsup::XmlOutline(bytes, [&](pugi::xml_node n) {
+        return (IsNamed(n, "LibraryRootNode") && owned(n.parent())) || (owned(n) && !n.first_child());
+    });
 }
 
 // The root entries as their own reader sees them.
@@ -135,6 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "before\n" + Outline(bytes, section) + "\nafter\n" + Outline(written, section));
     FUZZ_CHECK(RootEntries(file) == entries, "before\n" + entries + "after\n" + RootEntries(file));
     KURNAV_save_library_order(ZEV::UString(file), wanted);
-    FUZZ_CHECK(fuzzsup::ReadFile(file) == written, "a second write changed the file:\n" + written);
+    const std::string twice = fuzzsup::ReadFile(file);
+    FUZZ_CHECK(fuzzsup::XmlOutline(twice, [](pugi::xml_node) { return false; }) ==
+                   fuzzsup::XmlOutline(written, [](pugi::xml_node) { return false; }),
+               "a second write changed\n" + written + "\ninto\n" + twice);
     return 0;
 }

@@ -47,29 +47,12 @@ ZEV::UString Text(FuzzedDataProvider& in, std::size_t max) {
     return ZEV::UString::FromLocale(in.ConsumeRandomLengthString(max).c_str());
 }
 
-// What is not an entry element nor layout, printed.
+// What is not an entry element.
 std::string Outline(const std::string& bytes) {
-    pugi::xml_document d;
-    if (!d.load_buffer(bytes.data(), bytes.size(), pugi::parse_full | pugi::parse_ws_pcdata, pugi::encoding_utf8))
-        return "(not XML)";
-    std::vector<pugi::xml_node> drop;
-    struct Walker : pugi::xml_tree_walker {
-        std::vector<pugi::xml_node>* out;
-        bool for_each(pugi::xml_node& n) override {
-            bool layout = n.type() == pugi::node_pcdata;
-            for (const char* p = n.value(); layout && *p; ++p) layout = std::isspace(static_cast<unsigned char>(*p));
-            if (layout || n.type() == pugi::node_declaration) out->push_back(n);
-            return true;
-        }
-    } walker;
-    walker.out = &drop;
-    d.traverse(walker);
-    for (pugi::xml_node n : d.document_element().children())
-        if (n.type() == pugi::node_element && strcasecmp(n.name(), "ReuseLibraryRootNodeEntry") == 0) drop.push_back(n);
-    for (pugi::xml_node n : drop) n.parent().remove_child(n);
-    std::ostringstream out;
-    d.print(out, "", pugi::format_raw, pugi::encoding_utf8);
-    return out.str();
+    return fuzzsup::XmlOutline(bytes, [](pugi::xml_node n) {
+        return n.type() == pugi::node_element && n.parent().parent().type() == pugi::node_document &&
+               strcasecmp(n.name(), "ReuseLibraryRootNodeEntry") == 0;
+    });
 }
 
 }  // namespace

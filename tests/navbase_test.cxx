@@ -617,6 +617,40 @@ TEST_F(LibraryOrderFileTest, OlderSingleSectionIsReadInBothModes) {
     }
 }
 
+TEST_F(LibraryOrderFileTest, SavedSectionIsReadBackBeforeAnOlderOne) {
+    WriteFile(File(),
+              "<ReuseLibraryRootNodeEntryCollection><LibraryRootNodeOrder><LibraryRootNode Name=\"Old\"/>"
+              "</LibraryRootNodeOrder></ReuseLibraryRootNodeEntryCollection>");
+    KURNAV_save_library_order(ZEV::UString(File()), Order({{"New", ""}}));
+    KRUNAV_library_order_t read;
+    ASSERT_EQ(0, KURNAV_read_library_order(ZEV::UString(File()), read));
+    EXPECT_EQ(Order({{"New", ""}}), read);
+}
+
+// The file is shared with the root entries and others: what the order's writer does
+// not own stays, down to comments, processing instructions and texts in its section.
+TEST_F(LibraryOrderFileTest, SaveKeepsWhatOthersWrote) {
+    WriteFile(File(),
+              "<?xml version=\"1.0\"?>\n<!DOCTYPE ReuseLibraryRootNodeEntryCollection>\n<!-- by hand -->\n"
+              "<ReuseLibraryRootNodeEntryCollection><?tool keep?><LibraryRootNodeOrderNative>\n"
+              "\t<LibraryRootNode Name=\"A\"/>note of another\n</LibraryRootNodeOrderNative>"
+              "</ReuseLibraryRootNodeEntryCollection>\n");
+    KURNAV_save_library_order(ZEV::UString(File()), Order({{"B", ""}}));
+    const std::string saved = ReadFile(File());
+    for (const char* kept : {"<!DOCTYPE ReuseLibraryRootNodeEntryCollection>", "<!-- by hand -->", "<?tool keep?>",
+                             "note of another"})
+        EXPECT_NE(std::string::npos, saved.find(kept)) << kept << " lost:\n" << saved;
+    KRUNAV_library_order_t read;
+    ASSERT_EQ(0, KURNAV_read_library_order(ZEV::UString(File()), read));
+    EXPECT_EQ(Order({{"B", ""}}), read);
+
+    // A declaration the root entries' reader refuses is refused here too: the file stays.
+    const std::string broken = "<?xml version\xb9?><ReuseLibraryRootNodeEntryCollection/>";
+    WriteFile(File(), broken);
+    KURNAV_save_library_order(ZEV::UString(File()), Order({{"B", ""}}));
+    EXPECT_EQ(broken, ReadFile(File()));
+}
+
 TEST_F(LibraryOrderFileTest, MalformedFileIsReportedReadAsNoOrderAndNeverOverwritten) {
     const std::string broken = "<ReuseLibraryRootNodeEntryCollection><LibraryRootNodeOrderNative>";
     WriteFile(File(), broken);

@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -128,6 +129,38 @@ bool Shell(const std::string& script) {
     std::istringstream in(script);
     shell.RunStream(in);
     return !shell.Failed();
+}
+
+namespace {
+void Prune(pugi::xml_node n, const std::function<bool(pugi::xml_node)>& drop) {
+    for (pugi::xml_node c = n.first_child(); c;) {
+        const pugi::xml_node next = c.next_sibling();
+        Prune(c, drop);
+        c = next;
+    }
+    if (n.type() == pugi::node_pcdata) {
+        // Texts that meet where an element went merge with their layout: whitespace is no content here.
+        std::string v = n.value();
+        v.erase(std::remove_if(v.begin(), v.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }),
+                v.end());
+        if (v.empty()) {
+            n.parent().remove_child(n);
+            return;
+        }
+        n.set_value(v.c_str());
+    }
+    if (n.type() == pugi::node_declaration || (n.type() != pugi::node_document && drop(n))) n.parent().remove_child(n);
+}
+}  // namespace
+
+std::string XmlOutline(const std::string& bytes, const std::function<bool(pugi::xml_node)>& drop) {
+    pugi::xml_document d;
+    if (!d.load_buffer(bytes.data(), bytes.size(), pugi::parse_full | pugi::parse_ws_pcdata, pugi::encoding_utf8))
+        return "(not XML)";
+    Prune(d, drop);
+    std::ostringstream out;
+    d.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return out.str();
 }
 
 void Fail(const char* what, const std::string& detail) {

@@ -2,8 +2,11 @@
 // settings folder in it, file helpers, a copy of the sample library, the host shell
 // run in process, and a check that stops the run with a report libFuzzer keeps.
 #pragma once
+#include <pugixml.hpp>
+
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +24,11 @@ void Reset();
 std::string ReadFile(const std::string& file);   // "" when it cannot be read
 void WriteFile(const std::string& file, std::string_view bytes);
 bool Exists(const std::string& file);
+
+// An XML document as its readers take it, printed without layout (the declaration and
+// the whitespace in texts go) and without every node that
+// drop answers true for, asked children first; "(not XML)" when it does not parse.
+std::string XmlOutline(const std::string& bytes, const std::function<bool(pugi::xml_node)>& drop);
 
 // The sample library and the parts its shortcut reaches, copied into the scratch
 // folder on first use; answers the library folder. Restored when a run changed it.

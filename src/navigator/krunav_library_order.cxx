@@ -118,7 +118,7 @@ void KURNAV_save_library_order(ZEV::UString file, KRUNAV_library_order_t order) 
         for (XML_node_p c = XML_ask_first_child(section); c;) {
             XML_node_p next = XML_ask_next_sibling(c);
             if (Is(c, kEntryElement)) {
-                if (next && XML_is_text(next)) {
+                if (IsLayout(next)) {
                     XML_node_p after = XML_ask_next_sibling(next);
                     XML_remove_child(section, next);
                     next = after;
