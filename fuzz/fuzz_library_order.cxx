@@ -80,10 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool managed = in.ConsumeBool();
     Order wanted;
     for (int n = in.ConsumeIntegralInRange(1, 4); n > 0; --n) {
-        std::string name = in.ConsumeRandomLengthString(40);
-        if (name.empty()) name = "L";
+        // Libraries always have a name.
+        ZEV::UString name = ZEV::UString::FromLocale(in.ConsumeRandomLengthString(40).c_str());
+        if (name.empty()) name = ZEV::UString("L");
         const std::string path = in.ConsumeRandomLengthString(40);
-        wanted.emplace_back(ZEV::UString::FromLocale(name.c_str()), ZEV::UString::FromLocale(path.c_str()));
+        wanted.emplace_back(name, ZEV::UString::FromLocale(path.c_str()));
     }
     const std::string bytes = in.ConsumeRemainingBytesAsString();
     const std::string file = kvhost::rootentries::SettingsFile();
