@@ -10,11 +10,6 @@
 
 #include <string>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzsup::Init();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     fuzzsup::Reset();

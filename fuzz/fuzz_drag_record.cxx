@@ -40,11 +40,6 @@ void Fill(char (&field)[N], FuzzedDataProvider& in, const std::string& library) 
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzsup::Init();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzsup::Reset();
     const std::string library = fuzzsup::SampleLibrary();

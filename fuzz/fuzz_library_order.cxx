@@ -69,11 +69,6 @@ std::string RootEntries(const std::string& file) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzsup::Init();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzsup::Reset();
     FuzzedDataProvider in(data, size);

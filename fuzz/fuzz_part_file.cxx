@@ -89,11 +89,6 @@ part::PartFile Made(FuzzedDataProvider& in) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzsup::Init();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string file = fuzzsup::Scratch() + "/fuzz.prt";
     if (size > 0 && data[0] == 'M') {

@@ -27,11 +27,6 @@ bool IsOtherLibrary(const std::string& line) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzsup::Init();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzsup::Reset();
     const std::string library = fuzzsup::SampleLibrary();

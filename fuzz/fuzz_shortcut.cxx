@@ -14,11 +14,6 @@
 
 namespace sl = kvhost::shelllink;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzsup::Init();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string dir = fuzzsup::Scratch() + "/links";
     const std::string file = dir + "/fuzz.lnk";

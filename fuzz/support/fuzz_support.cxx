@@ -82,9 +82,13 @@ void Init() {
     ZEV::OM::RegisterSchemas();
 }
 
-const std::string& Scratch() { return g_scratch; }
+const std::string& Scratch() {
+    if (g_scratch.empty()) Init();
+    return g_scratch;
+}
 
 void Reset() {
+    Init();
     kvtest::ResetHostAndSystem();
     kvhost::log::Clear();
     // A fresh settings folder: no registry, defaults, parts or log of an earlier input.
@@ -170,3 +174,9 @@ void Fail(const char* what, const std::string& detail) {
 }
 
 }  // namespace fuzzsup
+
+// libFuzzer calls it once before the first input, for every target.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsup::Init();
+    return 0;
+}

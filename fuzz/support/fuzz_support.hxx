@@ -14,7 +14,8 @@ namespace fuzzsup {
 
 // Once per process: the scratch folder ($TMPDIR/tess-fuzz-XXXXXX, removed at exit)
 // with KVHOST_HOME inside it, the object-model schemas registered, the shell's
-// and the system's standard output silenced. Call from LLVMFuzzerInitialize.
+// and the system's standard output silenced. The support's LLVMFuzzerInitialize
+// calls it for every target.
 void Init();
 const std::string& Scratch();
 // A fresh start of host and system for one input: an empty settings folder, an
