@@ -1,8 +1,8 @@
 // The library order in the file of the library root entries. Whatever the file
-// holds: a file the reader refuses is left byte for byte by the writer; an order
-// written is the order read next; what else the file holds (the root entries,
-// other sections, comments, processing instructions) survives the write; writing
-// the same order again changes nothing but layout.
+// holds: a file that is not XML or holds no root entries is left byte for byte by
+// the writer; an order written is the order read next; what else the file holds
+// (the root entries, other sections, comments, processing instructions) survives
+// the write; writing the same order again changes nothing but layout.
 #include "support/fuzz_support.hxx"
 
 #include "navigator/krunav_library_order.hxx"
@@ -28,9 +28,12 @@ std::string Show(const Order& order) {
     return s;
 }
 
-bool HostParses(const std::string& file) {
+// The host's XML functions parse it and its document element is the root entries'.
+bool HoldsRootEntries(const std::string& file) {
     XML_document_p doc = XML_create_document("utf-8");
-    const bool ok = XML_parse_file(doc, file.c_str()) == 0;
+    bool ok = XML_parse_file(doc, file.c_str()) == 0;
+    XML_node_p root = ok ? XML_ask_document_element(doc) : nullptr;
+    ok = root && strcasecmp(XML_ask_name(root), "ReuseLibraryRootNodeEntryCollection") == 0;
     XML_release_document(doc);
     return ok;
 }
@@ -91,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int status = KURNAV_read_library_order(ZEV::UString(file), read);
     FUZZ_CHECK(status == 0 || read.empty(), Show(read));
 
-    if (!HostParses(file)) {
+    if (!HoldsRootEntries(file)) {
         FUZZ_CHECK(status == -1, "");
         KURNAV_save_library_order(ZEV::UString(file), wanted);
         FUZZ_CHECK(fuzzsup::ReadFile(file) == bytes, "a refused file was rewritten");

@@ -82,8 +82,33 @@ part::PartFile Made(FuzzedDataProvider& in) {
             for (double& v : c.orientation) v = Number(in);
         p.components.push_back(c);
     }
-    if (in.ConsumeBool()) p.reusableObjects.push_back({Text(in), Text(in), Text(in)});
+    if (in.ConsumeBool()) {
+        part::ReusableObject r;
+        r.group = Text(in);
+        r.name = Text(in);
+        r.preview = Text(in);
+        r.application = Text(in);
+        r.applicationId = in.ConsumeIntegral<int>();
+        r.flag = in.ConsumeIntegral<int>();
+        for (int n = in.ConsumeIntegralInRange(0, 2); n > 0; --n) r.objects.push_back(Text(in));
+        p.reusableObjects.push_back(r);
+    }
     if (in.ConsumeBool()) p.features.push_back({Text(in), Text(in)});
+    if (in.ConsumeBool()) {
+        part::Expression e{Text(in), Text(in), std::nullopt, Text(in)};
+        if (e.name.empty()) e.name = "p1";
+        if (in.ConsumeBool()) e.value = Number(in);
+        p.expressions.push_back(e);
+    }
+    auto frame = [&] {
+        part::Frame f;
+        for (double& v : f.origin) v = Number(in);
+        if (in.ConsumeBool())
+            for (double& v : f.matrix) v = Number(in);
+        return f;
+    };
+    if (in.ConsumeBool()) p.wcs = frame();
+    if (in.ConsumeBool()) p.sketches.push_back({Text(in), frame()});
     return p;
 }
 

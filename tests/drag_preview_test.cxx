@@ -200,9 +200,16 @@ TEST_F(DragPreview, TheDropFrameComesFromTheGivenOrientationTheTargetOrTheWorkPa
     expectTurned(datum, nullptr);
     expectTurned(kvhost::scene::Add(point), nullptr);
 
-    // Without a target the work part's WCS orients the drop.
+    // Without a target, and over one that gives no orientation (a point outside any
+    // sketch, a body), the work part's WCS orients the drop.
     kvhost::scene::FindMutable(ES_find_wcs_in_part(work))->data.matrix = csys.matrix;
     expectTurned(NULL_TAG, nullptr);
+    kvhost::scene::EntityData loose;
+    loose.type = kvhost::scene::kPoint;
+    loose.part = work;
+    expectTurned(kvhost::scene::Add(loose), nullptr);
+    loose.type = kvhost::scene::kSolidBody;
+    expectTurned(kvhost::scene::Add(loose), nullptr);
 }
 
 TEST_F(DragPreview, ThePlacementIsScaledFromWorkPartUnitsIntoTheLibraryPart) {

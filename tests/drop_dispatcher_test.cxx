@@ -41,6 +41,9 @@ namespace {
 // The companion design library: records which drop it was asked for.
 class FakeDesignUtils : public TESSALORDesignUtils {
 public:
+    bool PasteReusableObjectToPart(KRUNAV_drag_data_s* r, tag_t, tag_t, const double*, const char*, bool) override {
+        return Took("reusable object", r);
+    }
     bool FastenerAssemblyDrop(KRUNAV_drag_data_s* r, tag_t, double*, tag_t) override { return Took("fastener", r); }
     bool ReusableComponentDrop(KRUNAV_drag_data_s* r, tag_t, double*, tag_t) override { return Took("component", r); }
     bool CadenasPartDrop(KRUNAV_drag_data_s* r, tag_t, double*, tag_t) override { return Took("cadenas", r); }
@@ -131,9 +134,9 @@ TEST_F(DropDispatcher, EachKindGoesWhereItIsPlaced) {
         {22, 0, true, "cadenas", false, false},
         {6, 0, true, "", true, false},    // objects of kind 0 were pasted before: the part is added
         {10, 0, true, "", true, false},   // any other kind is a plain part
-        {6, 1, false, "", false, true},   // kinds not built here are refused where the user sees it
-        {9, 2, false, "", false, true},
-        {3, 0, false, "", false, true},
+        {6, 1, true, "reusable object", false, false},   // reuse parts are the design library's to place
+        {9, 2, true, "reusable object", false, false},
+        {3, 0, false, "", false, true},   // kinds not built here are refused where the user sees it
         {13, 0, false, "", false, true},
         {8, 0, false, "", false, true},
         {11, 0, false, "", false, true},
@@ -159,8 +162,9 @@ TEST_F(DropDispatcher, EachKindGoesWhereItIsPlaced) {
 
     // The design library's refusal is the answer.
     design.answer = false;
-    for (int type : {2, 16, 22}) {
+    for (int type : {2, 16, 22, 6}) {
         record->type = type;
+        record->reuse_part_kind = type == 6 ? 1 : 0;
         EXPECT_FALSE(Drop()) << type;
     }
 }

@@ -93,6 +93,23 @@ TEST_F(GwPreview, MovesBuildThePreviewAndLeaveTakesItAway) {
     EXPECT_EQ(kvhost::om::MarkCount(), undoMarks);
 }
 
+TEST_F(GwPreview, LeaveClosesThePartTheDragOpenedAndOnlyThat) {
+    const std::string lib = (root / "lib" / "block.prt").string();
+    for (const bool openedByUser : {false, true}) {
+        SCOPED_TRACE(openedByUser ? "opened by the user first" : "opened by the drag");
+        if (openedByUser) {
+            ASSERT_NE(kvhost::assembly::LoadPart(lib), NULL_TAG);
+        }
+        EnterAndMove(20);
+        ASSERT_NE(kvhost::assembly::FindLoaded(lib), NULL_TAG);
+        ddm::Leave(ddm::Target::GraphicsWindow);
+        ddm::EndDrag();
+        EXPECT_EQ(kvhost::assembly::FindLoaded(lib) != NULL_TAG, openedByUser);
+        EXPECT_TRUE(KRU_get_all_open_part().empty());
+        EXPECT_EQ(CONTEXT_ask_work_part(), work);
+    }
+}
+
 TEST_F(GwPreview, ADropTakesThePreviewAwayWithoutALeave) {
     EnterAndMove(5);
     ASSERT_EQ(gk::PreviewBodies().size(), 1u);

@@ -3,7 +3,9 @@
 // again with their components, and unreadable files kept as they are.
 #include "support/files.hxx"
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/model/gk.hxx>
 #include <kvhost/core/om.hxx>
+#include <kvhost/model/scene.hxx>
 #include <kvhost/model/partcontext.hxx>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -31,6 +34,8 @@ protected:
     }
     void TearDown() override {
         as::Reset();
+        kvhost::scene::Reset();
+        kvhost::gk::Reset();
         kvhost::om::DeleteAllObjects();
         kvhost::partcontext::Reset();
         kvtest::RemoveScratchDir(root);
@@ -102,6 +107,57 @@ TEST_F(HostAssembly, ComponentsAtPointsUndoneWithTheMark) {
     ASSERT_EQ(comps.size(), 1u);
     EXPECT_EQ(comps[0].instance, first);
     EXPECT_EQ(ZEV::OM::TAG_ask_pointer_of_tag(second), nullptr);
+}
+
+// Loading belongs to the session: undoing a mark set before a part was loaded keeps
+// the part loaded (with its model entities) and the work part as the user left it.
+TEST_F(HostAssembly, UndoOfAnEarlierMarkKeepsPartsLoadedAfterIt) {
+    WriteFile(root / "lib" / "block.prt", R"({"kvhostPart": 1, "units": "mm",
+        "bodies": [{"name": "A", "box": [0, 0, 0, 1, 1, 1]}]})");
+    WriteFile(root / "other.prt", R"({"kvhostPart": 1, "units": "mm"})");
+    struct Case {
+        const char* name;
+        std::function<tag_t()> load;
+        bool becomesWork;
+    } cases[] = {
+        {"part new", [&] { return as::NewPart("p5", root.string()); }, true},
+        {"part open", [&] { return as::OpenPart((root / "other.prt").string()); }, true},
+        {"loaded for a preview", [&] { return KRU_ask_part_of_filename_new((root / "lib" / "block.prt").c_str(), 1); },
+         false},
+    };
+    const tag_t asm1 = New("asm");
+    const tag_t bolt = New("bolt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        as::OpenPart((root / "asm.prt").string());
+        const UNDO_mark_id_t mark = UNDO_KV_set_mark("Add Component", UNDO_visible);
+        ASSERT_NE(Add(bolt, asm1, 1, 0, 0), NULL_TAG);
+        const tag_t loaded = c.load();
+        ASSERT_NE(loaded, NULL_TAG);
+        const std::size_t entities = kvhost::scene::InPart(loaded, 0).size();
+        UNDO_KV_undo_to_mark(mark);
+        UNDO_KV_delete_mark(mark);
+        EXPECT_TRUE(as::Components(asm1).empty());
+        EXPECT_NE(as::Find(loaded), nullptr);
+        EXPECT_EQ(kvhost::scene::InPart(loaded, 0).size(), entities);
+        EXPECT_EQ(CONTEXT_ask_work_part(), c.becomesWork ? loaded : asm1);
+        as::Close(loaded);
+    }
+}
+
+// Closing is not undone either, and leaves the marks nothing of the part to restore.
+TEST_F(HostAssembly, AClosedPartStaysClosedWhenAnEarlierMarkIsUndone) {
+    const tag_t asm1 = New("asm");
+    const tag_t bolt = New("bolt");
+    const tag_t nut = New("nut");
+    const UNDO_mark_id_t mark = UNDO_KV_set_mark("Add Component", UNDO_visible);
+    ASSERT_NE(Add(bolt, asm1, 1, 0, 0), NULL_TAG);
+    ASSERT_NE(Add(nut, bolt, 2, 0, 0), NULL_TAG);
+    EXPECT_TRUE(as::Close(bolt));   // changed under the mark, as the component of asm was made
+    UNDO_KV_undo_to_mark(mark);
+    EXPECT_EQ(as::Find(bolt), nullptr);
+    EXPECT_TRUE(as::Components(asm1).empty());
+    EXPECT_EQ(as::LoadedParts(), (std::vector<tag_t>{asm1, nut}));
 }
 
 TEST_F(HostAssembly, CyclicStructuresAndUnknownPartsAreRefused) {

@@ -517,7 +517,7 @@ kp::PartFile SamplePart() {
     p.expressions.push_back({"name", "\"bolt\"", std::nullopt, ""});
     p.bodies.push_back({"BOLT", "solid"});
     p.features.push_back({"EXTRUDE(1)", "EXTRUDE"});
-    p.reusableObjects.push_back({"Holes", "Counterbore", "cbore.bmp"});
+    p.reusableObjects.push_back({"Holes", "Counterbore", "cbore.bmp", "KV_APP_MODELING", 40, 1, {"EXTRUDE(1)"}});
     kp::Component c;
     c.part = "nut.prt";
     c.name = "NUT";
@@ -550,6 +550,8 @@ TEST_F(HostFiles, PartFileRoundTripKeepsEverythingIncludingUnknownMembers) {
     EXPECT_FALSE(back.FindExpression("name")->value.has_value());
     EXPECT_EQ(back.components[0].orientation[3], -1);
     EXPECT_EQ(back.reusableObjects[0].preview, "cbore.bmp");
+    EXPECT_EQ(back.reusableObjects[0].applicationId, 40);
+    EXPECT_EQ(back.reusableObjects[0].objects, std::vector<std::string>{"EXTRUDE(1)"});
     EXPECT_EQ(back.extra["later"]["x"][1], 2);
 
     back.SetAttribute("COUNT", kp::AttributeType::Integer, std::int64_t{6});

@@ -351,41 +351,52 @@ TEST_F(Registries, RegisteringByTokenRenamesTheFilterOfAnExistingId) {
     EXPECT_EQ(KRUNAV_ask_file_type_id("Managed Kind"), type);
 }
 
-TEST_F(Registries, PrePostActionsBelongToOneApplicationAndKeepTheFileType) {
+TEST_F(Registries, PrePostActionsReplaceTheRecordOfTheIdForOneApplication) {
     KRUNAV_register_file_type(17, "Element", "element", PathRecogniser, DropA, PopupMenu, MenuCommand);
-    KRUNAV_file_type_s* record = KRUNAV_ask_registered_file_type(17);
+    KRUNAV_file_type_s* fileType = KRUNAV_ask_registered_file_type(17);
     kvhost::log::TakeNewLines();
 
     KRUNAV_register_pre_post_drag_drop_action(17, "APP_A", PreDrop, DropB, PostDrop);
     EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find("\nRegister App = APP_A"));
-    EXPECT_EQ(record, KRUNAV_ask_registered_file_type_and_application(17, "app_a"));
+    KRUNAV_file_type_s* record = KRUNAV_ask_registered_file_type_and_application(17, "app_a");
+    ASSERT_NE(nullptr, record);
+    EXPECT_NE(fileType, record);
+    EXPECT_EQ(record, KRUNAV_ask_registered_file_type(17));
     EXPECT_EQ(nullptr, KRUNAV_ask_registered_file_type_and_application(17, "APP_B"));
     EXPECT_EQ(nullptr, KRUNAV_ask_registered_file_type_and_application(17, nullptr));
     EXPECT_EQ(&PreDrop, record->pre_drop);
     EXPECT_EQ(&DropB, record->drop);
     EXPECT_EQ(&PostDrop, record->post_drop);
-    // What the file type registered is kept.
-    EXPECT_STREQ("Element", record->label);
-    EXPECT_STREQ("element", record->icon);
-    EXPECT_EQ(&PathRecogniser, record->path_recogniser);
-    EXPECT_EQ(&PopupMenu, record->popup_menu);
-    EXPECT_EQ(&MenuCommand, record->menu_command);
+    // What the file type registered is gone from the id...
+    EXPECT_EQ(nullptr, record->label);
+    EXPECT_EQ(nullptr, record->icon);
+    EXPECT_EQ(nullptr, record->path_recogniser);
+    EXPECT_EQ(nullptr, record->popup_menu);
+    EXPECT_EQ(nullptr, record->menu_command);
+    // ...but a caller holding the old record still reads it (the sanitizer watches).
+    EXPECT_STREQ("Element", fileType->label);
+    EXPECT_EQ(&MenuCommand, fileType->menu_command);
 
     // The same application again (any case) changes nothing.
     KRUNAV_register_pre_post_drag_drop_action(17, "App_A", nullptr, nullptr, nullptr);
+    EXPECT_EQ(record, KRUNAV_ask_registered_file_type(17));
     EXPECT_EQ(&DropB, record->drop);
     EXPECT_EQ("", kvhost::log::TakeNewLines());
 
-    // A second application takes the actions over.
+    // A second application's record replaces the first one's, which stays readable.
+    KRUNAV_register_pre_post_drag_drop_action(17, "APP_B", PreDrop, nullptr, nullptr);
+    KRUNAV_file_type_s* second = KRUNAV_ask_registered_file_type_and_application(17, "APP_B");
+    ASSERT_NE(nullptr, second);
+    EXPECT_NE(record, second);
+    EXPECT_EQ(nullptr, KRUNAV_ask_registered_file_type_and_application(17, "APP_A"));
+    EXPECT_EQ(nullptr, second->drop);
+    EXPECT_STREQ("APP_A", record->application);
+    EXPECT_EQ(&DropB, record->drop);
+
+    // By token: a new token gets its id and a record carrying only the actions.
     KRUNAV_register_pre_post_drag_drop_action(UString("Element Kind"), "APP_B", nullptr, DropA, nullptr);
     const int kind = KRUNAV_ask_file_type_id("Element Kind");
     EXPECT_EQ(101, kind);
-    KRUNAV_register_pre_post_drag_drop_action(17, "APP_B", PreDrop, nullptr, nullptr);
-    EXPECT_EQ(record, KRUNAV_ask_registered_file_type_and_application(17, "APP_B"));
-    EXPECT_EQ(nullptr, KRUNAV_ask_registered_file_type_and_application(17, "APP_A"));
-    EXPECT_EQ(nullptr, record->drop);
-
-    // A pre/post record of an id that had no file type carries only the actions.
     KRUNAV_file_type_s* fresh = KRUNAV_ask_registered_file_type(kind);
     ASSERT_NE(nullptr, fresh);
     EXPECT_EQ(nullptr, fresh->label);

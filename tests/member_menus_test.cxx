@@ -133,6 +133,37 @@ TEST(DynPopList, InsertsCountsFindsAndChooses) {
     kvhost::sm::ResetTracking();
 }
 
+TEST(DynPopList, AShownPopupBelongsToTheHostUntilAPickOrTheNextPopup) {
+    kvhost::sm::ResetTracking();
+    kvhost::sm::SetTracking(true);
+    g_calls = 0;
+    auto popup = [] {
+        DYN_POP_manager_list_s* list = DYN_POP_init_list();
+        DYN_POP_add_item(list, Entry("1", DYN_POP_STATE_NORMAL | DYN_POP_STATE_INSENSITIVE), -1);
+        DYN_POP_item_s* cascade = Entry("2");
+        cascade->item_type = DYN_POP_ITEM_CASCADE;
+        DYN_POP_add_cascade_subitem(cascade, Entry("21"), -1);
+        DYN_POP_add_item(list, cascade, -1);
+        for (DYN_POP_item_s* item : {DYN_POP_ask_item(list, 1), cascade->sub_list->items[0]}) item->callback = Count;
+        return list;
+    };
+    DYN_POP_show_menu(popup(), nullptr, 0, 0);
+    DYN_POP_show_menu(popup(), nullptr, 0, 0);   // the first one closes
+    DYN_POP_manager_list_s* shown = kvhost::dynpop::ShownPopup();
+    ASSERT_NE(nullptr, shown);
+    // A greyed entry cannot be picked and leaves the popup open; an entry of a cascade can.
+    EXPECT_FALSE(kvhost::dynpop::ChooseShown(kvhost::dynpop::FindShown("1")));
+    EXPECT_EQ(shown, kvhost::dynpop::ShownPopup());
+    EXPECT_EQ(nullptr, kvhost::dynpop::FindShown("3"));
+    EXPECT_TRUE(kvhost::dynpop::ChooseShown(kvhost::dynpop::FindShown("21")));
+    EXPECT_EQ(1, g_calls);
+    EXPECT_EQ(nullptr, kvhost::dynpop::ShownPopup());
+    kvhost::sm::SetTracking(false);
+    EXPECT_EQ(0u, kvhost::sm::LiveBlocks()) << kvhost::sm::Report();
+    EXPECT_EQ(0u, kvhost::sm::PersistentBlocks());
+    kvhost::sm::ResetTracking();
+}
+
 TEST(DynPopList, AppendedItemsCarryTheLibrarysFieldsAndCopies) {
     DYN_POP_manager_list_s* list = DYN_POP_init_list();
     char name[] = "56330";

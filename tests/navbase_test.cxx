@@ -23,6 +23,7 @@
 #include <kvhost/core/config.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/reuse/krucore.hxx>
+#include <kvhost/reuse/kruutils.hxx>
 #include <kvhost/ui/nav.hxx>
 #include <kvhost/core/om.hxx>
 #include <kvhost/reuse/rootentries.hxx>
@@ -545,6 +546,121 @@ TEST_F(NavBaseTest, LibrariesSharingANameAreOrderedByPath) {
     KRUNAV_library_order_t again = order;
     KRUNAV__merge_tree_into_library_order(again, m_nav);
     EXPECT_EQ(order, again);
+    // An order that lists the first by path and the name as such: the entry comes to
+    // stand for the second, and rebuilds add nothing more.
+    KRUNAV_library_order_t mixed{{ZEV::UString("Parts"), ZEV::UString("/a")}, {ZEV::UString("Parts"), {}}};
+    for (int rebuild = 0; rebuild < 3; ++rebuild) KRUNAV__merge_tree_into_library_order(mixed, m_nav);
+    EXPECT_EQ((KRUNAV_library_order_t{{ZEV::UString("Parts"), ZEV::UString("/a")},
+                                      {ZEV::UString("Parts"), ZEV::UString("/b")},
+                                      {ZEV::UString("Parts"), ZEV::UString("/c")}}),
+              mixed);
+}
+
+TEST_F(NavBaseTest, WithoutASavedOrderTheInstalledDefaultComesFirstAndResetGoesBackToIt) {
+    const std::filesystem::path base = kvtest::MakeScratchDir("navbase-base");
+    WriteFile(base / "vqparts/Reuse Library/Configure/ReuseLibraryConfiguration.krx",
+              "<ReuseLibraryRootNodeEntryCollection><LibraryRootNodeOrderNative>"
+              "<LibraryRootNode Name=\"C\"/><LibraryRootNode Name=\"B\"/>"
+              "</LibraryRootNodeOrderNative></ReuseLibraryRootNodeEntryCollection>");
+    kvhost::settings::SetEnv("KVII_BASE_DIR", base.string().c_str());
+    TestRulesKind kind;
+    kind.libraries = {{"A"}, {"B"}, {"C"}};
+    for (int i = 0; i < 3; ++i) kind.libraries[static_cast<std::size_t>(i)].subId = i;
+    kvtest::RegisterTestRulesKind(&kind);
+
+    // No root-entry file yet: the log says why no saved order is read.
+    kvhost::log::TakeNewLines();
+    Open();
+    EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find(kvhost::rootentries::SettingsFile() + " does not exist"));
+    EXPECT_EQ((std::vector<std::string>{"C", "B", "A"}), RootNames());
+    EXPECT_TRUE(m_nav->GetIsDefaultLibraryOrder());
+    // Reset while the order is the default one does nothing.
+    KRUNAV_change_library_sequence(m_nav->AskTree(), Roots()[2], Roots()[0], TL_drop_above);
+    ASSERT_EQ((std::vector<std::string>{"A", "C", "B"}), RootNames());
+    EXPECT_FALSE(m_nav->GetIsDefaultLibraryOrder());
+    m_nav->RestoreDefaultLibraryOrder();
+    EXPECT_EQ((std::vector<std::string>{"C", "B", "A"}), RootNames());
+    kvhost::settings::SetEnv("KVII_BASE_DIR", nullptr);
+    kvtest::RemoveScratchDir(base);
+}
+
+TEST_F(NavBaseTest, TheInstalledDefaultOrderIsReadable) {
+    KRUNAV_library_order_t order;
+    KRUNAV_read_default_library_order(order);
+    EXPECT_EQ((KRUNAV_library_order_t{{ZEV::UString("Examples"), {}}}), order);
+}
+
+// ---- root nodes and their library entries ---------------------------------------------------
+
+TEST_F(NavBaseTest, LibrariesAreFoundByTheirIdsAndTheSelectedOnesNamed) {
+    TestRulesKind folders;
+    folders.name = "folders";
+    folders.libraries = {TestLibrary("F1", {-1}, 0, {kvtest::TestEntry("x")}), TestLibrary("F2", {-1}, 1)};
+    TestRulesKind classes;
+    classes.name = "classes";
+    classes.ruleType = KRUNAV_ROOT_NODE_CLASSIFICATION;
+    classes.libraries = {TestLibrary("C1", {-1}, 0, {kvtest::TestEntry("c", {kvtest::TestEntry("d")})})};
+    TestRulesKind udfs;
+    udfs.name = "udfs";
+    udfs.ruleType = 3;
+    udfs.libraries = {TestLibrary("U", {-1}, 0, {kvtest::TestEntry("u1"), kvtest::TestEntry("u2")})};
+    for (TestRulesKind* kind : {&folders, &classes, &udfs}) kvtest::RegisterTestRulesKind(kind);
+    Open();
+    auto root = [this](const std::string& name) {
+        for (KRUNAVNode* n : Roots())
+            if (Name(n) == name) return n;
+        return static_cast<KRUNAVNode*>(nullptr);
+    };
+    auto item = [](KRUNAVNode* n) { return static_cast<MemberViewItem*>(n->AskObject()); };
+    ASSERT_TRUE(root("F1") && root("F2") && root("C1") && root("U"));
+    item(root("F1"))->SetDorvexUid("U1");
+    kvhost::kruutils::SetFolderUid("F2", "U2");
+
+    // Ids: the object UIDs of folder libraries (asked once, then kept), the paths of classification ones.
+    EXPECT_EQ((std::vector<ZEV::UString>{"U1", "U2"}), m_nav->GetLibraryNodesIdsInCurrentTree(2));
+    const int asked = kvhost::kruutils::FolderUidQueries();
+    EXPECT_EQ((std::vector<ZEV::UString>{"U1", "U2"}), m_nav->GetLibraryNodesIdsInCurrentTree(2));
+    EXPECT_EQ(asked, kvhost::kruutils::FolderUidQueries());
+    EXPECT_EQ(std::vector<ZEV::UString>{"C1"}, m_nav->GetLibraryNodesIdsInCurrentTree(1));
+    EXPECT_TRUE(m_nav->GetLibraryNodesIdsInCurrentTree(3).empty());
+    ZEV::UString name;
+    EXPECT_EQ(ZEV::UString("library"), m_nav->GetLibraryIconAndNameByCategory("U2", 2, name));
+    EXPECT_EQ(ZEV::UString("F2"), name);
+    EXPECT_EQ(ZEV::UString("library"), m_nav->GetLibraryIconAndNameByCategory("C1", 1, name));
+    EXPECT_EQ(ZEV::UString("C1"), name);
+    ZEV::UString none;
+    EXPECT_EQ(ZEV::UString(), m_nav->GetLibraryIconAndNameByCategory("C1", 2, none));
+    EXPECT_EQ(ZEV::UString(), none);
+
+    // The names of the selected library, translated, and its ids.
+    kvhost::kruutils::SetTranslation("F1", "Folder one");
+    TL_tree_list* tree = m_nav->AskTree();
+    auto child = [tree](KRUNAVNode* parent, const std::string& label) {
+        for (TL_item_s* i = TL_ask_first_child(tree, parent->GetItem(), true); i; i = TL_ask_next_sibling(tree, i))
+            if (TL_ask_cell_text(tree, TL_cell_t{i, 0}) == label) return i;
+        return TL_null_item;
+    };
+    TL_item_s* c = child(root("C1"), "c");
+    ASSERT_NE(TL_null_item, c);
+    kvhost::treelist::UserExpand(tree, c, TL_expand);
+    const struct {
+        TL_item_s* selected;
+        std::vector<ZEV::UString> names, ids;
+    } cases[] = {
+        {root("F1")->GetItem(), {"Folder one"}, {"F1"}},
+        {child(root("F1"), "x"), {"Folder one"}, {"F1/x"}},
+        {TL_ask_first_child(tree, c, true), {"C1"}, {"C1/C1/c/C1/c/d"}},
+        {root("U")->GetItem(), {"u1", "u2"}, {"", ""}},
+        {child(root("U"), "u2"), {"U"}, {"U/u2"}},
+    };
+    for (const auto& k : cases) {
+        ASSERT_NE(TL_null_item, k.selected);
+        TL_select_item(tree, k.selected, true);
+        std::vector<ZEV::UString> names, ids;
+        m_nav->GetSelectedLibraryNames(names, ids);
+        EXPECT_EQ(k.names, names) << TL_ask_cell_text(tree, TL_cell_t{k.selected, 0});
+        EXPECT_EQ(k.ids, ids) << TL_ask_cell_text(tree, TL_cell_t{k.selected, 0});
+    }
 }
 
 // ---- the library-order file ------------------------------------------------------------------
@@ -617,51 +733,69 @@ TEST_F(LibraryOrderFileTest, OlderSingleSectionIsReadInBothModes) {
     }
 }
 
-TEST_F(LibraryOrderFileTest, SavedSectionIsReadBackBeforeAnOlderOne) {
+TEST_F(LibraryOrderFileTest, AnOrderSavedBesideTheOlderSectionIsReadBackAndTheRestOfTheFileStays) {
     WriteFile(File(),
-              "<ReuseLibraryRootNodeEntryCollection><LibraryRootNodeOrder><LibraryRootNode Name=\"Old\"/>"
-              "</LibraryRootNodeOrder></ReuseLibraryRootNodeEntryCollection>");
-    KURNAV_save_library_order(ZEV::UString(File()), Order({{"New", ""}}));
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE ReuseLibraryRootNodeEntryCollection>\n"
+              "<!-- kept: a comment -->\n"
+              "<ReuseLibraryRootNodeEntryCollection>\n<!-- kept too -->\n"
+              "<LibraryRootNodeOrder>\n\t<LibraryRootNode Name=\"Old\"/>\n</LibraryRootNodeOrder>\n"
+              "<LibraryRootNodeOrderNative>\n\t<LibraryRootNode Name=\"Q\"/>note<Foreign keep=\"1\"/>\n"
+              "</LibraryRootNodeOrderNative><?host keep?>\n</ReuseLibraryRootNodeEntryCollection>\n");
+    const KRUNAV_library_order_t saved = Order({{"B", ""}, {"A", "/a"}});
+    KURNAV_save_library_order(ZEV::UString(File()), saved);
     KRUNAV_library_order_t read;
     ASSERT_EQ(0, KURNAV_read_library_order(ZEV::UString(File()), read));
-    EXPECT_EQ(Order({{"New", ""}}), read);
-}
-
-// The file is shared with the root entries and others: what the order's writer does
-// not own stays, down to comments, processing instructions and texts in its section.
-TEST_F(LibraryOrderFileTest, SaveKeepsWhatOthersWrote) {
-    WriteFile(File(),
-              "<?xml version=\"1.0\"?>\n<!DOCTYPE ReuseLibraryRootNodeEntryCollection>\n<!-- by hand -->\n"
-              "<ReuseLibraryRootNodeEntryCollection><?tool keep?><LibraryRootNodeOrderNative>\n"
-              "\t<LibraryRootNode Name=\"A\"/>note of another\n</LibraryRootNodeOrderNative>"
-              "</ReuseLibraryRootNodeEntryCollection>\n");
-    KURNAV_save_library_order(ZEV::UString(File()), Order({{"B", ""}}));
-    const std::string saved = ReadFile(File());
-    for (const char* kept : {"<!DOCTYPE ReuseLibraryRootNodeEntryCollection>", "<!-- by hand -->", "<?tool keep?>",
-                             "note of another"})
-        EXPECT_NE(std::string::npos, saved.find(kept)) << kept << " lost:\n" << saved;
-    KRUNAV_library_order_t read;
+    EXPECT_EQ(saved, read);
+    const std::string text = ReadFile(File());
+    for (const char* kept : {"<!DOCTYPE ReuseLibraryRootNodeEntryCollection>", "<!-- kept: a comment -->",
+                             "<!-- kept too -->", "note<Foreign keep=\"1\"/>", "<?host keep?>",
+                             "<LibraryRootNode Name=\"Old\"/>"})
+        EXPECT_NE(std::string::npos, text.find(kept)) << kept << "\n" << text;
+    EXPECT_EQ(std::string::npos, text.find("Name=\"Q\""));
+    // The older section is still the order of the mode that has none of its own.
+    kvhost::settings::SetManagedMode(true);
+    read.clear();
     ASSERT_EQ(0, KURNAV_read_library_order(ZEV::UString(File()), read));
-    EXPECT_EQ(Order({{"B", ""}}), read);
-
-    // A declaration the root entries' reader refuses is refused here too: the file stays.
-    const std::string broken = "<?xml version\xb9?><ReuseLibraryRootNodeEntryCollection/>";
-    WriteFile(File(), broken);
-    KURNAV_save_library_order(ZEV::UString(File()), Order({{"B", ""}}));
-    EXPECT_EQ(broken, ReadFile(File()));
+    EXPECT_EQ(Order({{"Old", ""}}), read);
+    // Wherever the mode's section stands, it is the one read.
+    const KRUNAV_library_order_t managed = Order({{"Server", ""}});
+    KURNAV_save_library_order(ZEV::UString(File()), managed);
+    read.clear();
+    ASSERT_EQ(0, KURNAV_read_library_order(ZEV::UString(File()), read));
+    EXPECT_EQ(managed, read);
 }
 
-TEST_F(LibraryOrderFileTest, MalformedFileIsReportedReadAsNoOrderAndNeverOverwritten) {
-    const std::string broken = "<ReuseLibraryRootNodeEntryCollection><LibraryRootNodeOrderNative>";
-    WriteFile(File(), broken);
+TEST_F(LibraryOrderFileTest, AFileTheHostWouldNotReadGivesNoOrderAndIsNeverOverwritten) {
+    const struct {
+        const char* text;
+        const char* logged;   // "" when reading it is not an error
+    } cases[] = {
+        {"", " is empty or not XML"},
+        {"<ReuseLibraryRootNodeEntryCollection><LibraryRootNodeOrderNative>", " is empty or not XML"},
+        {"<Other><LibraryRootNode Name=\"A\"/></Other>", ""},
+        // An order under another document element: the save would never change it.
+        {"<Other><LibraryRootNodeOrderNative><LibraryRootNode Name=\"A\"/></LibraryRootNodeOrderNative></Other>",
+         " holds no ReuseLibraryRootNodeEntryCollection"},
+        // A declaration the root entries' reader refuses.
+        {"<?xml version\xb9?><ReuseLibraryRootNodeEntryCollection/>", " is empty or not XML"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteFile(File(), c.text);
+        kvhost::log::TakeNewLines();
+        KRUNAV_library_order_t read = Order({{"kept", ""}});
+        EXPECT_EQ(-1, KURNAV_read_library_order(ZEV::UString(File()), read));
+        EXPECT_EQ(Order({{"kept", ""}}), read);
+        if (*c.logged) {
+            EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find(File() + c.logged));
+        }
+        KURNAV_save_library_order(ZEV::UString(File()), Order({{"A", ""}}));
+        EXPECT_EQ(c.text, ReadFile(File()));
+    }
     kvhost::log::TakeNewLines();
-    KRUNAV_library_order_t read = Order({{"kept", ""}});
-    EXPECT_EQ(-1, KURNAV_read_library_order(ZEV::UString(File()), read));
-    EXPECT_EQ(Order({{"kept", ""}}), read);
-    EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find("Unable to parse XML file - " + File() + "\n"));
-    KURNAV_save_library_order(ZEV::UString(File()), Order({{"A", ""}}));
-    EXPECT_EQ(broken, ReadFile(File()));
+    KRUNAV_library_order_t read;
     EXPECT_EQ(-1, KURNAV_read_library_order(ZEV::UString(File() + ".missing"), read));
+    EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find(File() + ".missing does not exist"));
 }
 
 TEST_F(NavBaseTest, MalformedEntriesFileGivesNoEntriesTheTreeOrderAndStaysAsItIs) {

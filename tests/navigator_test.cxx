@@ -19,6 +19,8 @@
 #include <kvhost/core/config.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/reuse/krucore.hxx>
+#include <kvhost/ui/listing.hxx>
+#include <kvhost/ui/memberview.hxx>
 #include <kvhost/ui/nav.hxx>
 #include <kvhost/core/om.hxx>
 #include <kvhost/model/partcontext.hxx>
@@ -181,9 +183,10 @@ TEST_F(NavigatorTest, CloseThenOpenBuildsANewNavigatorWithOneSetOfCallbacks) {
     EXPECT_EQ(nullptr, ZEV::OM::TAG_ask_pointer_of_tag(firstTag));
     EXPECT_EQ(nullptr, kvhost::treelist::ShownTreeList());
     EXPECT_TRUE(kvhost::uicomp::ComponentsOf(manager).empty());
-    ExpectRegistrations(0);
+    // The registrations stay while the close can be undone...
+    ExpectRegistrations(1);
 
-    // Nothing reaches the deleted navigator.
+    // ...but nothing reaches the deleted navigator.
     int drafting = kDrafting;
     CALLBACK_call(BeginApplicationReason(), &drafting);
     for (const char* path : {"A", "A*x*y*", "A*x*"}) {
@@ -191,12 +194,44 @@ TEST_F(NavigatorTest, CloseThenOpenBuildsANewNavigatorWithOneSetOfCallbacks) {
         KRUNAV_call_cbs(KRUNAV_MEMBER_ITEM_UPDATED_CB, const_cast<char*>(path));
         KRUNAV_call_cbs(KRUNAV_MEMBER_ITEM_DELETED_CB, const_cast<char*>(path));
     }
+    kvhost::om::ResetUndo();
+    ExpectRegistrations(0);
 
     KRUNAVNav* second = KRUNAV_open();
     EXPECT_NE(firstTag, second->Tag());
     EXPECT_EQ(2, m_kind.rulesCreated);
     EXPECT_EQ((std::vector<std::string>{"A", "B"}), RootNames());
     ExpectRegistrations(1);
+}
+
+// Undoing a close brings the navigator back as the user left it: shown, with its
+// tree, member view and callbacks. Undoing an open made after a close takes the new
+// navigator away again, and the first one comes back.
+TEST_F(NavigatorTest, UndoOfACloseBringsTheNavigatorBackWorking) {
+    KRUNAVNav* first = KRUNAV_open();
+    ExpandA();
+    const std::vector<tag_t> roots = RootTags();
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "opened again before the undo" : "undone at once");
+        KRUNAV_close();
+        if (reopened) {
+            ASSERT_NE(first, KRUNAV_open());
+            kvhost::treelist::UserSelect(Tree(), Root("A")->GetItem());   // its member view fills
+        }
+        UNDO_KV_undo_to_last_mark();
+        ASSERT_EQ(first, KRUNAV__get_current_navigator());
+        EXPECT_EQ(first->AskTree(), kvhost::treelist::ShownTreeList());
+        EXPECT_EQ(roots, RootTags());
+        EXPECT_EQ((std::vector<std::string>{"x", "p*q", "z"}), ChildNames(RootItem("A")));
+        UICompMemberView* component = first->AskMemberViewComponent();
+        ASSERT_NE(nullptr, component);
+        EXPECT_NE(nullptr, component->AskWidget());
+        EXPECT_EQ(component->AskWidget(), kvhost::memberview::CurrentWidget());
+        ExpectRegistrations(1);
+        ChangeApplication(kDrafting);
+        EXPECT_EQ((std::vector<std::string>{"A", "E"}), RootNames());
+        ChangeApplication(kModeling);
+    }
 }
 
 // A navigator on a given tree list is no shown navigator: not registered, no components.
@@ -301,6 +336,35 @@ TEST_F(NavigatorTest, ApplicationChangeGivesTheMemberViewItsFiltersAndKeepsExpan
     // The preview of the former application is cleared.
     EXPECT_EQ((std::vector<std::string>{"show /lib/a.prt", "clear"}),
               navigator->AskPreviewComponent()->PreviewDialog()->Calls());
+}
+
+// A filter list set with refresh reaches the shown member view at once; without, it waits.
+TEST_F(NavigatorTest, SettingFilterTypesWithRefreshAppliesThemToTheShownMemberView) {
+    UICompMemberView* component = KRUNAV_open()->AskMemberViewComponent();
+    ASSERT_NE(nullptr, component);
+    const std::vector<std::string> before = component->FilterTypes();
+    const int applies = component->FilterApplies();
+    KRUNAV_set_member_filter_types(ZEV::UString("KV_APP_MODELING"), {ZEV::UString("3")}, false);
+    EXPECT_EQ(before, component->FilterTypes());
+    EXPECT_EQ(applies, component->FilterApplies());
+    KRUNAV_set_member_filter_types(ZEV::UString("KV_APP_MODELING"), {ZEV::UString("2"), ZEV::UString("9")}, true);
+    EXPECT_EQ((std::vector<std::string>{"23", "2", "9"}), component->FilterTypes());
+    EXPECT_EQ(applies + 1, component->FilterApplies());
+}
+
+// With "KRU_debug" at 1 opening reports its time under "Open Reuse Navigator".
+TEST_F(NavigatorTest, OpeningReportsItsTimerOnlyWithTheDebugFlag) {
+    for (const int flag : {0, 1}) {
+        SCOPED_TRACE(flag);
+        kvhost::settings::SetDebugFlag("KRU_debug", flag);
+        kvhost::listing::Reset();
+        KRUNAV_open();
+        const std::string listing = kvhost::listing::Text();
+        EXPECT_EQ(flag == 1, listing.rfind("  Descriptive Name :Open Reuse Navigator\n  Total Time       :-  cpu", 0) == 0)
+            << listing;
+        KRUNAV_close();
+    }
+    kvhost::settings::SetDebugFlag("KRU_debug", 0);
 }
 
 // The forced-selection flag is put back to what it was; a request of the cached-data

@@ -54,7 +54,7 @@ TEST_F(NeighbourServicesTest, IndexSearchIsNotInUseWithoutASearchServer) {
     int probes = service->GetUpdateProbeCount();
     service->CheckIfUpdateIndexIsAvaliable();
     EXPECT_EQ(probes + 1, service->GetUpdateProbeCount());
-    EXPECT_EQ(0, service->GetUpdateMode());   // nothing is added to an index
+    EXPECT_EQ(0, service->GetUpdateIndexOption());   // nothing is added to an index
 
     int folders = -1, all = -1;
     ZEV::OM::Object* stale[1] = {nullptr};

@@ -1,6 +1,7 @@
 // The tree node base on the shown navigator, with the tests' own rules kind:
 // selection and the member view, the refusal while a dialog is active, label
 // editing, the member filter, menus and commands, expansion, removal and paste.
+#include "support/files.hxx"
 #include "support/reset.hxx"
 #include "fixture/Fixture_Rules.hxx"
 #include "memberview/ToolingUI_MemberViewApp.hxx"
@@ -20,10 +21,12 @@
 #include <kvhost/core/error.hxx>
 #include <kvhost/reuse/krucore.hxx>
 #include <kvhost/reuse/kruutils.hxx>
+#include <kvhost/ui/listing.hxx>
 #include <kvhost/ui/menu.hxx>
 #include <kvhost/ui/nav.hxx>
 #include <kvhost/core/om.hxx>
 #include <kvhost/model/partcontext.hxx>
+#include <kvhost/model/unjournalled.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/ui/selection.hxx>
 #include <kvhost/core/session.hxx>
@@ -168,10 +171,9 @@ TEST_F(NodeTest, SelectionFillsTheMemberViewUnderTheWorkingDialog) {
 
     // With the debug flag the selection is timed and reported with the node's name.
     kvhost::settings::SetDebugFlag("KRU_debug", 1);
-    kvhost::log::TakeNewLines();
     kvhost::treelist::UserSelect(Tree(), x->GetItem());
-    const std::string log = kvhost::log::TakeNewLines();
-    EXPECT_NE(std::string::npos, log.find("Select Node:\n  Descriptive Name :x\n  Total Time       :-  cpu")) << log;
+    const std::string listing = kvhost::listing::Text();
+    EXPECT_NE(std::string::npos, listing.find("Select Node:\n  Descriptive Name :x\n  Total Time       :-  cpu")) << listing;
 }
 
 struct RefusalCase {
@@ -694,6 +696,13 @@ TEST_F(NodeTest, DroppingARootMovesItAndItsPlaceInTheLibraryOrder) {
     EXPECT_EQ(nullptr, KRUNAV_change_library_sequence(Tree(), root("A"), root("B"), TL_drop_on));
     EXPECT_EQ("A", next("C"));
     EXPECT_EQ(2, root("A")->IsDragAllowed(Tree(), TL_cell_t{root("A")->GetItem(), 0}));
+
+    // Without an order the arrangement is taken from the tree, so the next rebuild keeps it.
+    order->clear();
+    m_nav->SetIsDefaultLibraryOrder(true);
+    ASSERT_TRUE(drop("B", "C", TL_drop_above));
+    EXPECT_EQ((KRUNAV_library_order_t{{"lib", ""}, {"B", ""}, {"C", ""}, {"A", ""}}), *order);
+    EXPECT_FALSE(m_nav->GetIsDefaultLibraryOrder());
 }
 
 TEST_F(NodeTest, SearchNodesBelowRunsItsDialogInsideTheSpecialStateAndLeavesIt) {
@@ -722,21 +731,28 @@ struct RemoveLibraryCase {
     const char* name;
     int origin;
     std::vector<const char*> applications;
-    bool removed;
+    int toggle;   // a tooling application's menu-bar toggle switched on, 0 for none
+    enum { Kept, Library, Application } outcome;
     const char* message;   // the title of the message shown, "" for none
 };
 
 TEST_F(NodeTest, RemoveLibraryTakesOnlyAUserLibraryOfTheCurrentApplication) {
     const RemoveLibraryCase cases[] = {
-        {"user library", 2, {"KV_APP_MODELING"}, true, ""},
-        {"default library", 0, {"KV_APP_MODELING"}, false, "Warning"},
-        {"other application", 5, {"KV_APP_DRAFTING"}, false, "Message"},
+        {"user library", 2, {"KV_APP_MODELING"}, 0, RemoveLibraryCase::Library, ""},
+        {"default library", 0, {"KV_APP_MODELING"}, 0, RemoveLibraryCase::Kept, "Warning"},
+        {"other application", 5, {"KV_APP_DRAFTING"}, 0, RemoveLibraryCase::Kept, "Message"},
+        {"no application named", 2, {}, 0, RemoveLibraryCase::Kept, ""},
+        {"tooling application switched on", 2, {"KV_APP_ZORPAL"}, 12319, RemoveLibraryCase::Library, ""},
+        {"several applications", 5, {"KV_APP_DRAFTING", "KV_APP_MODELING"}, 0, RemoveLibraryCase::Application, ""},
     };
     for (const RemoveLibraryCase& c : cases) {
         SCOPED_TRACE(c.name);
+        kvhost::session::SetToggleState(12319, c.toggle == 12319);
         m_nav->RebuildTree();
         KRUNAVNode* root = Root();
         ASSERT_NE(nullptr, root);
+        auto* library = static_cast<KRUNAVRootNode*>(root);
+        library->AddApplication(40);
         ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* entries = m_nav->GetLibraryEntrySet();
         ASSERT_NE(nullptr, entries);
         entries->Empty();
@@ -751,16 +767,121 @@ TEST_F(NodeTest, RemoveLibraryTakesOnlyAUserLibraryOfTheCurrentApplication) {
         kvhost::user::ClearTranscript();
         kvhost::treelist::UserSelect(Tree(), root->GetItem());
         const tag_t tag = root->Tag();
+        const int marks = kvhost::om::MarkCount();
 
         ASSERT_TRUE(kvhost::treelist::RunCommand(Tree(), TL_cell_t{root->GetItem(), 0}, 56323));
-        EXPECT_EQ(c.removed ? 0 : 1, entries->GetRootNodeEntryCount());
-        EXPECT_EQ(c.removed, ZEV::OM::TAG_ask_pointer_of_tag(tag) == nullptr);
+        EXPECT_EQ(c.outcome == RemoveLibraryCase::Library ? 0 : 1, entries->GetRootNodeEntryCount());
+        EXPECT_EQ(c.outcome == RemoveLibraryCase::Library, ZEV::OM::TAG_ask_pointer_of_tag(tag) == nullptr);
         const std::vector<kvhost::user::Shown> shown = kvhost::user::Transcript();
         EXPECT_EQ(std::string(c.message), shown.empty() ? std::string() : shown.back().title);
-        if (c.removed) {
-            EXPECT_EQ(nullptr, m_nav->AskSelNode());
+        if (c.outcome == RemoveLibraryCase::Kept) {
+            // Nothing changed, and no step is left to undo.
+            EXPECT_EQ(marks, kvhost::om::MarkCount());
+            EXPECT_EQ(root->GetItem(), TL_ask_first_root_item(Tree()));
+            continue;
         }
+        EXPECT_EQ(nullptr, m_nav->AskSelNode());
+        EXPECT_EQ(marks + 1, kvhost::om::MarkCount());
+        EXPECT_EQ("Remove Library", kvhost::om::LastMarkName());
+        ZEV::Tooling::ReuseLibraryRootNodeEntryCollection written;
+        ASSERT_TRUE(written.ReadLibraryData(true));
+        EXPECT_EQ(entries->GetRootNodeEntryCount(), written.GetRootNodeEntryCount());
+        if (c.outcome == RemoveLibraryCase::Application) {
+            // Only the current application goes: the root waits unlinked, out of the tree.
+            EXPECT_EQ(std::vector<ZEV::UString>{"KV_APP_DRAFTING"}, entries->GetRootNodeEntry(0)->GetApplicationTaskNames());
+            EXPECT_EQ(std::vector<ZEV::UString>{"KV_APP_DRAFTING"}, written.GetRootNodeEntry(0)->GetApplicationTaskNames());
+            EXPECT_EQ(nullptr, library->GetItem());
+            EXPECT_TRUE(ZEV::OM::OM_is_member_of_set(m_nav->GetUnlinkedRootNodes(), library));
+            EXPECT_EQ(std::vector<int>{-1},
+                      std::vector<int>(library->GetApplicationsRange().begin(), library->GetApplicationsRange().end()));
+        }
+        std::error_code ec;
+        fs::remove(kvhost::rootentries::SettingsFile(), ec);
     }
+}
+
+TEST_F(NodeTest, RemoveLibraryThatCannotWriteTheEntriesRemovesNothing) {
+    KRUNAVNode* root = Root();
+    ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* entries = m_nav->GetLibraryEntrySet();
+    entries->Empty();
+    entries->SetXmlFileName(ZEV::UString("/proc/kvhost-none/ReuseLibraryRootNodes.xml"));
+    ZEV::Tooling::ReuseLibraryRootNodeEntry entry;
+    entry.SetLibraryName("lib");
+    entry.SetLibraryPath("lib");
+    entry.SetCategoryType(2);
+    entry.AddApplicationTaskName("KV_APP_MODELING");
+    entries->AddRootNodeEntry(entry);
+    kvhost::treelist::UserSelect(Tree(), root->GetItem());
+    const int marks = kvhost::om::MarkCount();
+    kvhost::log::TakeNewLines();
+
+    // The row is not offered for a file that cannot be written ...
+    TL_menu_entry_s* menu = kvhost::treelist::OpenContextMenu(Tree(), TL_cell_t{root->GetItem(), 0});
+    ASSERT_NE(nullptr, menu);
+    bool offered = false;
+    for (int i = 0; menu[i].kind != TL_MENU_END; ++i)
+        if (menu[i].id == 56323) offered = !(menu[i].state & TL_MENU_STATE_UNAVAILABLE);
+    kvhost::treelist::CloseContextMenu(Tree());
+    EXPECT_FALSE(offered);
+    // ... and run all the same, the tree, the entries and the undo marks stay as they were.
+    ASSERT_TRUE(kvhost::treelist::RunCommand(Tree(), TL_cell_t{root->GetItem(), 0}, 56323));
+    EXPECT_EQ(1, entries->GetRootNodeEntryCount());
+    EXPECT_EQ(ZEV::UString("lib"), entries->GetRootNodeEntry(0)->GetLibraryName());
+    EXPECT_EQ(root, Root());
+    EXPECT_EQ(marks, kvhost::om::MarkCount());
+    EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find("no library was removed"));
+}
+
+TEST_F(NodeTest, TheLibraryMenuGreysRemoveWhileTheSessionTakesNoLibraryCommands) {
+    ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* entries = m_nav->GetLibraryEntrySet();
+    entries->SetXmlFileName(ZEV::UString(kvhost::rootentries::SettingsFile()));
+    kvtest::WriteFile(kvhost::rootentries::SettingsFile(), "<ReuseLibraryRootNodeEntryCollection/>");
+    auto state = [&] {
+        TL_menu_entry_s* menu = kvhost::treelist::OpenContextMenu(Tree(), TL_cell_t{Root()->GetItem(), 0});
+        int found = -1;
+        for (int i = 0; menu && menu[i].kind != TL_MENU_END; ++i)
+            if (menu[i].id == 56323) found = menu[i].state;
+        kvhost::treelist::CloseContextMenu(Tree());
+        return found;
+    };
+    EXPECT_EQ(0, state());
+    auto* session = dynamic_cast<ZEV::VQOpen::Session*>(JA_ask_unjournalled_interface("VQOpen.Session"));
+    ASSERT_NE(nullptr, session);
+    session->SetStateFlag(true);
+    EXPECT_EQ(TL_MENU_STATE_16 | TL_MENU_STATE_128, state());
+    std::error_code ec;
+    fs::remove(kvhost::rootentries::SettingsFile(), ec);
+}
+
+TEST_F(NodeTest, BuildByIndexDataToggledTwiceRestoresTheLibraryIcon) {
+    auto* root = static_cast<KRUNAVRootNode*>(Root());
+    MemberViewItem* item = ItemOf(root);
+    ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* entries = m_nav->GetLibraryEntrySet();
+    entries->Empty();
+    entries->SetXmlFileName(ZEV::UString(kvhost::rootentries::SettingsFile()));
+    ZEV::Tooling::ReuseLibraryRootNodeEntry entry;
+    entry.SetLibraryName("lib");
+    entry.SetLibraryPath("lib");
+    entries->AddRootNodeEntry(entry);
+    struct Step {
+        int flag;
+        const char* icon;
+    } steps[] = {{2, "index_tree_library"}, {0, "library"}};
+    for (const Step& step : steps) {
+        ASSERT_TRUE(kvhost::treelist::RunCommand(Tree(), TL_cell_t{root->GetItem(), 0}, 56402));
+        EXPECT_EQ(step.flag, item->GetMemberViewItemFlag());
+        EXPECT_STREQ(step.icon, root->GetRootNodeIcon());
+        EXPECT_EQ(step.icon, kvhost::treelist::LookOf(Tree(), root->GetItem()).icon);
+        EXPECT_EQ(0, kvhost::treelist::LookOf(Tree(), root->GetItem()).stateImage);
+        EXPECT_EQ(step.flag == 2, entries->GetRootNodeEntry(0)->GetBuildByIndexData());
+    }
+    // A library of its own icon shows the index state image instead.
+    root->SetRootNodeIcon("toolbox");
+    ASSERT_TRUE(kvhost::treelist::RunCommand(Tree(), TL_cell_t{root->GetItem(), 0}, 56402));
+    EXPECT_EQ(1000, kvhost::treelist::LookOf(Tree(), root->GetItem()).stateImage);
+    EXPECT_EQ("index_tree", kvhost::treelist::LookOf(Tree(), root->GetItem()).stateIcon);
+    std::error_code ec;
+    fs::remove(kvhost::rootentries::SettingsFile(), ec);
 }
 
 // ---- auto-refresh registrations ---------------------------------------------------------------

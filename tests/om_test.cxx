@@ -219,6 +219,120 @@ TEST_F(OM, UndoHandlerRunsWhenCreationIsUndone) {
     EXPECT_EQ(1, calls);
 }
 
+// An object made under a mark and changed under a later one that is then
+// undone or folded into the first is backed up once: a second backup would be
+// read after undoing the first mark frees the object.
+TEST_F(OM, ALaterMarkUndoneOrFoldedLeavesOneBackupUnderTheFirst) {
+    enum How { UndoLater, DeleteLater, ResetToFirst };
+    for (How how : {UndoLater, DeleteLater, ResetToFirst}) {
+        SCOPED_TRACE(how);
+        kvhost::om::DeleteAllObjects();
+        FixtureBase* kept = FixtureBaseFactory::Create();
+        UNDO_mark_id_t a = Mark("first");
+        FixtureBase* made = FixtureBaseFactory::Create();
+        tag_t madeTag = made->Tag();
+        made->SetName("one");
+        kept->SetCount(1);
+        UNDO_mark_id_t b = Mark("later");
+        made->SetName("two");
+        made->SetNthValue(0, 5);
+        kept->SetCount(2);
+        kept->SetNthValue(0, 5);
+        int rc = how == UndoLater     ? UNDO_KV_undo_to_last_mark()
+                 : how == DeleteLater ? UNDO_KV_delete_mark(b)
+                                      : UNDO_KV_reset_mark_list("first");
+        ASSERT_EQ(0, rc);
+        ASSERT_EQ(1, kvhost::om::MarkCount());
+        std::size_t records = kvhost::om::RecordCount();
+        made->SetName("three");
+        made->SetNthValue(0, 6);
+        kept->SetCount(3);
+        kept->SetNthValue(0, 6);
+        EXPECT_EQ(records, kvhost::om::RecordCount());   // all of them already backed up under the first mark
+        ASSERT_EQ(0, UNDO_KV_undo_to_mark(a));
+        EXPECT_EQ(nullptr, TAG_ask_pointer_of_tag(madeTag));
+        EXPECT_EQ(7, kept->GetCount());
+        EXPECT_EQ(0, kept->GetNumValues());
+        // Undone, the first mark backs them up afresh.
+        kept->SetCount(4);
+        EXPECT_EQ(1u, kvhost::om::RecordCount());
+    }
+}
+
+// Undoing the deletion of an owner brings back what it owns and the ownership,
+// so deleting the owner again deletes them again.
+TEST_F(OM, UndoingAnOwnersDeletionBringsItsOwnershipBack) {
+    struct Case {
+        const char* kind;
+        Object* (*make)(Object* owner);
+    };
+    const Case cases[] = {
+        {"set", [](Object* o) -> Object* { return OM_create_set(o); }},
+        {"tag set", [](Object* o) -> Object* { return TagSetFactory::object(o); }},
+        {"string map", [](Object* o) -> Object* { return ZEV::OM_string_object_mapFactory::create(o); }},
+        {"one-to-many map", [](Object* o) -> Object* { return ZEV::OM_create_one2many_tag_object_map(o); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        for (bool withMark : {false, true}) {
+            FixtureBase* owner = FixtureBaseFactory::Create();
+            tag_t owned = c.make(owner)->Tag();
+            UNDO_mark_id_t m = Mark();
+            OM_delete_object(owner);
+            EXPECT_EQ(nullptr, TAG_ask_pointer_of_tag(owned));
+            ASSERT_EQ(0, UNDO_KV_undo_to_last_mark());
+            ASSERT_NE(nullptr, TAG_ask_pointer_of_tag(owned));
+            if (withMark) m = Mark();
+            OM_delete_object(owner);
+            EXPECT_EQ(nullptr, TAG_ask_pointer_of_tag(owned));
+            if (withMark) UNDO_KV_delete_mark(m);
+        }
+    }
+}
+
+// Undo leaves exempt objects as they are, so when it takes back the creation
+// of an object they refer to, they let go of it as of a deleted one.
+TEST_F(OM, ExemptHoldersLetGoOfAnObjectWhoseCreationIsUndone) {
+    struct Case {
+        const char* how;
+        Object* (*holder)();
+        void (*refer)(Object* holder, FixtureBase* target);
+        bool (*holds)(Object* holder);
+    };
+    auto fixture = []() -> Object* { return FixtureBaseFactory::Create(); };
+    const Case cases[] = {
+        {"partner", fixture,
+         [](Object* h, FixtureBase* t) { reinterpret_cast<FixtureBase*>(h)->SetPartner(t); },
+         [](Object* h) { return reinterpret_cast<FixtureBase*>(h)->GetPartner() != nullptr; }},
+        {"item", fixture,
+         [](Object* h, FixtureBase* t) { reinterpret_cast<FixtureBase*>(h)->SetNthItem(0, t); },
+         [](Object* h) { return reinterpret_cast<FixtureBase*>(h)->GetNumItems() != 0; }},
+        {"tag", fixture,
+         [](Object* h, FixtureBase* t) { reinterpret_cast<FixtureBase*>(h)->SetNthTag(0, t->Tag()); },
+         [](Object* h) { return reinterpret_cast<FixtureBase*>(h)->GetNumTags() != 0; }},
+        {"set member", []() -> Object* { return OM_create_set(nullptr); },
+         [](Object* h, FixtureBase* t) { OM_insert_into_set(static_cast<Set*>(h), t); },
+         [](Object* h) { return OM_sizeof_set(static_cast<Set*>(h)) != 0; }},
+        {"map value", []() -> Object* { return ZEV::OM_string_object_mapFactory::create(nullptr); },
+         [](Object* h, FixtureBase* t) { static_cast<ZEV::OM_string_object_map*>(h)->Insert("k", t); },
+         [](Object* h) { return static_cast<ZEV::OM_string_object_map*>(h)->Size() != 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Object* holder = c.holder();
+        holder->SetStatus(holder->Status() | 4);
+        UNDO_mark_id_t m = Mark();
+        FixtureBase* target = FixtureBaseFactory::Create();
+        tag_t t = target->Tag();
+        c.refer(holder, target);
+        ASSERT_TRUE(c.holds(holder));
+        ASSERT_EQ(0, UNDO_KV_undo_to_mark(m));
+        EXPECT_EQ(nullptr, TAG_ask_pointer_of_tag(t));
+        EXPECT_FALSE(c.holds(holder));
+        UNDO_KV_delete_mark(m);
+    }
+}
+
 TEST_F(OM, CascadeRunsMostDerivedFirst) {
     FixtureDerived* d = FixtureDerivedFactory::Create(0);
     OM_delete_object(d);

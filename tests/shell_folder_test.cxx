@@ -44,7 +44,8 @@ TEST_F(ShellFolderTest, TheSampleLibraryShowsItsSubFoldersAndShortcutTargetsInOr
               "  . Fasteners\n"
               "  + Fixtures\n"
               "  . Scripts\n"
-              "  . shared_parts\n",
+              "  . shared_parts\n"
+              "  . Templates\n",
               r.out);
 }
 
@@ -59,7 +60,8 @@ TEST_F(ShellFolderTest, SubFoldersOpenAndALibraryWithoutItsFolderStaysEmpty) {
                                             "    . Clamps\n"
                                             "    . Locators\n"
                                             "  . Scripts\n"
-                                            "  . shared_parts\n"))
+                                            "  . shared_parts\n"
+                                            "  . Templates\n"))
         << r.out;
     EXPECT_NE(std::string::npos, r.out.find(". Missing\n")) << r.out;
     // The shell stores the library folder as an absolute path.

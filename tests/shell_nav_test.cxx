@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -35,6 +39,25 @@ TEST(ShellNavigator, CommandsNeedingTheNavigatorOrANodeReportErrors) {
         EXPECT_EQ(2, r.status) << c.commands;
         EXPECT_NE(std::string::npos, r.out.find(c.error)) << c.commands << "\n" << r.out;
     }
+}
+
+// The navigator a close took away comes back with undo, and works.
+TEST(ShellNavigator, UndoOfACloseShowsTheLibraryAgain) {
+    const fs::path home = fs::path(::testing::TempDir()) / "nav-undo-close";
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const char* previous = std::getenv("KVHOST_HOME");
+    const std::string before = previous ? previous : "";
+    setenv("KVHOST_HOME", home.c_str(), 1);
+    ASSERT_EQ(0, Shell(std::string("library add Examples ") + KVHOST_SOURCE_DIR + "/examples/library").status);
+    const std::string members = "page 1 of 1, 3 members\n1\thex_bolt_m6x20\t0\tMemberViewContainerItem\n";
+    for (const char* history : {"open; close; undo; open; tree", "open; close; undo; tree", "open; close; open; undo; tree"}) {
+        ShellRun r = Shell(history + std::string("; select Examples/Fasteners; members"));
+        EXPECT_EQ(0, r.status) << history << "\n" << r.out;
+        EXPECT_EQ(0u, r.out.find("+ Examples\n" + members)) << history << "\n" << r.out;
+    }
+    if (previous) setenv("KVHOST_HOME", before.c_str(), 1);
+    else unsetenv("KVHOST_HOME");
 }
 
 TEST(ShellNavigator, LibraryAddListsALibraryOnce) {

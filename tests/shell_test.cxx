@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,6 +58,31 @@ TEST(Shell, ErrorsNameTheLineAndTheRunEndsWithStatusTwo) {
         ShellRun r = Shell(c.script);
         EXPECT_EQ(2, r.status) << c.script;
         EXPECT_NE(std::string::npos, r.out.find(c.message)) << c.script << "\n" << r.out;
+    }
+}
+
+// -c text is split into commands and words by one set of rules, and every command
+// runs or is reported: the unknown command names show how the words came out.
+TEST(Shell, CommandsAndWordsFollowOneSetOfRules) {
+    const struct {
+        const char* script;
+        std::vector<std::string> errors;   // in order; nothing else is printed
+    } cases[] = {
+        {R"("a\"b"; frob)", {"line 1: unknown command 'a\"b'", "line 2: unknown command 'frob'"}},
+        {R"("a;b"; c\;d; e\"f)", {"line 1: unknown command 'a;b'", "line 2: unknown command 'c;d'",
+                                  "line 3: unknown command 'e\"f'"}},
+        {R"(log # a comment; frob "x y" #; "" z)", {"line 2: unknown command 'frob'", "line 3: unknown command ''"}},
+        {"log;; \"# not a comment\"", {"line 3: unknown command '# not a comment'"}},
+        // An open quote takes the rest with it: that command is an error, never run.
+        {R"(log; frob "a; quit)", {"line 2: unterminated quote"}},
+        {R"(log; "abc)", {"line 2: unterminated quote"}},
+    };
+    for (const auto& c : cases) {
+        ShellRun r = Shell(c.script);
+        EXPECT_EQ(2, r.status) << c.script;
+        std::string want;
+        for (const std::string& e : c.errors) want += "error: " + e + "\n";
+        EXPECT_EQ(want, r.out) << c.script;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
 #include "navigator/ToolingUI_KRUNAVModuleRoot.hxx"
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
+#include "navigator/krunav_library_order.hxx"
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_startup.hxx"
 
@@ -336,6 +337,21 @@ TEST_F(TerminateTest, ShutsDownWithANavigator) {
     EXPECT_EQ(1, kvhost::session::CadenasExitCount());
     EXPECT_FALSE(ZEV::OM::OM_valid_pointer(nav));
     EXPECT_EQ("Close Reuse Library", kvhost::om::LastMarkName());
+}
+
+TEST_F(TerminateTest, SavesTheLibraryOrderOfTheNavigator) {
+    KRUNAVNav* nav = Navigator();
+    const std::string file = kvhost::settings::HomeDir() + "/ReuseLibraryRootNodes.xml";
+    nav->GetLibraryEntrySet()->SetXmlFileName(ZEV::UString(file));
+    const ZEV::ToolingUI::KRUNAV_library_order_t order{{ZEV::UString("B"), {}}, {ZEV::UString("A"), {}}};
+    *nav->GetLibraryRootNodeOrder() = order;
+    nav->SetIsDefaultLibraryOrder(false);
+
+    kvhost::session::FireTerminate();
+
+    ZEV::ToolingUI::KRUNAV_library_order_t saved;
+    ASSERT_EQ(0, KURNAV_read_library_order(ZEV::UString(file), saved));
+    EXPECT_EQ(order, saved);
 }
 
 TEST_F(TerminateTest, WithoutNavigatorStillExportsDeletesAndExits) {

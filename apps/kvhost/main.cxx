@@ -5,6 +5,8 @@
 
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/om.hxx>
+#include <kvhost/core/session.hxx>
+#include <kvhost/reuse/designlib.hxx>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -77,6 +79,8 @@ int main(int argc, char** argv) {
         std::cerr << "error: registering the object-model schemas: " << e.what() << "\n";
         return 2;
     }
+    // The host loads its companion libraries before it starts the Reuse Library.
+    kvhost::designlib::Load();
     shell.Startup();
 
     if (haveScript) {
@@ -89,6 +93,17 @@ int main(int argc, char** argv) {
     }
     if (haveInline) shell.RunInline(inline_cmds);
     if (!haveScript && !haveInline) shell.RunStream(std::cin);
+    // The host ends as it ends a session: the loaded library is told it terminates.
+    bool terminateFailed = false;
+    if (loadLibrary) {
+        try {
+            kvhost::session::FireTerminate();
+        } catch (const std::exception& e) {
+            std::cout.flush();
+            std::cerr << "error: terminate: " << e.what() << "\n";
+            terminateFailed = true;
+        }
+    }
     std::cout.flush();
-    return shell.Failed() ? 2 : 0;
+    return shell.Failed() || terminateFailed ? 2 : 0;
 }

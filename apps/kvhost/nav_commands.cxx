@@ -1,11 +1,21 @@
 // Library and navigator commands: add a folder library, show and close the
-// navigator, print its tree, and click on its nodes as the user does.
+// navigator, print its tree, click on its nodes, open their context menus and
+// pick commands from them, and drag library roots, as the user does.
 #include "shell.hxx"
 
-#include <kvhost/ui/nav.hxx>
+#include <kvhost/core/session.hxx>
+#include <kvhost/core/user.hxx>
 #include <kvhost/reuse/rootentries.hxx>
+#include <kvhost/ui/dynpop.hxx>
+#include <kvhost/ui/memberview.hxx>
+#include <kvhost/ui/menu.hxx>
+#include <kvhost/ui/nav.hxx>
 #include <kvhost/ui/treelist.hxx>
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -59,11 +69,198 @@ TL_item_s* Find(TL_tree_list* tree, TL_item_s* parent, const std::vector<std::st
     return TL_null_item;
 }
 
+TL_item_s* NodeAt(TL_tree_list* tree, const std::string& path) {
+    TL_item_s* item = path.empty() ? TL_null_item : Find(tree, TL_null_item, Split(path), 0);
+    if (!item) throw CommandError("no node '" + path + "' in the navigator");
+    return item;
+}
+
 TL_item_s* Resolve(TL_tree_list* tree, const Args& a, const char* usage) {
     if (a.size() != 1 || a[0].empty()) throw CommandError(std::string("usage: ") + usage);
-    TL_item_s* item = Find(tree, TL_null_item, Split(a[0]), 0);
-    if (!item) throw CommandError("no node '" + a[0] + "' in the navigator");
-    return item;
+    return NodeAt(tree, a[0]);
+}
+
+int Integer(const std::string& text) {
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || value < INT_MIN || value > INT_MAX)
+        throw CommandError("not a number: '" + text + "'");
+    return static_cast<int>(value);
+}
+
+// ---- menus as the user sees them ---------------------------------------------------------
+//
+// One row a line: two spaces per cascade depth, the command id, a tab, the label,
+// and a tab and "off" for a greyed row; a separator is "-"; a row the menu makes
+// unavailable (64) is not shown, nor is a hidden popup entry.
+
+// A label as shown: without the "##NN" the host reads as the row's icon number.
+std::string Shown(const char* label) {
+    std::string text = label ? label : "";
+    if (text.size() >= 4 && text[0] == '#' && text[1] == '#' && std::isdigit(static_cast<unsigned char>(text[2])) &&
+        std::isdigit(static_cast<unsigned char>(text[3])))
+        text.erase(0, 4);
+    return text;
+}
+
+void PrintRows(std::ostream& out, const TL_menu_entry_s* rows, int depth) {
+    if (!rows || depth > TL_MENU_MAX_DEPTH) return;
+    const std::string indent(static_cast<std::size_t>(2 * depth), ' ');
+    for (int i = 0; i < TL_MENU_MAX_ROWS && rows[i].kind != TL_MENU_END; ++i) {
+        const TL_menu_entry_s& row = rows[i];
+        if (row.state & TL_MENU_STATE_UNAVAILABLE) continue;
+        if (row.kind == TL_MENU_SEPARATOR) {
+            out << indent << "-\n";
+            continue;
+        }
+        out << indent << row.id << '\t' << Shown(row.label)
+            << ((row.state & TL_MENU_STATE_16) ? "\toff" : "") << '\n';
+        if (row.kind == TL_MENU_CASCADE) PrintRows(out, row.sub_menu, depth + 1);
+    }
+}
+
+void PrintPopup(std::ostream& out, const DYN_POP_manager_list_s* list, int depth) {
+    if (!list || depth > TL_MENU_MAX_DEPTH) return;
+    const std::string indent(static_cast<std::size_t>(2 * depth), ' ');
+    for (const DYN_POP_item_s* item : list->items) {
+        if (item->state & DYN_POP_STATE_HIDDEN) continue;
+        if (item->item_type == DYN_POP_ITEM_SEPARATOR) {
+            out << indent << "-\n";
+            continue;
+        }
+        out << indent << (item->name ? item->name : "") << '\t' << Shown(item->label)
+            << ((item->state & DYN_POP_STATE_INSENSITIVE) ? "\toff" : "") << '\n';
+        if (item->item_type == DYN_POP_ITEM_CASCADE) PrintPopup(out, item->sub_list, depth + 1);
+    }
+}
+
+// The item row of the command, in the table or a sub-menu; null when none.
+const TL_menu_entry_s* FindRow(const TL_menu_entry_s* rows, int id, int depth) {
+    if (!rows || depth > TL_MENU_MAX_DEPTH) return nullptr;
+    for (int i = 0; i < TL_MENU_MAX_ROWS && rows[i].kind != TL_MENU_END; ++i) {
+        if (rows[i].kind == TL_MENU_ITEM && rows[i].id == id) return &rows[i];
+        if (rows[i].kind == TL_MENU_CASCADE)
+            if (const TL_menu_entry_s* found = FindRow(rows[i].sub_menu, id, depth + 1)) return found;
+    }
+    return nullptr;
+}
+
+// What the menu holds of the command: nothing, a greyed or unavailable row, or one
+// the user can pick.
+enum class Offer { None, Greyed, Offered };
+Offer OfferOf(const TL_menu_entry_s* rows, int id) {
+    const TL_menu_entry_s* row = FindRow(rows, id, 0);
+    if (!row || (row->state & TL_MENU_STATE_UNAVAILABLE)) return Offer::None;
+    return (row->state & TL_MENU_STATE_16) ? Offer::Greyed : Offer::Offered;
+}
+Offer OfferOf(DYN_POP_item_s* item) {
+    if (!item || (item->state & DYN_POP_STATE_HIDDEN) || item->item_type == DYN_POP_ITEM_SEPARATOR ||
+        item->item_type == DYN_POP_ITEM_CASCADE)
+        return Offer::None;
+    return (item->state & DYN_POP_STATE_INSENSITIVE) ? Offer::Greyed : Offer::Offered;
+}
+
+// The message boxes and dialogs shown since the transcript had `from` entries,
+// one "notice TITLE: TEXT" line each.
+void PrintNotices(std::ostream& out, std::size_t from) {
+    const std::vector<kvhost::user::Shown> shown = kvhost::user::Transcript();
+    for (std::size_t i = from; i < shown.size(); ++i) {
+        std::string text = shown[i].text;
+        for (char& c : text)
+            if (c == '\n') c = ' ';
+        out << "notice " << shown[i].title << (text.empty() ? "" : ": " + text) << '\n';
+    }
+}
+
+// Where a menu opens: a node of the navigator, its background, or a shown member.
+struct MenuPlace {
+    TL_tree_list* tree = nullptr;
+    TL_cell_t cell;   // no item: the background
+    ZEV::ToolingUI::MemberViewWidget* widget = nullptr;
+    int member = 0;   // the member's position, with a widget
+    std::string name;   // for messages
+};
+
+MenuPlace Member(const std::string& position) {
+    MenuPlace place;
+    place.widget = kvhost::memberview::CurrentWidget();
+    if (!place.widget || !place.widget->Client())
+        throw CommandError("no member view is shown (use 'open' and 'select PATH')");
+    place.member = Integer(position);
+    if (!place.widget->ItemAt(place.member)) throw CommandError("no member " + position + " is shown");
+    place.name = "member " + position;
+    return place;
+}
+
+MenuPlace Node(const std::string& path) {
+    MenuPlace place;
+    place.tree = ShownTree();
+    if (!path.empty()) place.cell.item = NodeAt(place.tree, path);
+    place.name = path.empty() ? "the navigator" : "'" + path + "'";
+    return place;
+}
+
+// The menu a right click opens there: the rows it answers and a popup it shows
+// itself. The rows stay with their owner until Close.
+struct OpenMenu {
+    MenuPlace place;
+    TL_menu_entry_s* rows = nullptr;
+    void Close() {
+        if (place.widget && rows) place.widget->Client()->FreeMenu(rows);
+        else if (place.tree) kvhost::treelist::CloseContextMenu(place.tree);
+        rows = nullptr;
+        kvhost::dynpop::ClosePopup();
+    }
+};
+
+OpenMenu Open(const MenuPlace& place) {
+    kvhost::dynpop::ClosePopup();
+    OpenMenu menu{place};
+    if (place.widget)
+        menu.rows = place.widget->Client()->ItemMenu(place.widget->ItemAt(place.member));
+    else
+        menu.rows = kvhost::treelist::OpenContextMenu(place.tree, place.cell);
+    return menu;
+}
+
+void ShowMenu(Shell& s, const MenuPlace& place) {
+    OpenMenu menu = Open(place);
+    PrintRows(s.Out(), menu.rows, 0);
+    PrintPopup(s.Out(), kvhost::dynpop::ShownPopup(), 0);
+    menu.Close();
+}
+
+void RunMenuCommand(Shell& s, const MenuPlace& place, const std::string& idText) {
+    const int id = Integer(idText);
+    const std::size_t notices = kvhost::user::Transcript().size();
+    OpenMenu menu = Open(place);
+    DYN_POP_item_s* entry = kvhost::dynpop::FindShown(idText.c_str());
+    const Offer row = OfferOf(menu.rows, id);
+    const Offer popup = OfferOf(entry);
+    if (row != Offer::Offered && popup != Offer::Offered) {
+        menu.Close();
+        PrintNotices(s.Out(), notices);
+        if (row == Offer::Greyed || popup == Offer::Greyed)
+            throw CommandError("command " + idText + " is greyed in the menu of " + place.name);
+        throw CommandError("the menu of " + place.name + " holds no command " + idText);
+    }
+    bool ran = true;
+    if (row == Offer::Offered && place.widget) {
+        menu.Close();
+        ran = place.widget->Command(place.member, id);
+    } else if (row == Offer::Offered) {
+        ran = kvhost::treelist::ChooseMenuCommand(place.tree, id);
+        kvhost::dynpop::ClosePopup();
+    } else {
+        if (place.widget) place.widget->Client()->FreeMenu(menu.rows);
+        else kvhost::treelist::CloseContextMenu(place.tree);
+        ran = kvhost::dynpop::ChooseShown(entry);
+        if (!ran) kvhost::dynpop::ClosePopup();
+    }
+    PrintNotices(s.Out(), notices);
+    if (!ran) throw CommandError("command " + idText + " could not be picked");
+    s.Out() << "ran " << id << '\n';
 }
 
 }  // namespace
@@ -80,7 +277,8 @@ void AddNavigatorCommands(Shell& sh) {
                    std::filesystem::path p = std::filesystem::absolute(path).lexically_normal();
                    path = p.has_filename() ? p.string() : p.parent_path().string();
                }
-               if (!kvhost::rootentries::AddFolderLibrary(a[0], path))
+               // As the host's own dialog adds it: for the current application.
+               if (!kvhost::rootentries::AddFolderLibrary(a[0], path, APP_ask_current_app_name().str()))
                    throw CommandError("cannot add library '" + a[0] + "' (see 'log')");
            });
     sh.Add("open", "open", "show the Reuse Library navigator (built on first use)", [](Shell&, const Args& a) {
@@ -114,6 +312,37 @@ void AddNavigatorCommands(Shell& sh) {
         TL_tree_list* tree = ShownTree();
         kvhost::treelist::UserSelect(tree, Resolve(tree, a, "select PATH"));
     });
+    sh.Add("menu", "menu [PATH | member N]",
+           "print the context menu of the node at PATH, of the shown member N, or of the navigator background: "
+           "one row a line, two spaces per cascade depth, id, tab, label (tab 'off' when greyed); '-' a separator",
+           [](Shell& s, const Args& a) {
+               if (a.size() == 2 && a[0] == "member") return ShowMenu(s, Member(a[1]));
+               if (a.size() > 1 || (a.size() == 1 && a[0].empty())) throw CommandError("usage: menu [PATH | member N]");
+               ShowMenu(s, Node(a.empty() ? std::string() : a[0]));
+           });
+    sh.Add("command", "command [PATH | member N] ID",
+           "pick command ID from the context menu of the node at PATH, of the shown member N, or of the navigator "
+           "background (prints 'ran ID'; message boxes shown meanwhile print as 'notice TITLE: TEXT')",
+           [](Shell& s, const Args& a) {
+               if (a.size() == 3 && a[0] == "member") return RunMenuCommand(s, Member(a[1]), a[2]);
+               if (a.empty() || a.size() > 2 || (a.size() == 2 && a[0].empty()))
+                   throw CommandError("usage: command [PATH | member N] ID");
+               RunMenuCommand(s, Node(a.size() == 2 ? a[0] : std::string()), a.back());
+           });
+    sh.Add("move", "move ROOT TARGET [above|below]",
+           "drag the library root ROOT onto the root TARGET and drop it above (default) or below it",
+           [](Shell&, const Args& a) {
+               if (a.size() < 2 || a.size() > 3 || (a.size() == 3 && a[2] != "above" && a[2] != "below"))
+                   throw CommandError("usage: move ROOT TARGET [above|below]");
+               TL_tree_list* tree = ShownTree();
+               TL_item_s* root = NodeAt(tree, a[0]);
+               TL_item_s* target = NodeAt(tree, a[1]);
+               if (TL_ask_parent_item(tree, root) || TL_ask_parent_item(tree, target))
+                   throw CommandError("move takes library roots: '" + a[0] + "' onto '" + a[1] + "'");
+               const int where = a.size() == 3 && a[2] == "below" ? TL_drop_below : TL_drop_above;
+               if (!kvhost::treelist::UserDrop(tree, {root}, TL_cell_t{target, 0}, where))
+                   throw CommandError("the navigator does not drop '" + a[0] + "' onto '" + a[1] + "'");
+           });
 }
 
 }  // namespace kvshell

@@ -1,21 +1,27 @@
-// Part commands: make a new work part, open a part file as the work part, and show
-// the work part with its components as the user sees them in the assembly.
+// Part commands: make a new work part, open a part file as the work part, show the
+// work part with its components and features as the user sees them, and save it.
 #include "shell.hxx"
 
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/assyui.hxx>
+#include <kvhost/model/partops.hxx>
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/ui/ddm.hxx>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <ostream>
 #include <string>
+#include <system_error>
 
 namespace kvshell {
 
 namespace {
 
-constexpr const char* kUsage = "part new NAME | part open FILE | part show";
+constexpr const char* kUsage = "part new NAME | part open FILE | part show | part save";
 
 void Show(Shell& s) {
     const tag_t work = CONTEXT_ask_work_part();
@@ -26,13 +32,38 @@ void Show(Shell& s) {
         s.Out() << "  " << c.name << "\t(" << c.position[0] << ", " << c.position[1] << ", " << c.position[2]
                 << ")\n";
     }
+    for (const auto& f : part->data.features) s.Out() << "  feature\t" << f.name << '\t' << f.type << '\n';
 }
 
+// Saves the work part to its file as the host's save does; a failed save leaves the file as it was.
+void Save(Shell& s) {
+    const tag_t work = CONTEXT_ask_work_part();
+    const kvhost::assembly::LoadedPart* part = kvhost::assembly::Find(work);
+    if (!part) throw CommandError("no work part (use 'part new NAME' or 'part open FILE')");
+    const std::string file = part->file;
+    PART_save_failures_s failures;
+    const int code = PART_save(work, &failures, 50);
+    PART_free_save_failures(&failures);
+    if (code != 0) throw CommandError("cannot save " + file + " (error " + std::to_string(code) + "; see 'log')");
+    s.Out() << "saved " << file << "\n";
+}
+
+// A finite number: nan and inf place nothing anywhere.
 double Coordinate(const std::string& text) {
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0') throw CommandError("not a number: " + text);
+    if (text.empty() || *end != '\0' || !std::isfinite(value)) throw CommandError("not a number: " + text);
     return value;
+}
+
+// A tag is a whole number of 32 bits, checked before it is converted.
+tag_t Tag(const std::string& text) {
+    std::uint64_t value = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value);
+    if (text.empty() || error != std::errc() || end != last || value > std::numeric_limits<tag_t>::max())
+        throw CommandError("not a tag: " + text);
+    return static_cast<tag_t>(value);
 }
 
 constexpr const char* kDropUsage = "drop X Y Z | drop krx FILE [X Y Z]";
@@ -43,9 +74,7 @@ SEL_selected_object_s EventAt(const Args& a, std::size_t first) {
     SEL_selected_object_s event;
     for (std::size_t i = 0; i < 3; ++i) event.position[i] = Coordinate(a[first + i]);
     if (a.size() > first + 3) {
-        const double tag = Coordinate(a[first + 3]);
-        if (tag < 0 || tag != static_cast<double>(static_cast<tag_t>(tag))) throw CommandError("not a tag: " + a[first + 3]);
-        event.object = static_cast<tag_t>(tag);
+        event.object = Tag(a[first + 3]);
         event.entityType = ES_ask_entity_type(event.object);
     }
     return event;
@@ -102,7 +131,8 @@ void PlayDragStep(Shell& s, const Args& a) {
 void AddPartCommands(Shell& sh) {
     sh.Add("part", kUsage,
            "new: create NAME.prt in $KVHOST_HOME/parts as the work part; open: load FILE as the work part; "
-           "show: the work part, then its components with name and position",
+           "show: the work part, then its components with name and position, then its features with type; "
+           "save: write the work part to its file",
            [](Shell& s, const Args& a) {
                if (a.empty()) throw CommandError(std::string("usage: ") + kUsage);
                std::string error;
@@ -112,6 +142,8 @@ void AddPartCommands(Shell& sh) {
                    if (!kvhost::assembly::OpenPart(a[1], &error)) throw CommandError(error);
                } else if (a[0] == "show" && a.size() == 1) {
                    Show(s);
+               } else if (a[0] == "save" && a.size() == 1) {
+                   Save(s);
                } else {
                    throw CommandError(std::string("usage: ") + kUsage);
                }

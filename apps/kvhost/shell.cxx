@@ -13,29 +13,46 @@
 
 namespace kvshell {
 
-Args Tokenize(const std::string& line) {
-    Args out;
-    std::string cur;
-    bool inWord = false, quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
-        if (c == '\\' && i + 1 < line.size()) {
-            cur += line[++i];
+std::vector<Lexed> SplitCommands(const std::string& text) {
+    std::vector<Lexed> out(1);
+    std::string word;
+    bool inWord = false, quoted = false, comment = false;
+    auto endWord = [&] {
+        if (inWord) out.back().words.push_back(word);
+        word.clear();
+        inWord = false;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (comment) {
+            if (c == ';' || c == '\n') {
+                comment = false;
+                out.emplace_back();
+            }
+        } else if (c == '\\' && i + 1 < text.size()) {
+            word += text[++i];
             inWord = true;
         } else if (c == '"') {
             quoted = !quoted;
             inWord = true;
-        } else if (!quoted && (c == ' ' || c == '\t')) {
-            if (inWord) out.push_back(cur);
-            cur.clear();
-            inWord = false;
+        } else if (quoted) {
+            word += c;
+        } else if (c == ' ' || c == '\t' || c == '\r') {
+            endWord();
+        } else if (c == ';' || c == '\n') {
+            endWord();
+            out.emplace_back();
+        } else if (c == '#') {
+            endWord();
+            comment = true;
         } else {
-            cur += c;
+            word += c;
             inWord = true;
         }
     }
-    if (quoted) throw CommandError("unterminated quote");
-    if (inWord) out.push_back(cur);
+    // The quote swallowed the rest: that command is an error, never run in part.
+    if (quoted) out.back().error = "unterminated quote";
+    else endWord();
     return out;
 }
 
@@ -44,6 +61,7 @@ Shell::Shell() {
     AddNavigatorCommands(*this);
     AddMemberCommands(*this);
     AddPartCommands(*this);
+    AddSearchCommands(*this);
 }
 
 void* Shell::Symbol(const char* name) const { return m_library ? dlsym(m_library, name) : nullptr; }
@@ -68,12 +86,10 @@ void Shell::Add(const std::string& name, std::string usage, std::string help, Ha
 
 std::ostream& Shell::Out() { return std::cout; }
 
-bool Shell::RunLine(const std::string& raw, int lineNo) {
-    std::string line = raw;
-    if (auto hash = line.find('#'); hash != std::string::npos && line.find('"') == std::string::npos)
-        line.resize(hash);
+bool Shell::RunCommand(const Lexed& command, int number) {
     try {
-        Args words = Tokenize(line);
+        if (!command.error.empty()) throw CommandError(command.error);
+        const Args& words = command.words;
         if (words.empty()) return true;
         // Two-word commands ("library add", "part new") are looked up first.
         auto it = m_commands.end();
@@ -92,31 +108,32 @@ bool Shell::RunLine(const std::string& raw, int lineNo) {
         return true;
     } catch (const CommandError& e) {
         std::cout.flush();
-        std::cerr << "error: line " << lineNo << ": " << e.what() << "\n";
+        std::cerr << "error: line " << number << ": " << e.what() << "\n";
     } catch (const ZEV::Error::Internal& e) {
         std::cout.flush();
-        std::cerr << "error: line " << lineNo << ": internal error: " << e.what() << "\n";
+        std::cerr << "error: line " << number << ": internal error: " << e.what() << "\n";
     } catch (const std::exception& e) {
         std::cout.flush();
-        std::cerr << "error: line " << lineNo << ": " << e.what() << "\n";
+        std::cerr << "error: line " << number << ": " << e.what() << "\n";
     }
     m_failed = true;
     return false;
 }
 
+bool Shell::RunLine(const std::string& line, int lineNo) {
+    bool ok = true;
+    for (const Lexed& command : SplitCommands(line)) {
+        if (m_quit) break;
+        ok = RunCommand(command, lineNo) && ok;
+    }
+    return ok;
+}
+
 void Shell::RunInline(const std::string& text) {
-    std::string cur;
-    bool quoted = false;
     int n = 0;
-    for (std::size_t i = 0; i <= text.size() && !m_quit; ++i) {
-        char c = i < text.size() ? text[i] : ';';
-        if (c == '"') quoted = !quoted;
-        if (c == ';' && !quoted) {
-            RunLine(cur, ++n);
-            cur.clear();
-        } else {
-            cur += c;
-        }
+    for (const Lexed& command : SplitCommands(text)) {
+        if (m_quit) break;
+        RunCommand(command, ++n);
     }
 }
 

@@ -17,6 +17,12 @@ public:
 
 using Args = std::vector<std::string>;
 
+// One command of a script: its words, or why it could not be read.
+struct Lexed {
+    Args words;
+    std::string error;
+};
+
 class Shell {
 public:
     using Handler = std::function<void(Shell&, const Args&)>;
@@ -35,30 +41,36 @@ public:
     void Startup();
 
     void Add(const std::string& name, std::string usage, std::string help, Handler run);
-    void RunInline(const std::string& text);     // commands separated by ';'
-    void RunStream(std::istream& in);            // one command a line; '#' starts a comment
+    void RunInline(const std::string& text);     // numbered one by one
+    void RunStream(std::istream& in);            // numbered by line
     bool Failed() const { return m_failed; }
     bool Quitting() const { return m_quit; }
     void Quit() { m_quit = true; }
     std::ostream& Out();
     const std::map<std::string, Command>& Commands() const { return m_commands; }
 
-    // Runs one command line; returns false on error (already reported).
+    // Runs the commands of one line; returns false on an error (already reported).
     bool RunLine(const std::string& line, int lineNo);
 
 private:
+    bool RunCommand(const Lexed& command, int number);
     std::map<std::string, Command> m_commands;
     void* m_library = nullptr;
     bool m_failed = false;
     bool m_quit = false;
 };
 
-// Splits a command line into words; double quotes group, backslash escapes.
-Args Tokenize(const std::string& line);
+// Splits a script into commands and each command into words, by one set of rules:
+// ';' and new lines end a command and blanks a word, except inside double quotes;
+// a backslash takes the next character as it is (also a quote, ';' or '#'); '#'
+// outside quotes starts a comment that runs to the end of the command. A quote left
+// open makes the last command an error.
+std::vector<Lexed> SplitCommands(const std::string& text);
 // Command groups, each in its own file.
 void AddBasicCommands(Shell& shell);
 void AddNavigatorCommands(Shell& shell);   // nav_commands.cxx
 void AddMemberCommands(Shell& shell);      // member_commands.cxx
 void AddPartCommands(Shell& shell);        // part_commands.cxx
+void AddSearchCommands(Shell& shell);      // search_commands.cxx
 
 }  // namespace kvshell

@@ -77,6 +77,7 @@ void Init() {
     std::atexit(RemoveScratch);
     kvhost::settings::SetEnv("KVHOST_HOME", (g_scratch + "/home").c_str());
     kvhost::settings::SetEnv("KVHOST_LOG_STDERR", nullptr);
+    kvhost::settings::SetEnv("KVHOST_SEARCH_SERVER", nullptr);   // search.json of the home decides
     std::cout.rdbuf(&g_null);
     std::cerr.rdbuf(&g_null);
     ZEV::OM::RegisterSchemas();
@@ -92,8 +93,10 @@ void Reset() {
     kvtest::ResetHostAndSystem();
     kvhost::log::Clear();
     // A fresh settings folder: no registry, defaults, parts or log of an earlier input.
+    // Index search is off there: no input starts a search server.
     std::error_code ec;
     fs::remove_all(g_scratch + "/home", ec);
+    WriteFile(g_scratch + "/home/search.json", "{\"server\": \"off\"}\n");
     if (!g_library.empty() && Fingerprint(g_scratch + "/sample") != g_libraryPrint) CopySample();
 }
 

@@ -5,6 +5,8 @@
 
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/assyui.hxx>
+#include <kvhost/model/gk.hxx>
+#include <kvhost/model/partattrs.hxx>
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/ui/ddm.hxx>
 #include <kvhost/core/error.hxx>
@@ -19,10 +21,10 @@
 #include <kvhost/core/user.hxx>
 #include <kvhost/core/ustring.hxx>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <optional>
-#include <set>
 #include <string>
 
 namespace {
@@ -42,7 +44,6 @@ struct DndState {
     ZEV::GitUI::OnePickPositioning* positioning = nullptr;   // the host's, never freed here
     DMIDragParam_s* preview = nullptr;                  // made by the preview update, ours to free
     bool registered = false;
-    std::set<std::string> openedParts;                  // library parts a drop loaded
 } g;
 
 bool IsReusableObject(const KRUNAV_drag_data_s* r) { return r && r->type == 6 && r->reuse_part_kind != 0; }
@@ -448,7 +449,7 @@ int GwDrop(const char* format, const SEL_selected_object_s* event, void*) {
     if (t == 6 && kind == 0) {   // the drag start copied the objects: paste them
         const std::string path = PartPath(*record);
         const bool wasLoaded = kvhost::assembly::FindLoaded(path) != NULL_TAG;
-        if (KRU_ask_part_of_filename(path.c_str()) != NULL_TAG && !wasLoaded) g.openedParts.insert(path);
+        if (KRU_ask_part_of_filename(path.c_str()) != NULL_TAG && !wasLoaded) KRUNAV__remember_opened_part(path.c_str());
         UNDO_KV_enable_redo_for_command(false);
         kvUIdialogMenuOpNotify(2081, true);
         UI_set_working_indicator(true);
@@ -609,14 +610,22 @@ void KRU_paste_copied_sketch_objects(int dragType, const double position[3]) {
     }
 }
 
+void KRUNAV__remember_opened_part(const char* path) { KRU_add_open_part(path); }
+
 void KRU_close_part(KRUNAV_drag_data_s* record) {
     if (!record || (record->type != 6 && record->type != 9)) return;
+    const bool native = record->native_root == 1;
+    const bool managed = RTENV_ask_kvmanager_active() && !native;
     const std::string path = PartPath(*record);
-    auto it = g.openedParts.find(path);
-    if (it == g.openedParts.end()) return;
-    g.openedParts.erase(it);
-    const tag_t part = kvhost::assembly::FindLoaded(path);
-    if (part != NULL_TAG && part != CONTEXT_ask_work_part()) kvhost::assembly::Close(part);
+    const std::string name = managed ? KRU_DX_decode_cli_part_file(path.c_str()).GetLocaleText()
+                                     : CFI_get_simple_name(path.c_str(), CFI_TYPE_PART);
+    const std::vector<std::string> opened = KRU_get_all_open_part();
+    if (std::find(opened.begin(), opened.end(), name) == opened.end()) return;
+    // Only a part still loaded is closed; asking for it must not load it again.
+    const tag_t part = managed ? PART_find_loaded_part_of_name(name.c_str()) : kvhost::assembly::FindLoaded(path);
+    if (part == NULL_TAG || part == CONTEXT_ask_work_part()) return;
+    kvhost::assembly::Close(part);
+    KRU_remove_open_part_name(name.c_str());
 }
 
 void KRUNAV_select_object(tag_t object) {

@@ -18,9 +18,11 @@ void KRU_paste_copied_sketch_objects(int dragType, const double position[3]);
 // Registers the copy buffer's client for copy notifications; answers the client id.
 int KRUNAV__register_copy_notification_client();
 
-// Closes the library part a reusable-object or 2D-section drop loaded (drag types 6
-// and 9), unless it is the work part or was loaded before the drop.
+// Closes the library part a reusable-object or 2D-section drag or drop loaded (drag
+// types 6 and 9), unless it is the work part or was loaded before.
 void KRU_close_part(KRUNAV_drag_data_s* record);
+// The library loaded the part at path for a drag or drop: KRU_close_part closes it.
+void KRUNAV__remember_opened_part(const char* path);
 
 // Adds the object to the host's current selection; 0 does nothing.
 void KRUNAV_select_object(tag_t object);

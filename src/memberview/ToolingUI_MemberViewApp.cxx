@@ -414,8 +414,9 @@ void MemberViewApp::ShowCurrentPage(std::vector<int>& filterTypes) {
     // Members deleted elsewhere (a rescan, a delete) are dropped first.
     std::vector<MemberViewItem*> items = LiveItems();
     if (static_cast<int>(items.size()) != GetNumMemberItem()) StoreItemsMap(items);
-    const int n = static_cast<int>(items.size());
-    const int c = std::max(1, GetCurrentNumber()), p = PageLength(n);
+    int n = static_cast<int>(items.size());
+    const int c = std::max(1, GetCurrentNumber());
+    int p = PageLength(n);
     const bool managed = RTENV_ask_kvmanager_active();
     PageContext context;
     KRU_is_precise(true);
@@ -465,6 +466,18 @@ void MemberViewApp::ShowCurrentPage(std::vector<int>& filterTypes) {
                 item = fresh;
                 items[static_cast<std::size_t>(i)] = fresh;
                 if (IsSortedItems() && !(fresh->GetDescriptiveName() == oldName)) resort = true;
+                // A part that stores several reusable objects settles into one member per object.
+                if (const std::vector<MemberViewItem*> more = KRUNAV__take_settled_siblings(fresh); !more.empty()) {
+                    for (MemberViewItem* sibling : more) {
+                        sibling->SetMemberViewApp(this);
+                        ZEV::OM::OM_insert_into_set(GetItemSet(), sibling);
+                    }
+                    items.insert(items.begin() + i + 1, more.begin(), more.end());
+                    StoreItemsMap(items);
+                    n = static_cast<int>(items.size());
+                    p = PageLength(n);
+                    if (IsSortedItems()) resort = true;
+                }
             } else if (!fresh && managed && !item->IsRootNativeItem() && item->GetPartType() == -1 &&
                        IsContainerItem(item) && !IsFolderItem(item) && !IsClassificationItem(item)) {
                 removal.push_back(i);

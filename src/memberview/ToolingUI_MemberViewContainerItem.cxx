@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ZEV::ToolingUI {
@@ -51,6 +52,12 @@ int LinkCount(MemberViewItem* item) { return std::min(item->GetSpecFileCount(), 
 void HandleLink(MemberViewItem* item, int id) {
     const int n = id - KRUNAV_CMD_AUX_LINK_FIRST;
     if (n >= 0 && n < item->GetSpecFileCount()) KRU_excute_link(item->GetSpecFile(n));
+}
+
+// Members a refresh made beside the one it answered, by the answered one's tag.
+std::unordered_map<tag_t, std::vector<tag_t>>& SettledSiblings() {
+    static std::unordered_map<tag_t, std::vector<tag_t>> siblings;
+    return siblings;
 }
 
 // The HTML page kept next to a part ("part.html", else "part.htm"); empty when none.
@@ -337,6 +344,15 @@ MemberViewItem* MemberViewContainerItem::Refresh() {
     KRUNAV_create_object_item(parent, name.c_str(), path.c_str(), krxFile.c_str(), type, &count, &items);
     MemberViewItem* first = nullptr;
     if (count > 0 && items && ZEV::OM::IsSubClass<MemberViewItem>(items[0])) first = static_cast<MemberViewItem*>(items[0]);
+    // The other members of the file (one per stored reusable object) join the parent
+    // and wait for the member view to show them after the first.
+    std::vector<tag_t> siblings;
+    for (int i = 1; first && i < count; ++i) {
+        if (!items[i] || !ZEV::OM::IsSubClass<MemberViewItem>(items[i])) continue;
+        if (parent && ZEV::OM::IsSubClass<MemberViewItem>(parent)) static_cast<MemberViewItem*>(parent)->AddChild(items[i]);
+        siblings.push_back(items[i]->Tag());
+    }
+    if (!siblings.empty()) SettledSiblings()[first->Tag()] = std::move(siblings);
     SM_free(items);
     return first;
 }
@@ -345,30 +361,45 @@ MemberViewItem* MemberViewContainerItem::Refresh() {
 
 using ZEV::ToolingUI::MemberViewItem;
 
-TL_menu_entry_s* KRUNAV_build_container_item_menu(MemberViewItem* item) {
-    if (!item) return nullptr;
+std::vector<MemberViewItem*> KRUNAV__take_settled_siblings(MemberViewItem* item) {
+    std::vector<MemberViewItem*> out;
+    if (!item) return out;
+    auto& all = ZEV::ToolingUI::SettledSiblings();
+    auto it = all.find(item->Tag());
+    if (it == all.end()) return out;
+    for (tag_t t : it->second)
+        if (MemberViewItem* sibling = ZEV::OM::TagToTypedPointer<MemberViewItem>(t)) out.push_back(sibling);
+    all.erase(it);
+    return out;
+}
+
+KRUNAV_auxiliary_file_row::KRUNAV_auxiliary_file_row(MemberViewItem* item) {
     using namespace ZEV::ToolingUI;
-    // Row 7 follows the auxiliary files: unavailable, one entry, or a cascade of them.
-    const int links = LinkCount(item);
-    std::vector<std::string> labels;
-    std::vector<TL_menu_entry_s> sub;
+    const int links = item ? LinkCount(item) : 0;
     if (links >= 2) {
-        labels.reserve(static_cast<std::size_t>(links));
+        m_labels.reserve(static_cast<std::size_t>(links));
         int web = 0;
         for (int n = 0; n < links && KRUNAV_CMD_AUX_LINK_FIRST + n <= KRUNAV_CMD_AUX_LINK_LAST; ++n) {
             if (CFI_is_file(item->GetSpecFile(n))) {
-                labels.push_back(CFI_get_simple_name(item->GetSpecFileName(n), -1));
+                m_labels.push_back(CFI_get_simple_name(item->GetSpecFileName(n), -1));
             } else {
-                labels.push_back(KRUNAV__link_label(++web, item->GetSpecFileName(n)));
+                m_labels.push_back(KRUNAV__link_label(++web, item->GetSpecFileName(n)));
             }
         }
-        for (std::size_t n = 0; n < labels.size(); ++n)
-            sub.push_back(Row(TL_MENU_ITEM, KRUNAV_CMD_AUX_LINK_FIRST + static_cast<int>(n), labels[n].c_str(), nullptr));
-        sub.push_back(EndRow());
+        for (std::size_t n = 0; n < m_labels.size(); ++n)
+            m_sub.push_back(Row(TL_MENU_ITEM, KRUNAV_CMD_AUX_LINK_FIRST + static_cast<int>(n), m_labels[n].c_str(), nullptr));
+        m_sub.push_back(EndRow());
     }
-    TL_menu_entry_s aux = Row(links >= 2 ? TL_MENU_CASCADE : TL_MENU_ITEM, KRUNAV_CMD_AUX_FILE, "Auxiliary file", nullptr);
-    if (links == 0) aux.state = TL_MENU_STATE_UNAVAILABLE;
-    if (links >= 2) aux.sub_menu = sub.data();
+    m_row = Row(links >= 2 ? TL_MENU_CASCADE : TL_MENU_ITEM, KRUNAV_CMD_AUX_FILE, "Auxiliary file", nullptr);
+    if (links == 0) m_row.state = TL_MENU_STATE_UNAVAILABLE;
+    if (links >= 2) m_row.sub_menu = m_sub.data();
+}
+
+TL_menu_entry_s* KRUNAV_build_container_item_menu(MemberViewItem* item) {
+    if (!item) return nullptr;
+    using namespace ZEV::ToolingUI;
+    const KRUNAV_auxiliary_file_row auxiliary(item);
+    const TL_menu_entry_s aux = auxiliary.Entry();
     const TL_menu_entry_s rows[] = {
         Row(TL_MENU_ITEM, KRUNAV_CMD_ADD_TO_ASSEMBLY, "Add to Assembly", "comp_insert"),
         Row(TL_MENU_ITEM, KRUNAV_CMD_ADD_COMPONENT, "Add Component", "comp_insert"),

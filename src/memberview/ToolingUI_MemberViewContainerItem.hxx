@@ -5,6 +5,9 @@
 #include "memberview/ToolingUI_MemberViewItem.hxx"
 #include <kvhost/core/om.hxx>
 
+#include <string>
+#include <vector>
+
 namespace ZEV::ToolingUI {
 
 class MemberViewContainerItem : public MemberViewItem {
@@ -26,6 +29,29 @@ public:
 #include "ToolingUI_MemberViewApp/MemberViewContainerItem.om.factory.inc"
 
 }  // namespace ZEV::ToolingUI
+
+// The "Auxiliary file" row of a member's menu, from the member's auxiliary links:
+// unavailable without links, a plain row with one (it opens link 0), a cascade of
+// the links with more (a file shows its simple name, any other link
+// "Link%d: %s" numbered among the links that are no files). The row points into
+// this object, which must live until the menu is translated.
+class KRUNAV_auxiliary_file_row {
+public:
+    explicit KRUNAV_auxiliary_file_row(ZEV::ToolingUI::MemberViewItem* item);
+    KRUNAV_auxiliary_file_row(const KRUNAV_auxiliary_file_row&) = delete;
+    KRUNAV_auxiliary_file_row& operator=(const KRUNAV_auxiliary_file_row&) = delete;
+    TL_menu_entry_s Entry() const { return m_row; }
+
+private:
+    std::vector<std::string> m_labels;
+    std::vector<TL_menu_entry_s> m_sub;
+    TL_menu_entry_s m_row{};
+};
+
+// The other members a Refresh made for the same file beside the one it answered
+// (a part storing several reusable objects gives one member each); they are
+// children of the parent already. Handed out once.
+std::vector<ZEV::ToolingUI::MemberViewItem*> KRUNAV__take_settled_siblings(ZEV::ToolingUI::MemberViewItem* item);
 
 // The translated context menu of a container item, row "Auxiliary file" set up
 // from its auxiliary files; the caller frees it with KRUNAV_free_menu.

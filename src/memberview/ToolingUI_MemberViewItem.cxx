@@ -244,13 +244,7 @@ DDM_droptype_t MemberViewItem::OnDragStart(MemberView_cell_t cell, int* count, c
         return DDM_droptype_none;
     }
 
-    *count = 1;
-    *formats = static_cast<char**>(SM_alloc(sizeof(char*)));
-    (*formats)[0] = SM_string_copy(KRUNAV_DRAG_FORMAT);
-    *sizes = static_cast<int*>(SM_alloc(sizeof(int)));
-    (*sizes)[0] = static_cast<int>(sizeof(KRUNAV_drag_data_s));
-    *data = static_cast<void**>(SM_alloc(sizeof(void*)));
-    (*data)[0] = record;
+    KRUNAV__hand_out_drag_record(record, count, formats, sizes, data);
     if (app) app->SetDraggedItem(this);
     return KRUNAV_DDM_DROPTYPE_DRAG;
 }

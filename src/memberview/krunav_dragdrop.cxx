@@ -6,6 +6,7 @@
 #include "libraries/tooling/ToolingUI_FormavexStandardMemberViewItem.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
 #include "navigator/krunav_types.hxx"
+#include "navigator/krunav_utils.hxx"
 #include "search/ToolingUI_ReuseSearchService.hxx"
 
 #include <kvhost/model/assembly.hxx>
@@ -69,15 +70,7 @@ void CopyPartName(KRUNAV_drag_data_s* record, const ZEV::UString& name) {
     CopyText(record->part_name, name, KRUNAV_drag_data_s::kPartNameChars);
 }
 
-// The chain from the item up to its top-most member-item ancestor; a bad parent
-// chain (a loop, a deleted parent) ends the walk instead of hanging it.
-std::vector<MemberViewItem*> Ancestry(MemberViewItem* item) {
-    std::vector<MemberViewItem*> chain;
-    std::unordered_set<const void*> seen;
-    for (MemberViewItem* at = item; at && seen.insert(at).second; at = AsMemberItem(at->GetParent()))
-        chain.push_back(at);
-    return chain;
-}
+std::vector<MemberViewItem*> Ancestry(MemberViewItem* item) { return KRUNAV__ask_item_chain(item); }
 
 // Both results are SM_alloc'd; a null text gives an empty copy, never null.
 char* HandOut(const ZEV::UString& name, const ZEV::UString& path, char** libraryPath) {
@@ -234,6 +227,17 @@ void KRUNAV_get_drag_data(tag_t item, KRUNAV_drag_data_s* record) {
     if (!record) return;
     // Tag 0 or a tag of another class is a foreign object: the record is left emptied.
     KRUNAV_get_drag_data(item == NULL_TAG ? nullptr : ZEV::OM::TagToTypedPointer<MemberViewItem>(item), record);
+}
+
+void KRUNAV__hand_out_drag_record(KRUNAV_drag_data_s* record, int* count, char*** formats, int** sizes,
+                                  void*** data) {
+    *count = 1;
+    *formats = static_cast<char**>(SM_alloc(sizeof(char*)));
+    (*formats)[0] = SM_string_copy("ReuseNavigatorDrag");
+    *sizes = static_cast<int*>(SM_alloc(sizeof(int)));
+    (*sizes)[0] = static_cast<int>(sizeof(KRUNAV_drag_data_s));
+    *data = static_cast<void**>(SM_alloc(sizeof(void*)));
+    (*data)[0] = record;
 }
 
 char* KRUNAV_ask_lib_name(ZEV::OM::Object* object, char** libraryPath) {
@@ -458,7 +462,9 @@ Matrix TargetOrientation(tag_t target, const double position[3]) {
     if (type == kvhost::scene::kCoordinateSystem) return ThroughOccurrence(target, CsysMatrix(proto));
     Matrix m = kIdentityMatrix;
     if (KRU_get_face_orient(target, position, m.data())) return ThroughOccurrence(target, m);
-    return kIdentityMatrix;
+    // A target that gives no orientation places the part as no target does.
+    WCS_ask_matrix(m.data());
+    return m;
 }
 
 Matrix DropOrientation(tag_t target, const double position[3], const double* given) {

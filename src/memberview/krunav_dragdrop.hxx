@@ -90,6 +90,12 @@ void KRUNAV_get_drag_data(ZEV::OM::Object* object, KRUNAV_drag_data_s* record);
 // The same for the object of a tag; a null record is left alone.
 void KRUNAV_get_drag_data(tag_t item, KRUNAV_drag_data_s* record);
 
+// Hands a drag start's record to the caller as its one "ReuseNavigatorDrag" format:
+// *count 1, the format name, the record's size and the record, each array
+// SM_alloc'd; the record becomes the caller's.
+void KRUNAV__hand_out_drag_record(KRUNAV_drag_data_s* record, int* count, char*** formats, int** sizes,
+                                  void*** data);
+
 // Library name and path of a member (SM_alloc'd; the caller frees both with SM_free).
 // Null, with *libraryPath null, when the object is no member item.
 char* KRUNAV_ask_lib_name(ZEV::OM::Object* object, char** libraryPath);

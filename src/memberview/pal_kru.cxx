@@ -1,8 +1,10 @@
 #include "memberview/pal_kru.hxx"
+#include "navigator/ToolingUI_RoutingInterface.hxx"
 #include "memberview/krunav_dragdrop.hxx"
 
 #include "libraries/drafting/AnnotUI_KRUNAVCustomSymbolUtils.hxx"
 #include "libraries/drafting/Layout2dUI_KRUNAVDefinitionUtils.hxx"
+#include "libraries/folder/ToolingUI_MemberViewFeatureObjectItem.hxx"
 #include "libraries/managed/ToolingUI_KRUNAVDXLibraryUtils.hxx"
 #include "libraries/managed/ToolingUI_MemberViewClassificationItem.hxx"
 #include "libraries/managed/ToolingUI_MemberViewDXLibraryItem.hxx"
@@ -178,11 +180,6 @@ bool NotPlaced(int type, const std::string& why) {
 // The answer of a kind's drop function; a refusal is shown, never hidden.
 bool Answered(int type, bool placed) { return placed || NotPlaced(type, "the member was not placed"); }
 
-TESSALORDesignUtils* DesignUtils() {
-    return ZEV::System::LibraryCallbackRegistrant::GetInterface<TESSALORDesignUtils>(KRUNAV_DESIGN_LIBRARY,
-                                                                                     KRUNAV_DESIGN_UTILS_TYPE);
-}
-
 // The chosen revision of a managed member. The revision chooser is not part of
 // this session yet, so a drop that needs one is refused and the user told.
 ZEV::UString ChosenRevision(const KRUNAV_drag_data_s& record) {
@@ -322,13 +319,18 @@ void OfferPartToRouting(const KRUNAV_drag_data_s& record, tag_t target, const do
     auto* service = ZEV::System::LibraryCallbackRegistrant::GetInterface<ZEV::Routing::Mechanical::ServiceFactory>(
         kvhost::placement::kRoutingLibrary, "ZEV::Routing::Mechanical::ServiceFactory");
     if (!service || !service->AcceptsOccurrence(occurrence)) return;
-    // The routing components' interface is not built yet: the part is added as a plain component.
-    ERROR_lprintf("Reuse Library: routing components not available for %s\n", KRUNAV_field_text(record.part_name).c_str());
+    // An optional library: without it the part is added as a plain component, the
+    // session goes on.
+    if (ZEV::ToolingUI::IRoutingInterface* routing = ToolingUI_FindRoutingInterface())
+        routing->DropPart(KRUNAV_field_text(record.part_name).c_str(), target, position);
+    else
+        ERROR_lprintf("Reuse Library: routing components not available for %s\n",
+                      KRUNAV_field_text(record.part_name).c_str());
 }
 
 // Kinds the companion design library places: without it the user is told.
 bool DesignLibraryLoaded(int type) {
-    return DesignUtils() || NotPlaced(type, "the design library is not loaded");
+    return KRUNAV__ask_design_utils() || NotPlaced(type, "the design library is not loaded");
 }
 
 bool ByType(KRUNAV_drag_data_s* record, tag_t target, double position[3], tag_t targetPart, bool templateFlag) {
@@ -381,19 +383,24 @@ bool ByType(KRUNAV_drag_data_s* record, tag_t target, double position[3], tag_t 
 
 }  // namespace
 
+TESSALORDesignUtils* KRUNAV__ask_design_utils() {
+    return ZEV::System::LibraryCallbackRegistrant::GetInterface<TESSALORDesignUtils>(KRUNAV_DESIGN_LIBRARY,
+                                                                                     KRUNAV_DESIGN_UTILS_TYPE);
+}
+
 bool KRUNAV_cadenas_part_drop(KRUNAV_drag_data_s* record, tag_t target, double* position, tag_t targetPart) {
-    TESSALORDesignUtils* design = DesignUtils();
+    TESSALORDesignUtils* design = KRUNAV__ask_design_utils();
     return design && design->CadenasPartDrop(record, target, position, targetPart);
 }
 
 bool KRUNAV_ke_part_drop(KRUNAV_drag_data_s* record, tag_t target, double* position, tag_t targetPart) {
-    TESSALORDesignUtils* design = DesignUtils();
+    TESSALORDesignUtils* design = KRUNAV__ask_design_utils();
     return design && design->ReusableComponentDrop(record, target, position, targetPart);
 }
 
 bool KRUNAV_fastener_assembly_item_drop(KRUNAV_drag_data_s* record, tag_t target, double* position,
                                         tag_t targetPart) {
-    TESSALORDesignUtils* design = DesignUtils();
+    TESSALORDesignUtils* design = KRUNAV__ask_design_utils();
     return design && design->FastenerAssemblyDrop(record, target, position, targetPart);
 }
 
@@ -430,7 +437,8 @@ bool KRUPAL_pal_item_drop_entry(KRUNAV_drag_data_s* record, tag_t target, const 
     }
 
     if ((type == KRUNAV_FILE_TYPE_REUSABLE_OBJECT || type == KRUNAV_FILE_TYPE_2D_SECTION) && record->reuse_part_kind != 0)
-        return NotPlaced(type, "reusable objects are not available");
+        return DesignLibraryLoaded(type) &&
+               Answered(type, KRUNAV_paste_reusable_object_to_part(record, targetPart, target, at, path.c_str(), true));
     if (type == KRUNAV_FILE_TYPE_UDF) return NotPlaced(type, "user-defined features are not available");
     if (type == KRUNAV_FILE_TYPE_PRODUCT_TEMPLATE && !ProductTemplateAccepted(path, &templateFlag)) return false;
 

@@ -60,6 +60,8 @@ void RemoveCallbacksOf(const void* navigator) {
     for (const auto& [kind, fn] : r.kinds) KRUNAV_remove_callback(kind, fn, const_cast<void*>(navigator));
 }
 
+void RemoveCallbacksOfData(void* navigator) { RemoveCallbacksOf(navigator); }
+
 int BeginApplicationCB(int reason, const void* data, void* navigator) {
     KRUNAV__application_change_cb(reason, const_cast<void*>(data), navigator);
     return 0;
@@ -262,8 +264,9 @@ void KRUNAVNav::implement_destroy() {
     ReuseLibrary::EventManager::GetEventManager()->UnRegister(static_cast<ReuseLibrary::IListener*>(this));
     if (auto* root = ZEV::OM::IsSubClass<KRUNAVModuleRoot>(m_moduleRoot) ? static_cast<KRUNAVModuleRoot*>(m_moduleRoot) : nullptr)
         if (root->GetCurrentNavigator() == this) root->UnregisterNavigator(this);
-    // No callback may reach the navigator once it is gone.
-    RemoveCallbacksOf(this);
+    // No callback reaches a deleted navigator (each asks whether it is still one), but
+    // undoing the deletion brings it back with them: they go once it cannot be undone.
+    UNDO_set_delayed_call(RemoveCallbacksOfData, this);
 }
 
 // Unloading takes the navigator out of the host exactly as deleting it does.
@@ -303,6 +306,16 @@ void KRUNAVNav::SetCurrentPal(KRUNAVPalette* palette) {
 void* KRUNAVNav::AskMemberSelectDialogData() { return m_memberSelectDialogData; }
 void* KRUNAVNav::AskPreviewDialog() { return m_previewDialog; }
 void KRUNAVNav::CreateSecondaryDialogs() {}
+
+void KRUNAVNav::ApplyMemberFilterTypes(const std::vector<ZEV::UString>& names) {
+    UICompMemberView* component = AskMemberViewComponent();
+    if (!component) return;
+    std::vector<std::string> filters;
+    filters.reserve(names.size());
+    for (const ZEV::UString& name : names) filters.push_back(name.str());
+    component->SetFilterTypes(filters);
+    component->ApplyFilterTypes();
+}
 
 UICompMemberView* KRUNAVNav::AskMemberViewComponent() {
     ZEV::UICOMP* component = GetMemberViewUicomp();
@@ -452,13 +465,7 @@ void KRUNAV__apply_application_change(int application, KRUNAVNav* navigator) {
         }
     }
     if (!ZEV::OM::OM_valid_pointer(navigator)) return;
-    if (ZEV::ToolingUI::UICompMemberView* component = navigator->AskMemberViewComponent()) {
-        std::vector<std::string> filters;
-        for (const ZEV::UString& f : KRUNAV_get_member_filter_types(APP_ask_name_of_id(APP_ask_base_application())))
-            filters.push_back(f.str());
-        component->SetFilterTypes(filters);
-        component->ApplyFilterTypes();
-    }
+    navigator->ApplyMemberFilterTypes(KRUNAV_get_member_filter_types(APP_ask_name_of_id(APP_ask_base_application())));
     const unsigned int root = ZEV::Part::Context::GetActiveRootPartTag();
     navigator->OnPostActiveRootPartChanged(root, root);
 }

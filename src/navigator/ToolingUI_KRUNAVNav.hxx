@@ -53,6 +53,9 @@ public:
 
     // The member-view component and its member view; null without.
     UICompMemberView* AskMemberViewComponent();
+    // Hands the member-view component these member filter types and has it apply
+    // them; nothing without the component.
+    void ApplyMemberFilterTypes(const std::vector<ZEV::UString>& names);
     using KRUNAVNavBase::AskMemberView;
     UICompReuseBrowserPreview* AskPreviewComponent();
     // The module root's per-part tree states; null without.

@@ -15,12 +15,14 @@
 #include "navigator/ToolingUI_ReuseTreeListState.hxx"
 #include "navigator/krunav_startup.hxx"
 #include "navigator/krunav_utils.hxx"
+#include "memberview/krunav_dragdrop.hxx"
 #include "search/ToolingUI_IndexSearchService.hxx"
 #include "search/ToolingUI_ReuseSearchService.hxx"
 
 #include <kvhost/core/config.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/l10n.hxx>
+#include <kvhost/reuse/kruutils.hxx>
 #include <kvhost/ui/menu.hxx>
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/settings.hxx>
@@ -186,6 +188,24 @@ void DeleteLibraryOrder(void* data) { delete static_cast<KRUNAV_library_order_t*
 }  // namespace
 
 // ---- names and host hooks --------------------------------------------------------
+
+// Nodes dragged within the tree: each dragged node is dropped on the target's.
+bool KRUNAVNavBase::OnDrop(TL_tree_list* tree, int count, TL_item_s** items, int /*keyState*/, TL_cell_t target,
+                           int operation, int /*second*/, void* /*data*/) {
+    ZEV::KVTL_node* t = tree && target.item ? TL_ask_node_of_item(tree, target.item) : nullptr;
+    auto* targetNode = ZEV::OM::IsSubClass<KRUNAVNode>(t) ? static_cast<KRUNAVNode*>(t) : nullptr;
+    // Tags, since a drop may take a node's item out of the tree.
+    std::vector<tag_t> dragged;
+    for (int i = 0; items && i < count; ++i)
+        if (ZEV::KVTL_node* n = TL_ask_node_of_item(tree, items[i]); ZEV::OM::IsSubClass<KRUNAVNode>(n))
+            dragged.push_back(n->Tag());
+    const tag_t targetTag = targetNode ? targetNode->Tag() : NULL_TAG;
+    for (tag_t tag : dragged)
+        if (auto* node = ZEV::OM::TagToTypedPointer<KRUNAVNode>(tag))
+            node->Drop(ZEV::OM::TagToTypedPointer<KRUNAVNode>(targetTag), operation);
+    UpdateNavigator();
+    return true;
+}
 
 DDM_droptype_t KRUNAVNavBase::OnExtDragStart(TL_tree_list*, int, TL_item_s**, long, int* n, char*** formats,
                                               int** sizes, void*** data) {
@@ -365,6 +385,108 @@ ZEV::Tooling::ReuseLibraryRootNodeEntry* KRUNAVNavBase::GetLibraryEntryObjectOfR
             return e;
     }
     return nullptr;
+}
+
+namespace {
+
+// The top-level nodes with their member items, in tree order.
+std::vector<std::pair<KRUNAVNode*, MemberViewItem*>> TopLevel(TL_tree_list* tree) {
+    std::vector<std::pair<KRUNAVNode*, MemberViewItem*>> out;
+    for (TL_item_s* i = tree ? TL_ask_first_root_item(tree) : TL_null_item; i; i = TL_ask_next_sibling(tree, i)) {
+        ZEV::KVTL_node* n = TL_ask_node_of_item(tree, i);
+        if (!ZEV::OM::IsSubClass<KRUNAVNode>(n)) continue;
+        auto* node = static_cast<KRUNAVNode*>(n);
+        if (MemberViewItem* item = ItemOfNode(node)) out.emplace_back(node, item);
+    }
+    return out;
+}
+
+ZEV::UString Translated(const ZEV::UString& name) {
+    ZEV::UString translated;
+    return KRU_get_translated_descriptive_name(name, &translated) ? translated : name;
+}
+
+MemberViewItem* ItemOfTreeItem(TL_tree_list* tree, TL_item_s* item) {
+    ZEV::KVTL_node* n = item ? TL_ask_node_of_item(tree, item) : nullptr;
+    return ZEV::OM::IsSubClass<KRUNAVNode>(n) ? ItemOfNode(static_cast<KRUNAVNode*>(n)) : nullptr;
+}
+
+}  // namespace
+
+ZEV::UString KRUNAVNavBase::GetLibraryIconAndNameByCategory(ZEV::UString key, int ruleType, ZEV::UString& name) {
+    if (!m_tree) {
+        if (ERROR_ask_checking_level() > 0) ERROR_assertion_failed(__FILE__, __LINE__, "current_tree != NULL");
+        return {};
+    }
+    for (const auto& [node, item] : TopLevel(m_tree)) {
+        if (item->GetRuleType() != ruleType) continue;
+        ZEV::UString nodeKey;
+        if (ruleType == 2 && !item->IsRootNativeItem()) nodeKey = ZEV::UString(item->GetDorvexUid());
+        else if (ruleType == 1) nodeKey = item->GetPathId();
+        if (nodeKey.empty() || nodeKey != key) continue;
+        name = item->GetDescriptiveName();
+        KRUNAVRootNode* root = AsRootNode(node);
+        return root ? ZEV::UString(root->GetRootNodeIcon()) : ZEV::UString();
+    }
+    return {};
+}
+
+std::vector<ZEV::UString> KRUNAVNavBase::GetLibraryNodesIdsInCurrentTree(int ruleType) {
+    std::vector<ZEV::UString> ids;
+    for (const auto& [node, item] : TopLevel(m_tree)) {
+        if (item->GetRuleType() != ruleType) continue;
+        if (ruleType == 2) {
+            if (item->IsRootNativeItem()) continue;
+            ZEV::UString uid(item->GetDorvexUid());
+            if (uid.empty()) {
+                // Kept on the item, so that the server is asked once per library.
+                uid = KRU_AskUidOfFolderPath(item->GetPathId());
+                if (!uid.empty()) item->SetDorvexUid(uid.c_str());
+            }
+            if (!uid.empty()) ids.push_back(uid);
+        } else if (ruleType == 1 && !item->GetPathId().empty()) {
+            ids.push_back(item->GetPathId());
+        }
+    }
+    return ids;
+}
+
+void KRUNAVNavBase::GetSelectedLibraryNames(std::vector<ZEV::UString>& names, std::vector<ZEV::UString>& ids) {
+    TL_item_s* selected = m_tree ? TL_ask_selected_item(m_tree) : TL_null_item;
+    MemberViewItem* item = ItemOfTreeItem(m_tree, selected);
+    if (!item) return;
+    const int ruleType = item->GetRuleType();
+    if (ruleType == 3 || ruleType == 5) {
+        if (!TL_ask_parent_item(m_tree, selected)) {
+            for (int i = 0; i < item->GetNumChildren(); ++i) {
+                ZEV::OM::Object* child = item->GetNthChild(i);
+                if (!ZEV::OM::IsSubClass<MemberViewItem>(child)) continue;
+                names.push_back(Translated(static_cast<MemberViewItem*>(child)->GetDescriptiveName()));
+                ids.emplace_back();
+            }
+            return;
+        }
+        TL_item_s* top = selected;
+        while (TL_item_s* parent = TL_ask_parent_item(m_tree, top)) top = parent;
+        MemberViewItem* topItem = ItemOfTreeItem(m_tree, top);
+        names.push_back(Translated(topItem ? topItem->GetDescriptiveName() : ZEV::UString()));
+        ids.push_back(item->GetPathId());
+        return;
+    }
+    char* path = nullptr;
+    char* library = KRUNAV_ask_lib_name(item, &path);
+    names.push_back(Translated(ZEV::UString::FromLocale(library)));
+    SM_free(library);
+    SM_free(path);
+    if (ruleType != 1) {
+        ids.push_back(item->GetPathId());
+        return;
+    }
+    std::vector<MemberViewItem*> chain = KRUNAV__ask_item_chain(item);
+    std::string joined;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        joined += (joined.empty() ? "" : "/") + (*it)->GetPathId().str();
+    ids.emplace_back(joined);
 }
 
 // ---- the tree ------------------------------------------------------------------------

@@ -56,6 +56,9 @@ public:
     // (its creation undone, every object deleted at once).
     ~KRUNAVNavBase() override;
 
+    // Each dragged node's Drop on the target cell's node; always handled.
+    bool OnDrop(TL_tree_list* tree, int count, TL_item_s** items, int keyState, TL_cell_t target, int operation,
+                int second, void* data) override;
     DDM_droptype_t OnExtDragStart(TL_tree_list* tree, int count, TL_item_s** items, long column, int* n,
                                   char*** formats, int** sizes, void*** data) override;
     const char* Identifier() override;
@@ -101,6 +104,13 @@ public:
     virtual void ReorderLibraryRootNodes();
     virtual void SaveLibraryOrderToConfigurationFile();
     virtual ZEV::Tooling::ReuseLibraryRootNodeEntry* GetLibraryEntryObjectOfRootNode(KRUNAVRootNode* node);
+    // The ids of the top-level libraries of the rule type: the object UIDs of folder
+    // libraries (2) that are not native, asked of the host and kept on the item when
+    // missing; the path ids of classification libraries (1); none for other types.
+    virtual std::vector<ZEV::UString> GetLibraryNodesIdsInCurrentTree(int ruleType);
+    // The root-node icon and (in name) the library name of the top-level library of
+    // the rule type whose id (as above) is key; both empty without one.
+    virtual ZEV::UString GetLibraryIconAndNameByCategory(ZEV::UString key, int ruleType, ZEV::UString& name);
 
     // Empty the owned collection, then copy the given one into it. (The generated
     // setters taking a pointer replace the owned collection without freeing it.)
@@ -115,6 +125,11 @@ public:
     // Toggles column 1 (id) or 2 (description); a column that does not exist is refused.
     void UpdateColumns(int column);
     void RestoreDefaultLibraryOrder();
+    // The translated library names and ids of the selected node's library: for
+    // user-defined features and custom symbols the libraries below a selected root
+    // (with empty ids) or the selected library's path id; for classification the
+    // path ids from the top joined by "/"; else the library's name and the path id.
+    void GetSelectedLibraryNames(std::vector<ZEV::UString>& names, std::vector<ZEV::UString>& ids);
     // Chooses the configuration context (kept out of undo; empty clears it).
     void SetConfigurationContextPtr(const ZEV::DataManagement::ConfigurationContextPtr& context);
     // A host callback registration the navigator removes when it is destroyed.

@@ -83,7 +83,6 @@ KRUNAVNavBase* NavigatorOf(ZEV::KVTL_tree_list_application* app) {
 
 KRUNAVNavBase* NavigatorOf(TL_tree_list* tree) { return tree ? NavigatorOf(TL_ask_application(tree)) : nullptr; }
 
-bool DebugTiming() { return RDEBUG_ask_flag("KRU_debug") == 1; }
 
 // The member-view component of a navigator; null without (or when it is gone).
 UICompMemberView* MemberViewComponentOf(KRUNAVNavBase* navigator) {
@@ -378,7 +377,7 @@ void KRUNAVNode::OnRemoveFromTree(TL_tree_list* tree, TL_item_s* item) {
 // ---- expansion --------------------------------------------------------------------------
 
 void KRUNAVNode::OnExpand(TL_tree_list* tree, TL_item_s* item) {
-    const bool timed = DebugTiming();
+    const bool timed = KRUNAV__is_debug_timing();
     if (timed) KRUNAV_start_timer();
     ZEV::DataManagement::ScopedServiceOperation operation("KRUNAVNode::OnExpand");
     MemberViewItem* member = ItemOf(AskObject());
@@ -421,7 +420,7 @@ void KRUNAVNode::CollapseSubTree(TL_tree_list* tree, TL_item_s* item) {
 // ---- selection ----------------------------------------------------------------------------
 
 void KRUNAVNode::OnSelected(TL_tree_list* tree, TL_cell_t cell, bool selected) {
-    const bool timed = DebugTiming();
+    const bool timed = KRUNAV__is_debug_timing();
     ZEV::UString timedName;
     if (timed) {
         KRUNAV_start_timer();

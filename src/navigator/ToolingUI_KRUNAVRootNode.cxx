@@ -8,6 +8,7 @@
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/ToolingUI_KRUNAVNavBase.hxx"
 #include "navigator/krunav_commands.hxx"
+#include "navigator/krunav_library_order.hxx"
 #include "navigator/krunav_pulldown.hxx"
 #include "navigator/krunav_startup.hxx"
 #include "navigator/krunav_utils.hxx"
@@ -16,6 +17,7 @@
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/ui/menu.hxx>
+#include <kvhost/model/unjournalled.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/settings.hxx>
@@ -36,6 +38,7 @@ namespace {
 constexpr int kIndexStateImage = 1000;
 constexpr const char* kLibraryIcon = "library";
 constexpr const char* kIndexLibraryIcon = "index_tree_library";
+constexpr const char* kRemoveLibraryMark = "Remove Library";
 
 MemberViewItem* ItemOf(ZEV::OM::Object* object) {
     return ZEV::OM::IsSubClass<MemberViewItem>(object) ? static_cast<MemberViewItem*>(object) : nullptr;
@@ -44,6 +47,11 @@ MemberViewItem* ItemOf(ZEV::OM::Object* object) {
 KRUNAVNode* NodeOfItem(TL_tree_list* tree, TL_item_s* item) {
     ZEV::KVTL_node* node = tree && item ? TL_ask_node_of_item(tree, item) : nullptr;
     return ZEV::OM::IsSubClass<KRUNAVNode>(node) ? static_cast<KRUNAVNode*>(node) : nullptr;
+}
+
+MemberViewItem* MemberOfNode(tag_t node) {
+    auto* n = ZEV::OM::TagToTypedPointer<KRUNAVNode>(node);
+    return n ? ItemOf(n->AskObject()) : nullptr;
 }
 
 KRUNAVNavBase* NavigatorOf(TL_tree_list* tree) {
@@ -198,13 +206,20 @@ TL_menu_entry_s* KRUNAVRootNode::GetContextMenu(TL_tree_list* tree, TL_cell_t ce
             KRUNAVNode* node = NodeOfItem(tree, selected);
             MemberViewItem* item = node ? ItemOf(node->AskObject()) : nullptr;
             if (!item) continue;
+            // Paths as stored: a default library stored under an environment variable
+            // keeps the row, and the command then tells the user why it refuses.
             for (int i = 0; i < entries->GetRootNodeEntryCount() && !isDefault; ++i) {
                 const ZEV::Tooling::ReuseLibraryRootNodeEntry* entry = entries->GetRootNodeEntry(i);
                 isDefault = entry && SameText(entry->GetLibraryPath(), item->GetPathId()) &&
                             SameText(entry->GetLibraryName(), item->GetDescriptiveName()) && IsDefaultLibrary(*entry);
             }
         }
-        if (isDefault) KRUNAV__mark_menu_item_unavailable(menu, KRUNAV_CMD_REMOVE_LIBRARY);
+        if (isDefault) {
+            KRUNAV__mark_menu_item_unavailable(menu, KRUNAV_CMD_REMOVE_LIBRARY);
+        } else if (auto* session = dynamic_cast<ZEV::VQOpen::Session*>(JA_ask_unjournalled_interface("VQOpen.Session"));
+                   session && session->AskStateFlag()) {
+            KRUNAV__set_menu_item_state(menu, KRUNAV_CMD_REMOVE_LIBRARY, TL_MENU_STATE_16 | TL_MENU_STATE_128);
+        }
     }
 
     // Open Source Folder.
@@ -297,21 +312,24 @@ void KRUNAVRootNode::RemoveLibrary(TL_tree_list* tree) {
     KRUNAVNavBase* navigator = NavigatorOf(tree);
     ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* entries = navigator ? navigator->GetLibraryEntrySet() : nullptr;
     if (!entries) return;
+    // One name for the mark and its reset, so that the reset finds it.
     UNDO_mark_id_t mark = 0;
-    UNDO_KV_set_mark(0, "Remove Libary", &mark);
+    const bool marked = UNDO_KV_set_mark(0, kRemoveLibraryMark, &mark) == 0;
 
     enum Removed { Nothing, Application, Library };
     struct Selected {
-        TL_item_s* item;
         tag_t node;
         Removed removed = Nothing;
+        int application = 0;   // the application taken from the root (Application)
         ZEV::UString name;
     };
     std::vector<Selected> selected;
     for (TL_item_s* item : SelectedItems(tree))
-        if (KRUNAVNode* node = NodeOfItem(tree, item)) selected.push_back({item, node->Tag(), Nothing, {}});
+        if (KRUNAVNode* node = NodeOfItem(tree, item)) selected.push_back({node->Tag(), Nothing, 0, {}});
     const int current = KRU_ask_current_application_id();
 
+    // The entries as they were: a collection the file did not take is put back.
+    const ZEV::Tooling::ReuseLibraryRootNodeEntryCollection before = *entries;
     std::vector<ZEV::Tooling::ReuseLibraryRootNodeEntry*> list;
     for (int i = 0; i < entries->GetRootNodeEntryCount(); ++i) list.push_back(entries->GetRootNodeEntry(i));
     bool removedAny = false;
@@ -320,8 +338,7 @@ void KRUNAVRootNode::RemoveLibrary(TL_tree_list* tree) {
         const ZEV::UString path = KRU_expand_library_path(entry->GetLibraryPath());
         const std::vector<ZEV::UString> tasks = entry->GetApplicationTaskNames();
         for (Selected& s : selected) {
-            auto* node = ZEV::OM::TagToTypedPointer<KRUNAVNode>(s.node);
-            MemberViewItem* item = node ? ItemOf(node->AskObject()) : nullptr;
+            MemberViewItem* item = MemberOfNode(s.node);
             if (!item || !SameText(path, KRU_expand_library_path(item->GetPathId())) ||
                 !SameText(name, item->GetDescriptiveName()))
                 continue;
@@ -342,22 +359,34 @@ void KRUNAVRootNode::RemoveLibrary(TL_tree_list* tree) {
                 s.removed = Library;
             } else {
                 entry->RemoveApplicationTaskName(*task);
-                if (ZEV::OM::IsSubClass<KRUNAVRootNode>(node))
-                    static_cast<KRUNAVRootNode*>(node)->RemoveApplication(KRUNAV_ask_application_id_from_name(*task));
-                if (s.removed == Nothing) s.removed = Application;
+                if (s.removed == Nothing) {
+                    s.removed = Application;
+                    s.application = KRUNAV_ask_application_id_from_name(*task);
+                }
             }
-            entries->ExportXmlFile(entries->GetXmlFileName());
             removedAny = true;
             break;
         }
     }
-    if (!removedAny) return;
+    if (removedAny && !entries->ExportXmlFile(entries->GetXmlFileName())) {
+        // The file still lists the libraries: so do the collection and the tree.
+        ERROR_lprintf("Remove Library: %s could not be written; no library was removed\n",
+                      entries->GetXmlFileName().c_str());
+        *entries = before;
+        removedAny = false;
+    }
+    if (!removedAny) {
+        // Nothing changed: no step is left to undo.
+        if (marked) UNDO_KV_delete_mark(mark);
+        return;
+    }
 
     // The removed roots leave the tree: this node may be one of them.
     for (const Selected& s : selected) {
         auto* node = ZEV::OM::TagToTypedPointer<KRUNAVNode>(s.node);
         if (!node || s.removed == Nothing) continue;
         if (s.removed == Application) {
+            if (ZEV::OM::IsSubClass<KRUNAVRootNode>(node)) static_cast<KRUNAVRootNode*>(node)->RemoveApplication(s.application);
             node->SetDestroyFlag(false);
             ZEV::OM::Set* unlinked = navigator->GetUnlinkedRootNodes();
             if (!unlinked) {
@@ -379,7 +408,7 @@ void KRUNAVRootNode::RemoveLibrary(TL_tree_list* tree) {
         component->FillForNavigator(navigator);
     else
         KRUNAV_call_cbs(KRUNAV_NODE_SELECTED_CB, TL_ask_application(tree));
-    UNDO_KV_reset_mark_list("Remove Library");
+    UNDO_KV_reset_mark_list(kRemoveLibraryMark);
 }
 
 }  // namespace ZEV::ToolingUI
@@ -407,7 +436,14 @@ TL_item_s* KRUNAV_change_library_sequence(TL_tree_list* tree, KRUNAVNode* dragge
     ZEV::KVTL_tree_list_application* app = TL_ask_application(tree);
     auto* navigator = ZEV::OM::IsSubClass<KRUNAVNavBase>(app) ? static_cast<KRUNAVNavBase*>(app) : nullptr;
     ZEV::ToolingUI::KRUNAV_library_order_t* order = navigator ? navigator->GetLibraryRootNodeOrder() : nullptr;
-    if (!order || order->empty()) return placed;
+    if (!order) return placed;
+    if (order->empty()) {
+        // Without an order the next rebuild would put the roots back where they
+        // were: the order is taken from the tree as it stands now.
+        KRUNAV__merge_tree_into_library_order(*order, navigator);
+        if (!order->empty()) navigator->SetIsDefaultLibraryOrder(false);
+        return placed;
+    }
     navigator->SetIsDefaultLibraryOrder(false);
     int draggedAt = -1, targetAt = -1;
     const auto draggedKey = ZEV::ToolingUI::OrderKeyOf(*order, dragged, &draggedAt);

@@ -2,24 +2,13 @@
 // up by its type name on every use: the library may come and go with the session.
 #pragma once
 #include <kvhost/core/om.hxx>
+#include <kvhost/reuse/designlib.hxx>
 
-struct KRUNAV_drag_data_s;
+inline constexpr const char* KRUNAV_DESIGN_LIBRARY = kvhost::designlib::kLibrary;
+inline constexpr const char* KRUNAV_DESIGN_UTILS_TYPE = kvhost::designlib::kInterfaceType;
 
-inline constexpr const char* KRUNAV_DESIGN_LIBRARY = "libtessalor_des";
-inline constexpr const char* KRUNAV_DESIGN_UTILS_TYPE = "TESSALORDesignUtils";
-
-// The operations the drops use; they end the library's table, after the
-// configuration, editing and fastener operations other callers add before them.
-// Each takes the drop inputs and answers whether it placed the member.
-class TESSALORDesignUtils {
-public:
-    virtual ~TESSALORDesignUtils() = default;
-    virtual bool FastenerAssemblyDrop(KRUNAV_drag_data_s* record, tag_t target, double* position,
-                                      tag_t targetPart) = 0;
-    virtual bool ReusableComponentDrop(KRUNAV_drag_data_s* record, tag_t target, double* position,
-                                       tag_t targetPart) = 0;
-    virtual bool CadenasPartDrop(KRUNAV_drag_data_s* record, tag_t target, double* position, tag_t targetPart) = 0;
-};
+// The design library's interface when it is loaded, else null.
+TESSALORDesignUtils* KRUNAV__ask_design_utils();
 
 // Edits the component occurrence as a reusable component through the design
 // library. Not built yet: a part-family member is placed without the edit.

@@ -33,13 +33,6 @@ bool Is(XML_node_p node, const char* name) {
     return node && XML_is_element(node) && STR_compare_i(XML_ask_name(node), name) == 0;
 }
 
-bool IsLayout(XML_node_p node) {
-    if (!node || !XML_is_text(node)) return false;
-    for (const char* p = XML_ask_text(node); *p; ++p)
-        if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') return false;
-    return true;
-}
-
 bool FileExists(const ZEV::UString& file) {
     std::error_code ec;
     return std::filesystem::is_regular_file(std::filesystem::path(file.GetLocaleText()), ec);
@@ -54,43 +47,57 @@ bool Contains(const KRUNAV_library_order_t& order, const ZEV::UString& name, con
     return std::find(order.begin(), order.end(), std::make_pair(name, path)) != order.end();
 }
 
+// The values are written as UTF-8, so they are read as UTF-8.
+ZEV::UString Text(const char* value) { return ZEV::UString(kvhost::utf8::Sanitize(value ? value : "")); }
+
 // Frees the document however the reading ends.
 struct Document {
     XML_document_p doc = nullptr;
     ~Document() { XML_release_document(doc); }
 };
 
+// The mode's own section wherever it stands; an older file's single section only
+// when there is none, so that an order saved next to an old section is read back.
+XML_node_p FindSection(XML_node_p root, const char* wanted) {
+    XML_node_p older = nullptr;
+    for (XML_node_p c = root ? XML_ask_first_child(root) : nullptr; c; c = XML_ask_next_sibling(c)) {
+        if (Is(c, wanted)) return c;
+        if (!older && Is(c, kOlderSection)) older = c;
+    }
+    return older;
+}
+
 }  // namespace
 
 int KURNAV_read_library_order(ZEV::UString file, KRUNAV_library_order_t& order) {
-    if (file.empty() || !FileExists(file)) return -1;
+    if (file.empty()) return -1;
+    const std::string path = file.GetLocaleText();
+    if (!FileExists(file)) {
+        ERROR_lprintf("Library order: %s does not exist\n", path.c_str());
+        return -1;
+    }
     XML_initialize();
     Document d{XML_create_document("utf-8")};
     if (!d.doc) return -1;
-    const std::string path = file.GetLocaleText();
     if (XML_parse_file(d.doc, path.c_str()) != 0) {
-        ERROR_lprintf("Unable to parse XML file - %s\n", path.c_str());
+        ERROR_lprintf("Library order: %s is empty or not XML; no order read from it\n", path.c_str());
         return -1;
     }
-    // The mode's own section, written by the save, wins over an older file's section
-    // wherever the two stand.
-    const char* wanted = SectionOfMode();
+    // Only the file the save would write: an order read from any other could never change.
     XML_node_p root = XML_ask_document_element(d.doc);
-    XML_node_p section = nullptr;
-    for (const char* name : {wanted, kOlderSection})
-        for (XML_node_p c = root ? XML_ask_first_child(root) : nullptr; c && !section; c = XML_ask_next_sibling(c))
-            if (Is(c, name)) section = c;
-    if (section) {
-        for (XML_node_p e = XML_ask_first_child(section); e; e = XML_ask_next_sibling(e)) {
-            if (!Is(e, kEntryElement)) continue;
-            const char* name = XML_ask_attribute(e, "Name");
-            if (!name || !*name) continue;
-            const char* libraryPath = XML_ask_attribute(e, "Path");
-            order.emplace_back(ZEV::UString::FromLocale(name), ZEV::UString::FromLocale(libraryPath ? libraryPath : ""));
-        }
-        return 0;
+    if (!Is(root, kDocumentElement)) {
+        ERROR_lprintf("Library order: %s holds no %s; no order read from it\n", path.c_str(), kDocumentElement);
+        return -1;
     }
-    return -1;
+    XML_node_p section = FindSection(root, SectionOfMode());
+    if (!section) return -1;
+    for (XML_node_p e = XML_ask_first_child(section); e; e = XML_ask_next_sibling(e)) {
+        if (!Is(e, kEntryElement)) continue;
+        const char* name = XML_ask_attribute(e, "Name");
+        if (!name || !*name) continue;
+        order.emplace_back(Text(name), Text(XML_ask_attribute(e, "Path")));
+    }
+    return 0;
 }
 
 void KURNAV_save_library_order(ZEV::UString file, KRUNAV_library_order_t order) {
@@ -99,15 +106,22 @@ void KURNAV_save_library_order(ZEV::UString file, KRUNAV_library_order_t order) 
     Document d{XML_create_document("utf-8")};
     if (!d.doc) return;
     const std::string path = file.GetLocaleText();
+    XML_node_p root = nullptr;
     if (FileExists(file)) {
+        // What the file holds is not ours to lose: a file the host would not read
+        // as its root entries is left as it is.
         if (XML_parse_file(d.doc, path.c_str()) != 0) {
-            // What the file holds is not ours to lose.
-            ERROR_lprintf("Unable to parse XML file - %s\n", path.c_str());
+            ERROR_lprintf("Library order: %s is not XML; the order is not saved\n", path.c_str());
             return;
         }
+        root = XML_ask_document_element(d.doc);
+        if (!Is(root, kDocumentElement)) {
+            ERROR_lprintf("Library order: %s holds no %s; the order is not saved\n", path.c_str(), kDocumentElement);
+            return;
+        }
+    } else {
+        root = XML_create_document_element(d.doc, kDocumentElement);
     }
-    XML_node_p root = XML_ask_document_element(d.doc);
-    if (!root) root = XML_create_document_element(d.doc, kDocumentElement);
 
     const char* sectionName = SectionOfMode();
     XML_node_p section = nullptr;
@@ -118,7 +132,7 @@ void KURNAV_save_library_order(ZEV::UString file, KRUNAV_library_order_t order) 
         for (XML_node_p c = XML_ask_first_child(section); c;) {
             XML_node_p next = XML_ask_next_sibling(c);
             if (Is(c, kEntryElement)) {
-                if (IsLayout(next)) {
+                if (XML_is_layout_text(next)) {
                     XML_node_p after = XML_ask_next_sibling(next);
                     XML_remove_child(section, next);
                     next = after;
@@ -131,7 +145,7 @@ void KURNAV_save_library_order(ZEV::UString file, KRUNAV_library_order_t order) 
         // section reads the same however often it is written.
         XML_node_p last = nullptr;
         for (XML_node_p c = XML_ask_first_child(section); c; c = XML_ask_next_sibling(c)) last = c;
-        if (IsLayout(last)) XML_remove_child(section, last);
+        if (XML_is_layout_text(last)) XML_remove_child(section, last);
     } else {
         XML_append_text(root, "\n");
         section = XML_append_element(root, sectionName);
@@ -178,8 +192,16 @@ void KRUNAV__merge_tree_into_library_order(KRUNAV_library_order_t& order, KRUNAV
             // A further library of a name already listed by path is listed by its path too.
             order.emplace_back(name, earlier ? path : ZEV::UString());
         } else if (anyPath != order.end() && earlier) {
-            // A second library of the name: the entry names the first one's path.
-            if (anyPath->second.empty()) anyPath->second = *earlier;
+            // A second library of the name: the entry names the first one's path,
+            // unless that one is listed by its path already (the entry then stands
+            // for this library, or goes when both are listed), so that no rebuild
+            // lists a library twice.
+            if (!Contains(order, name, *earlier))
+                anyPath->second = *earlier;
+            else if (!Contains(order, name, path))
+                anyPath->second = path;
+            else
+                order.erase(anyPath);
             if (!Contains(order, name, path)) order.emplace_back(name, path);
         }
         walked.emplace_back(name, path);

@@ -9,10 +9,12 @@
 // The saved order of the current mode ("LibraryRootNodeOrderDX" in managed mode,
 // "LibraryRootNodeOrderNative" otherwise, or an older file's "LibraryRootNodeOrder")
 // appended to order: 0 when a section was read, -1 otherwise (no file, not XML, no
-// section; an unparsable file also logs "Unable to parse XML file - <file>").
+// section; a missing, empty or unparsable file is logged). The mode's section is
+// read wherever it stands; the older section only when the file has none.
 int KURNAV_read_library_order(ZEV::UString file, ZEV::ToolingUI::KRUNAV_library_order_t& order);
 // Writes the order into the current mode's section of the file, keeping everything
-// else in it; a file that exists but cannot be parsed is left unchanged.
+// else in it (comments too); a file that exists but is not XML, or whose document
+// element is not the root-entry collection's, is left unchanged (logged).
 void KURNAV_save_library_order(ZEV::UString file, ZEV::ToolingUI::KRUNAV_library_order_t order);
 
 // "$KVII_BASE_DIR/vqparts/Reuse Library/Configure/ReuseLibraryConfiguration.krx".

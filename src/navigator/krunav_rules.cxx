@@ -22,10 +22,12 @@
 #include "memberview/ToolingUI_MemberViewContainerItem.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
+#include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/ToolingUI_KRUNAVNavBase.hxx"
 #include "navigator/ToolingUI_KRUNAVNavRules.hxx"
 #include "navigator/ToolingUI_KRUNAVRules.hxx"
 #include "navigator/krunav_pulldown.hxx"
+#include "navigator/krunav_startup.hxx"
 #include "search/ToolingUI_KRUNAVSearchRules.hxx"
 #include "search/ToolingUI_MemberViewSearchFolderItem.hxx"
 
@@ -73,9 +75,8 @@ struct Registries {
     int tokenCounter = KRUNAV_FILE_TYPE_RUNTIME_BASE;
     std::unordered_map<std::string, KRUNAV_filter_type_s*> filters;
     std::unordered_map<std::string, KRUNAV_text_list_t> filterLists;
-    // Records and texts no longer registered but possibly still held by callers.
+    // Records no longer registered but possibly still held by callers.
     std::vector<KRUNAV_file_type_s*> retiredRecords;
-    std::vector<const char*> retiredTexts;
     bool registered = false;
 };
 
@@ -449,15 +450,16 @@ void RegisterPrePostById(int id, const char* application, KRUNAV_drop_fn_t preDr
     Registries& r = R();
     auto it = r.fileTypes.find(id);
     if (it != r.fileTypes.end() && SameApplication(it->second->application, application)) return;
-    if (it == r.fileTypes.end()) it = r.fileTypes.emplace(id, NewFileTypeRecord(id)).first;
-    // The record is updated in place: what the file type registered (label, icon,
-    // recognisers, menu callbacks) stays, and pointers handed out stay valid.
-    KRUNAV_file_type_s* record = it->second;
-    if (record->application) r.retiredTexts.push_back(record->application);
+    // The application's record replaces the id's: what the file type registered
+    // (label, icon, recognisers, menu callbacks) goes with the old record, which
+    // stays readable for callers that hold it.
+    RetireFileType(id);
+    KRUNAV_file_type_s* record = NewFileTypeRecord(id);
     record->application = PersistentCopy(application);
     record->pre_drop = preDrop;
     record->drop = drop;
     record->post_drop = postDrop;
+    r.fileTypes[id] = record;
     ERROR_lprintf("\nRegister App = %s", application ? application : "");
 }
 
@@ -467,9 +469,10 @@ const KRUNAV_text_list_t* FilterList(const std::string& key) {
     return it == r.filterLists.end() ? nullptr : &it->second;
 }
 
-// The member view applies a new filter list once it shows one; there is no shown
-// member view to hand it to yet.
-void RefreshShownMemberView(const KRUNAV_text_list_t& /*names*/) {}
+// The shown navigator's member view takes the new list and applies it.
+void RefreshShownMemberView(const KRUNAV_text_list_t& names) {
+    if (KRUNAVNav* navigator = KRUNAV__get_current_navigator()) navigator->ApplyMemberFilterTypes(names);
+}
 
 std::string ApplicationKey(const UString& application) {
     return application.IsEmpty() ? std::string(kNoApplication) : application.str();
@@ -777,7 +780,6 @@ void KRUNAV__reset_registries_for_tests() {
         SM_free(record);
     }
     for (KRUNAV_file_type_s* record : r.retiredRecords) FreeFileTypeRecord(record);
-    for (const char* text : r.retiredTexts) FreeText(text);
     r = Registries{};
     KRUNAV__reset_file_type_environment_for_tests();
 }

@@ -5,6 +5,7 @@
 #include "navigator/ToolingUI_KRUNAVModuleRoot.hxx"
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/krunav_rules.hxx"
+#include "navigator/krunav_utils.hxx"
 
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/l10n.hxx>
@@ -96,6 +97,8 @@ KRUNAVNav* KRUNAV__create_navigator() {
 
 extern "C" KRUNAVNav* KRUNAV_open() {
     KRUNAVModuleRoot* root = KRUNAV__ask_module_root();
+    const bool timed = KRUNAV__is_debug_timing();
+    if (timed) KRUNAV_start_timer();
     MT_set_working_indicator(true);
     KRUNAVNav* navigator = root->GetCurrentNavigator();
     if (!navigator) {
@@ -106,12 +109,15 @@ extern "C" KRUNAVNav* KRUNAV_open() {
                 shipDesign->OnReuseLibraryNavigatorCreated();
     }
     navigator->SetVisibility(true);
+    if (timed) KRUNAV_read_and_report_timer(KRUNAV_TIMER_NO_HEADER, ZEV::UString("Open Reuse Navigator"));
     return navigator;
 }
 
 extern "C" void KRUNAV_close() {
     KRUNAVNav* navigator = KRUNAV__get_current_navigator();
     if (!navigator) return;
+    // The order goes with the navigator: a reorder is kept when it closes, not only at terminate.
+    navigator->SaveLibraryOrderToConfigurationFile();
     MT_set_working_indicator(true);
     UNDO_mark_id_t mark = 0;
     if (UNDO_KV_set_mark(0, "Close Reuse Library", &mark) != 0) ERROR_internal(__FILE__, __LINE__, "Cannot set undo mark");
@@ -119,7 +125,10 @@ extern "C" void KRUNAV_close() {
 }
 
 int KRUNAV_terminate_cb(int /*reason*/, const void* /*data*/, void* /*userData*/) {
-    if (KRUNAV__get_current_navigator()) KRUNAV__ask_module_root()->SetInTerminateProcess(true);
+    if (KRUNAVNav* navigator = KRUNAV__get_current_navigator()) {
+        navigator->SaveLibraryOrderToConfigurationFile();
+        KRUNAV__ask_module_root()->SetInTerminateProcess(true);
+    }
     if (auto* cached = ZEV::Tooling::ReuseLibraryCachedDataService::GetInstance()) {
         cached->ExportXmlFile();
         cached->DeleteImageFiles();

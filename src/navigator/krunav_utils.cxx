@@ -1,17 +1,25 @@
 #include "navigator/krunav_utils.hxx"
 
 #include "memberview/ToolingUI_MemberViewItem.hxx"
+#include "search/ToolingUI_IndexSearchService.hxx"
 
+#include <kvhost/core/clock.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/l10n.hxx>
+#include <kvhost/files/cfi.hxx>
+#include <kvhost/search/client.hxx>
+#include <kvhost/ui/listing.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/settings.hxx>
 
-#include <chrono>
-#include <ctime>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
+
+using ZEV::ToolingUI::MemberViewItem;
 
 namespace {
 
@@ -99,29 +107,126 @@ bool KRUNAV_IsRescanImportedItem() { return s_rescanImportedItem; }
 void KRUNAV_SetRescanImportedItem(bool rescan) { s_rescanImportedItem = rescan; }
 
 namespace {
-struct DiagnosticTimer {
-    bool running = false;
-    std::clock_t cpu = 0;
-    std::chrono::steady_clock::time_point real;
-};
-DiagnosticTimer s_timer;
-}  // namespace
 
-void KRUNAV_start_timer() {
-    s_timer.running = true;
-    s_timer.cpu = std::clock();
-    s_timer.real = std::chrono::steady_clock::now();
+CLOCK_timer_t s_timer = 0;
+CLOCK_timer_t s_indexTimer = 0;
+
+// A new running timer in place of the one kept there.
+void Restart(CLOCK_timer_t& timer) {
+    if (timer) CLOCK_delete_timer(timer);
+    timer = CLOCK_create_timer(true);
 }
 
+// Stops the timer and writes its report under the header (none when empty).
+void Report(CLOCK_timer_t timer, const std::string& header, const std::string* name) {
+    if (!timer || !CLOCK_is_timer_running(timer)) return;
+    CLOCK_stop_timer(timer);
+    double cpu = 0, real = 0;
+    CLOCK_read_timer(timer, &cpu, &real);
+    if (!UI_ask_listing_managed_by_host()) {
+        listUIinit();
+        listUIopen();
+    }
+    if (!header.empty()) listUIwrite((header + "\n").c_str());
+    if (name) listUIwrite(("  Descriptive Name :" + *name + "\n").c_str());
+    char line[128];
+    std::snprintf(line, sizeof line, "  Total Time       :-  cpu %8.3f, real %8.3f\n", cpu, real);
+    listUIwrite(line);
+    listUIscroll_up();
+}
+
+}  // namespace
+
+bool KRUNAV__is_debug_timing() { return RDEBUG_ask_flag("KRU_debug") == 1; }
+
+void KRUNAV_start_timer() { Restart(s_timer); }
+
 void KRUNAV_read_and_report_timer(KRUNAV_TIMER_type type, ZEV::UString label) {
-    if (!s_timer.running) return;
-    s_timer.running = false;
-    const double cpu = static_cast<double>(std::clock() - s_timer.cpu) / CLOCKS_PER_SEC;
-    const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - s_timer.real).count();
     static const char* const headers[] = {"Select Item:", "Select Node:", "Expand Node:"};
-    if (type >= 0 && type <= 2) ERROR_lprintf("%s\n", headers[type]);
-    ERROR_lprintf("  Descriptive Name :%s\n", label.c_str());
-    ERROR_lprintf("  Total Time       :-  cpu %8.3f, real %8.3f\n", cpu, real);
+    const std::string header = type >= 0 && type <= 2 ? headers[type] : "";
+    const std::string name = label.str();
+    Report(s_timer, header, &name);
+}
+
+void KRUNAV_start_index_timer() { Restart(s_indexTimer); }
+
+void KRUNAV_read_and_report_index_timer() {
+    if (!s_indexTimer || !CLOCK_is_timer_running(s_indexTimer)) return;
+    ZEV::UString server;
+    Tooling_Search_maintain_search_server(0, server, true);
+    // The listing is read by anyone at the desk: no password goes there.
+    Report(s_indexTimer, "Create index with: " + KRUNAV__url_without_credentials(server.str()), nullptr);
+}
+
+std::string KRUNAV__url_without_credentials(const std::string& url) {
+    const std::size_t scheme = url.find("://");
+    const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    const std::size_t end = url.find_first_of("/?#", start);
+    const std::size_t at = url.rfind('@', end == std::string::npos ? std::string::npos : end);
+    if (at == std::string::npos || at < start) return url;
+    return url.substr(0, start) + url.substr(at + 1);
+}
+
+// ---- items ----------------------------------------------------------------------------
+
+std::vector<MemberViewItem*> KRUNAV__ask_item_chain(MemberViewItem* item) {
+    std::vector<MemberViewItem*> chain;
+    std::unordered_set<const void*> seen;
+    for (ZEV::OM::Object* at = item; at && ZEV::OM::OM_valid_pointer(at) && ZEV::OM::IsSubClass<MemberViewItem>(at) &&
+                                     seen.insert(at).second;
+         at = static_cast<MemberViewItem*>(at)->GetParent())
+        chain.push_back(static_cast<MemberViewItem*>(at));
+    return chain;
+}
+
+void KRUNAV_ask_path_of_object(ZEV::OM::Object* object, bool belowRoot, ZEV::UString& name, int* depth) {
+    if (depth) *depth = 0;
+    if (!ZEV::OM::IsSubClass<MemberViewItem>(object)) return;
+    const std::vector<MemberViewItem*> chain = KRUNAV__ask_item_chain(static_cast<MemberViewItem*>(object));
+    const int steps = static_cast<int>(chain.size()) - 1;
+    if (!belowRoot) {
+        name = chain.back()->GetDescriptiveName();
+        if (depth) *depth = steps;
+        return;
+    }
+    // A root item itself: its own name, one level above the libraries below roots.
+    name = (chain.size() >= 2 ? chain[chain.size() - 2] : chain.back())->GetDescriptiveName();
+    if (depth) *depth = steps - 1;
+}
+
+namespace {
+
+bool EqualNoCase(const ZEV::UString& a, const ZEV::UString& b) { return STR_compare_i(a.c_str(), b.c_str()) == 0; }
+
+// Equal ignoring case, or once one trailing separator is added: to b when a ends
+// with one, else to a.
+bool SamePathId(const ZEV::UString& a, const ZEV::UString& b) {
+    if (EqualNoCase(a, b)) return true;
+    const std::string sep(1, CFI_DIRECTORY_SEPARATOR_CHAR);
+    const bool aEnds = !a.str().empty() && a.str().back() == CFI_DIRECTORY_SEPARATOR_CHAR;
+    return aEnds ? EqualNoCase(a, b + ZEV::UString(sep)) : EqualNoCase(a + ZEV::UString(sep), b);
+}
+
+}  // namespace
+
+bool KRU_is_items_same_location(ZEV::OM::Object* a, ZEV::OM::Object* b, int mode) {
+    if (!ZEV::OM::IsSubClass<MemberViewItem>(a) || !ZEV::OM::IsSubClass<MemberViewItem>(b)) return false;
+    auto* x = static_cast<MemberViewItem*>(a);
+    auto* y = static_cast<MemberViewItem*>(b);
+    if (mode == 0 && x->GetMemberViewItemFlag() != 1 && y->GetMemberViewItemFlag() != 1) return x == y;
+    const tag_t tx = x->GetDorvexTag(), ty = y->GetDorvexTag();
+    if ((tx != NULL_TAG || ty != NULL_TAG) && tx == ty) return true;
+    // Equal UIDs held in two strings count as one object's.
+    if (*x->GetDorvexUid() && std::strcmp(x->GetDorvexUid(), y->GetDorvexUid()) == 0) return true;
+    const ZEV::UString px = x->GetPathId(), py = y->GetPathId();
+    if (!px.empty() && SamePathId(px, py)) return true;
+    if (ZEV::ToolingUI::IndexSearchService::GetInstance()->GetUseIndexSearch()) {
+        if (px.empty() && py.empty()) return x->GetRuleType() == y->GetRuleType();
+        if (x->GetRuleType() == 1 && y->GetRuleType() == 1)
+            return x->IsRootItem() ? EqualNoCase(x->GetDescriptiveName(), y->GetDescriptiveName())
+                                   : EqualNoCase(px, py);
+    }
+    return false;
 }
 
 void KRUNAV_update_node_entry(ZEV::ToolingUI::MemberViewItem* item,

@@ -1,74 +1,419 @@
 #include "search/ToolingUI_IndexSearchService.hxx"
 
 #include "memberview/ToolingUI_MemberViewItem.hxx"
+#include "search/ToolingUI_IndexDocuments.hxx"
+
+#include <kvhost/core/error.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/files/cfi.hxx>
+#include <kvhost/reuse/kruutils.hxx>
+#include <kvhost/reuse/rootentries.hxx>
+#include <kvhost/search/client.hxx>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+const char* const KRUNAV_INDEX_SEARCH_REGISTRY_KEY =
+    "HKEY_CURRENT_USER\\Software\\Marvisto Solutions\\###\\@@@@\\General\\KRUNAV\\Libraries\\";
 
 namespace ZEV::ToolingUI {
 
-void IndexSearchQuery::Reset(bool resetSearchString) {
-    m_start = 0;
-    m_resultPathIds.clear();
-    if (resetSearchString) m_searchString = ZEV::UString("*");
+using ZEV::Tooling::SearchResultItemField;
+
+namespace {
+
+IndexSearchService* g_instance = nullptr;
+bool g_firstProbe = true;
+
+constexpr const char* kTopLevelQuery = "level:0 AND (type:Folder OR type:\"Classification Class\")";
+
+// Registry value: *flag from it, or dflt written back when missing.
+void ReadFlag(const char* name, bool* flag, bool dflt) {
+    int v = 0;
+    if (REG_ask_int(KRUNAV_INDEX_SEARCH_REGISTRY_KEY, name, &v)) {
+        *flag = v != 0;
+    } else {
+        *flag = dflt;
+        REG_store_int(KRUNAV_INDEX_SEARCH_REGISTRY_KEY, name, dflt ? 1 : 0);
+    }
 }
 
-IndexSearchService* IndexSearchService::GetInstance() {
-    // Never deleted: other libraries may ask it while the process ends.
-    static IndexSearchService* instance = new IndexSearchService;
-    return instance;
+std::string StringField(const ZEV::Tooling::SearchResultItem& hit, const char* name) {
+    const SearchResultItemField* f = hit.AskFieldByName(ZEV::UString(name));
+    return f && f->GetType() == SearchResultItemField::kString ? f->GetStringValue().str() : std::string();
 }
+
+}  // namespace
+
+IndexSearchService* IndexSearchService::GetInstance() {
+    // Never deleted while the host runs: other libraries may ask it at any time.
+    if (!g_instance) g_instance = new IndexSearchService;
+    return g_instance;
+}
+
+void IndexSearchService::ResetForTests() {
+    delete g_instance;
+    g_instance = nullptr;
+    g_firstProbe = true;
+}
+
+IndexSearchService::IndexSearchService() : m_query(new IndexSearchQuery) {
+    ReadSettings();
+    ReadNamePathFromEntrySet();
+}
+
+IndexSearchService::~IndexSearchService() { delete m_query; }
+
+void IndexSearchService::ReadSettings() {
+    const char* key = KRUNAV_INDEX_SEARCH_REGISTRY_KEY;
+    int v = 0;
+    if (REG_ask_int(key, "ReuseLibraryShowFrequentTerms", &v)) {
+        m_showFrequentTerms = v != 0;
+        int n = 0;
+        m_frequentTermsNumber = REG_ask_int(key, "ReuseLibraryFrequentTermsNumber", &n) ? n : 0;
+    } else {
+        m_showFrequentTerms = true;
+        m_frequentTermsNumber = 6;
+        REG_store_int(key, "ReuseLibraryShowFrequentTerms", 1);
+        REG_store_int(key, "ReuseLibraryFrequentTermsNumber", 6);
+    }
+    ReadFlag("ReuseLibraryHierarchyInformation", &m_hierarchyInformation, false);
+    ReadFlag("ReuseLibraryMatchUnits", &m_matchUnits, false);
+    ReadFlag("ReuseLibrarySearchWithFrequentTerm", &m_searchWithFrequentTerm, true);
+    // On, and written as on, so that the next run starts as this one does.
+    ReadFlag("ReuseLibraryCreateIndexForAttribute", &m_createIndexForAttribute, true);
+    ReadFlag("ReuseLibraryCreateIndexForExpression", &m_createIndexForExpression, false);
+}
+
+ZEV::UString IndexSearchService::GetExcludedLibraryName(int n) const {
+    return n >= 0 && n < GetExcludedLibraryNameNum() ? m_excludedLibraries[static_cast<std::size_t>(n)] : ZEV::UString();
+}
+
+ZEV::UString IndexSearchService::GetExcludedTypeName(int n) const {
+    return n >= 0 && n < GetExcludedTypeNameNum() ? m_excludedTypes[static_cast<std::size_t>(n)] : ZEV::UString();
+}
+
+// ---- library directories -------------------------------------------------------
+
+void IndexSearchService::ReadNamePathFromEntrySet() {
+    m_libraryDirectories.clear();
+    ZEV::Tooling::ReuseLibraryRootNodeEntryCollection entries;
+    try {
+        entries.ReadLibraryData(true);
+    } catch (const std::exception& e) {
+        // What was read before the failure is used.
+        ZEV::Error::Severe(e, __FILE__, __LINE__).Report();
+    }
+    const bool managed = RTENV_ask_kvmanager_active();
+    for (int i = 0; i < entries.GetRootNodeEntryCount(); ++i) {
+        const ZEV::Tooling::ReuseLibraryRootNodeEntry* entry = entries.GetRootNodeEntry(i);
+        if (entry->GetCategoryType() == 5) {
+            const int env = entry->GetRunEnvironment();
+            if (!managed && env == 2) continue;
+            if (managed && env == (KRU_is_symbol_in_dorvex() ? 1 : 2)) continue;
+        }
+        m_libraryDirectories.emplace_back(entry->GetLibraryName(), KRU_expand_library_path(entry->GetLibraryPath()));
+    }
+}
+
+void IndexSearchService::AddRelativeNamePath(const ZEV::UString& name, const ZEV::UString& directory) {
+    EraseNamePathFromName(name);
+    m_libraryDirectories.emplace_back(name, directory);
+}
+
+void IndexSearchService::EraseNamePathFromName(const ZEV::UString& name) {
+    auto eraseFirst = [this](const ZEV::UString& n) {
+        for (auto it = m_libraryDirectories.begin(); it != m_libraryDirectories.end(); ++it)
+            if (it->first == n) {
+                m_libraryDirectories.erase(it);
+                return;
+            }
+    };
+    eraseFirst(name);
+    ZEV::UString translated;
+    if (KRU_get_translated_descriptive_name(name, &translated)) eraseFirst(translated);
+    const ZEV::UString untranslated = KRU_get_untranslated_descriptive_name(name);
+    if (!untranslated.empty()) eraseFirst(untranslated);
+}
+
+namespace {
+
+template <class Accept>
+ZEV::UString Lookup(const std::vector<std::pair<ZEV::UString, ZEV::UString>>& pairs, const ZEV::UString& name,
+                    Accept accept) {
+    auto find = [&](const ZEV::UString& n) -> const ZEV::UString* {
+        for (const auto& [libName, dir] : pairs)
+            if (libName == n && accept(dir)) return &dir;
+        return nullptr;
+    };
+    if (const ZEV::UString* d = find(name)) return *d;
+    ZEV::UString translated;
+    if (KRU_get_translated_descriptive_name(name, &translated))
+        if (const ZEV::UString* d = find(translated)) return *d;
+    const ZEV::UString untranslated = KRU_get_untranslated_descriptive_name(name);
+    if (!untranslated.empty())
+        if (const ZEV::UString* d = find(untranslated)) return *d;
+    return ZEV::UString();
+}
+
+}  // namespace
+
+ZEV::UString IndexSearchService::GetRelativePathFromName(const ZEV::UString& name) const {
+    return Lookup(m_libraryDirectories, name, [](const ZEV::UString&) { return true; });
+}
+
+ZEV::UString IndexSearchService::GetRelativePathFromName(const ZEV::UString& name, bool managedPath) const {
+    return Lookup(m_libraryDirectories, name,
+                  [managedPath](const ZEV::UString& dir) { return KRU_index_is_kvmgr_path(dir.c_str()) == managedPath; });
+}
+
+// ---- names in the index --------------------------------------------------------
+
+std::vector<ZEV::UString> IndexSearchService::GetLibraryNames(bool refresh) {
+    if (!m_libraryNames.empty() && !refresh) return m_libraryNames;
+    if (refresh) m_libraryNames.clear();
+    if (!GetUseIndexSearch()) return {};
+
+    IndexSearchQuery query;
+    query.FetchEveryHit(ZEV::UString(kTopLevelQuery));
+
+    const bool managed = RTENV_ask_kvmanager_active();
+    for (const ZEV::Tooling::SearchResultItem& hit : query.GetItemList()) {
+        const std::string library = StringField(hit, "in");
+        if (library.empty()) continue;
+        std::string id = StringField(hit, "id");
+        id = id.substr(0, id.find('|'));
+        if (managed && id.find_first_of("\\/") == std::string::npos) {
+            m_libraryNames.emplace_back(library);
+            continue;
+        }
+        const ZEV::UString dir = GetRelativePathFromName(ZEV::UString(library));
+        if (!dir.empty() && CFI_ask_directory_exist(dir.c_str()) == 0) m_libraryNames.emplace_back(library);
+    }
+    return m_libraryNames;
+}
+
+std::vector<ZEV::UString> IndexSearchService::GetTypeNames(const char* query, bool refresh) {
+    if (!m_typeNames.empty() && !refresh) return m_typeNames;
+    if (refresh) m_typeNames.clear();
+    std::vector<ZEV::UString> terms;
+    Tooling_Search_get_frequent_terms(query, nullptr, 20, "", {ZEV::UString("type")}, terms);
+    static const char* const kKnown[] = {"Part",          "Reusable Component", "UDF",
+                                         "Reusable Object", "QRV",              "2D Section",
+                                         "Beam Section",  "Custom Symbol",      "Standard Part",
+                                         "Material",      "Folder",             "Classification Object",
+                                         "Classification Class"};
+    for (const ZEV::UString& term : terms) {
+        ZEV::UString name = term;
+        for (const char* known : kKnown)
+            if (STR_compare_i(term.c_str(), known) == 0) name = ZEV::UString(known);
+        m_typeNames.push_back(name);
+    }
+    return m_typeNames;
+}
+
+bool IndexSearchService::IsLibraryIndexed(ZEV::UString libraryName) {
+    const std::vector<ZEV::UString> names = GetLibraryNames(true);
+    for (const ZEV::UString& n : names)
+        if (n == libraryName) return true;
+    ZEV::UString translated;
+    if (!KRU_get_translated_descriptive_name(libraryName, &translated)) return false;
+    for (const ZEV::UString& n : names)
+        if (n == translated) return true;
+    return false;
+}
+
+// ---- probes --------------------------------------------------------------------
+
+bool IndexSearchService::CheckSolrServer() {
+    IndexSearchQuery query;
+    return query.CheckSearchQuery();
+}
+
+bool IndexSearchService::IsIndexSearchServerRunning() { return CheckSolrServer(); }
+
+bool IndexSearchService::GetUseIndexSearch() {
+    if (g_firstProbe) {
+        m_useIndexSearch = CheckSolrServer();
+        g_firstProbe = false;
+    }
+    return m_useIndexSearch;
+}
+
+bool IndexSearchService::DoesServerSupportValues() { return KRUNAV_can_values_be_indexed(); }
 
 void IndexSearchService::CheckIfUpdateIndexIsAvaliable() {
     ++m_updateProbes;
-    // Without a running server no index can be updated.
-    if (!IsIndexSearchServerRunning()) m_updateMode = 0;
+    m_valueBeSearched = false;
+    std::string unique;
+    if (CFI_create_unique_filename(&unique) != 0) {
+        m_updateOption = 0;
+        return;
+    }
+    const ZEV::UString u(unique), none;
+    const ZEV::UString idQuery("id:" + unique + "|");
+    auto probe = [&](int option) {
+        AddNewIndex(nullptr, u, none, none, none, none, none, none, none, none, none, none, 0, none, 0, false, option);
+        IndexSearchQuery query;
+        return query.DoSearch(idQuery) == 1;
+    };
+    int result = probe(1) ? 1 : probe(2) ? 2 : 0;
+    // The delete and the value probe go by the option found.
+    m_updateOption = result;
+    DeleteIndexFromPathIds({ZEV::UString(unique + "|")});
+    m_valueBeSearched = DoesServerSupportValues();
+    m_updateOption = result;
 }
 
-bool IndexSearchService::GetUseIndexSearch() {
-    if (m_useIndexSearch < 0) m_useIndexSearch = IsIndexSearchServerRunning() ? 1 : 0;
-    return m_useIndexSearch == 1;
-}
-
-// The host has no search-server client to send the check query with.
-bool IndexSearchService::IsIndexSearchServerRunning() { return false; }
-
-// No index is read, so none holds a library.
-bool IndexSearchService::IsLibraryIndexed(ZEV::UString /*libraryName*/) { return false; }
+// ---- index updates -------------------------------------------------------------
 
 void IndexSearchService::AddNewIndex(MemberViewItem* /*item*/, bool /*withChildren*/) {}
 
-void IndexSearchService::AddNewIndex(MemberViewItem* /*folderItem*/, ZEV::UString /*file*/, ZEV::UString /*folderPath*/,
-                                     ZEV::UString /*name*/, ZEV::UString /*fifth*/, ZEV::UString /*type*/,
-                                     ZEV::UString /*itemId*/, ZEV::UString /*partName*/,
-                                     ZEV::UString /*descriptiveName*/, ZEV::UString /*fileType*/, ZEV::UString /*uid*/,
-                                     ZEV::UString /*revision*/, int /*typeId*/, ZEV::UString /*libraryName*/,
-                                     int /*level*/, bool /*useServiceMode*/, int /*mode*/) {}
+void IndexSearchService::AddNewIndex(MemberViewItem* item, ZEV::UString partFile, ZEV::UString folderPath,
+                                     ZEV::UString descriptiveName, ZEV::UString krx, ZEV::UString type,
+                                     ZEV::UString itemId, ZEV::UString itemName, ZEV::UString itemDesc,
+                                     ZEV::UString itemType, ZEV::UString itemUID, ZEV::UString itemRevisionId, int typeI,
+                                     ZEV::UString library, int level, bool useStoredOption, int option) {
+    if (!IsIndexSearchServerRunning()) return;
+    if (useStoredOption && m_updateOption == 0) return;
+    XML_document_p doc = XML_create_document("utf-8");
+    if (!doc) return;
+    XML_node_p root = XML_create_document_element(doc, "add");
+    m_indexDataCount = 0;
+    const bool managed = RTENV_ask_kvmanager_active();
+    const ZEV::UString fileName = managed ? ZEV::UString() : KRU_get_filename_noext(partFile);
+    std::string name = descriptiveName.str();
+    for (ZEV::OM::Object* o = item; ZEV::OM::IsSubClass<MemberViewItem>(o); o = static_cast<MemberViewItem*>(o)->GetParent())
+        name += " " + static_cast<MemberViewItem*>(o)->GetDescriptiveName().str();
+    const ZEV::UString indexName = Tooling_Search_replace_string_for_index(ZEV::UString(name));
+    const ZEV::UString e;
+    // The part's attributes and expressions are read by the item writers; this entry
+    // is given no part it could read them from.
+    const KRUNAV_index_string_pairs_t s;
+    const KRUNAV_index_int_pairs_t i;
+    const KRUNAV_index_double_pairs_t d;
+    KRUNAV_write_info_from_parameters(&root, &doc, partFile, folderPath, descriptiveName, descriptiveName, fileName,
+                                      indexName, e, e, 0, 0, e, e, e, krx, type, itemId, itemName, itemDesc, itemType,
+                                      itemUID, itemRevisionId, typeI, -1, e, e, e, e, library, level, s, i, d, s, i, d,
+                                      s, i, d, s, i, d);
+    SendDocument(doc, false, useStoredOption ? m_updateOption : option);
+    XML_release_document(doc);
+}
 
-void IndexSearchService::CreateIndexForLibrary(std::vector<ZEV::UString> /*names*/,
-                                               std::vector<ZEV::UString> /*paths*/,
-                                               std::vector<int> /*databaseTypes*/, std::vector<int> /*dataTypes*/) {}
+void IndexSearchService::CreateIndexForLibrary(std::vector<ZEV::UString> /*names*/, std::vector<ZEV::UString> /*paths*/,
+                                               std::vector<int> /*libraryTypes*/, std::vector<int> /*dataTypes*/) {}
 
 void IndexSearchService::DeleteIndexFromMemberViewItem(MemberViewItem* /*item*/) {}
 
-void IndexSearchService::DeleteIndexFromQuery(const char* /*field*/, const char* /*value*/) {}
+void IndexSearchService::DeleteIndexFromPathIds(std::vector<ZEV::UString> ids) {
+    if (m_updateOption == 0 || !IsIndexSearchServerRunning()) return;
+    XML_document_p doc = XML_create_document("utf-8");
+    if (!doc) return;
+    XML_node_p root = XML_create_document_element(doc, "delete");
+    for (const ZEV::UString& id : ids) XML_append_text(XML_append_element(root, "id"), id.c_str());
+    SendDocument(doc, true, m_updateOption);
+    XML_release_document(doc);
+}
 
-// With no server no delete document is written, so a later send has nothing to send.
+void IndexSearchService::DeleteIndexFromQuery(const char* field, const char* value) {
+    if (m_updateOption == 0 || !IsIndexSearchServerRunning()) return;
+    XML_document_p doc = XML_create_document("utf-8");
+    if (!doc) return;
+    XML_node_p root = XML_create_document_element(doc, "delete");
+    XML_append_text(XML_append_element(root, "query"), FieldQuery(field, value).c_str());
+    SendDocument(doc, true, m_updateOption);
+    XML_release_document(doc);
+}
+
 void IndexSearchService::WriteDeleteIndexFromTlItemInformation(void* /*treeItem*/) {}
 
 void IndexSearchService::DeleteIndexFromSavedDocument() {}
 
 void IndexSearchService::RenameFolderName(ZEV::UString /*oldPathId*/, MemberViewItem* /*item*/) {}
 
-std::string IndexSearchService::FieldQuery(const char* field, const char* value) {
-    std::string q = field ? field : "";
-    q += ":\"";
-    for (const char* p = value ? value : ""; *p; ++p) {
-        if (*p == '"' || *p == '\\') q += '\\';
-        q += *p;
+bool IndexSearchService::SendDocument(XML_document_p document, bool isDelete, int option) {
+    if (!document) return false;
+    if (option == 2) return Tooling_Search_run_post_command_with_node(XML_ask_document_element(document));
+    const ZEV::UString file = Tooling_Search_ask_solr_temp_xml_file(isDelete);
+    if (XML_save_file(document, file.c_str(), "UTF-8") != 0) {
+        ERROR_lprintf("Index search: cannot write the update document %s\n", file.c_str());
+        return false;
     }
-    q += '"';
-    return q;
+    return Tooling_Search_run_stream_command(file);
+}
+
+std::string IndexSearchService::EscapeQuoted(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string IndexSearchService::EscapeTerm(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        // "|" and "&" are operators ("||", "&&") only where a term would start.
+        if ((c && std::strchr("\\+-!():^[]\"{}~*?/ \t", c)) || (i == 0 && (c == '|' || c == '&'))) out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string IndexSearchService::FieldQuery(const char* field, const char* value) {
+    return std::string(field ? field : "") + ":\"" + EscapeQuoted(value ? value : "") + "\"";
 }
 
 }  // namespace ZEV::ToolingUI
+
+using ZEV::ToolingUI::IndexSearchService;
+
+bool Tooling_Search_run_post_command_with_node(XML_node_p node) {
+    if (!node) return false;
+    std::string text = ZEV::UString::FromLocale(XML_write_node_to_string(node).c_str()).str();
+    const std::size_t gt = text.find('>');
+    text = gt == std::string::npos ? text : text.substr(gt + 1);
+    const std::size_t b = text.find_first_not_of(" \t\r\n"), e = text.find_last_not_of(" \t\r\n");
+    text = b == std::string::npos ? std::string() : text.substr(b, e - b + 1);
+    ZEV::UString base;
+    Tooling_Search_maintain_search_server(0, base, true);
+    if (base.empty()) return false;
+    if (RDEBUG_ask_flag("KRU_debug") == 1) ERROR_lprintf("Update POST: %s\n", text.c_str());
+    return Tooling_Search_post_fields(ZEV::UString(base.str() + "/update?commit=true"), ZEV::UString(text));
+}
+
+bool Tooling_Search_run_post_command_with_file(const char* path) {
+    if (!path || CFI_ask_file_exist(path) != 0) {
+        ERROR_lprintf("The file (%s) doesn't exist.\n", path ? path : "");
+        return false;
+    }
+    XML_document_p doc = XML_create_document("utf-8");
+    if (!doc) return false;
+    bool sent = false;
+    if (XML_parse_file(doc, path) != 0) {
+        // The parser has logged its complaint.
+        ERROR_lprintf("Unable to parse XML file - %s\n", path);
+    } else {
+        sent = Tooling_Search_run_post_command_with_node(XML_ask_document_element(doc));
+    }
+    XML_release_document(doc);
+    return sent;
+}
+
+bool Tooling_Search_run_stream_command(const ZEV::UString& path) {
+    ZEV::UString base;
+    Tooling_Search_maintain_search_server(0, base, true);
+    if (base.empty()) return false;
+    // The path is encoded: a blank, "&" or "#" in it must not end the parameter.
+    const ZEV::UString url(base.str() + "/update/?stream.file=" + Tooling_Search_convert_url_string(path).str() +
+                           "&stream.contentType=text/xml;charset=utf-8&commit=true");
+    std::string result;
+    CFI_merge_filespec(Tooling_Search_ask_temporary_directory_for_index().c_str(), "index_search_result.xml", -1, &result);
+    return Tooling_Search_download_http_file(url, ZEV::UString(result), false, 0, {});
+}
 
 void KRUNAV_ask_index_object_children(ZEV::OM::Object* /*folderItem*/, ZEV::NAV_node* /*node*/, int* folderCount,
                                       ZEV::OM::Object*** folders, int* allCount, ZEV::OM::Object*** all) {
@@ -78,11 +423,8 @@ void KRUNAV_ask_index_object_children(ZEV::OM::Object* /*folderItem*/, ZEV::NAV_
     if (all) *all = nullptr;
 }
 
-// Only folders built from index data cache children read for a unit, and none exist
-// while index search is not in use.
-bool KRUNAV_check_items_units_with_work_part_for_index_tree(ZEV::ToolingUI::MemberViewItem* /*item*/) {
-    return false;
-}
+// Only folders built from index data cache children read for a unit.
+bool KRUNAV_check_items_units_with_work_part_for_index_tree(ZEV::ToolingUI::MemberViewItem* /*item*/) { return false; }
 
-// The navigator shows no search library while index search is not in use.
+// The navigator shows no search library yet.
 void KRUNAV_refresh_search_folder(int /*folderType*/) {}

@@ -4,11 +4,14 @@
 #include "memberview/ToolingUI_KRUNAVDnD.hxx"
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_utils.hxx"
+#include "search/ToolingUI_IndexSearchService.hxx"
 
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/assyui.hxx>
+#include <kvhost/model/copybuffer.hxx>
 #include <kvhost/core/callback.hxx>
 #include <kvhost/core/config.hxx>
+#include <kvhost/files/cfi.hxx>
 #include <kvhost/ui/ddm.hxx>
 #include <kvhost/reuse/diagramming.hxx>
 #include <kvhost/ui/dynpop.hxx>
@@ -21,10 +24,14 @@
 #include <kvhost/core/om.hxx>
 #include <kvhost/model/partattrs.hxx>
 #include <kvhost/model/partcontext.hxx>
+#include <kvhost/model/partops.hxx>
 #include <kvhost/model/placement.hxx>
 #include <kvhost/ui/positioning.hxx>
+#include <kvhost/reuse/designlib.hxx>
+#include <kvhost/reuse/reusable.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/model/scene.hxx>
+#include <kvhost/search/client.hxx>
 #include <kvhost/ui/selection.hxx>
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/settings.hxx>
@@ -36,6 +43,10 @@
 #include <kvhost/model/unjournalled.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/ui/working.hxx>
+#include <kvhost/core/clock.hxx>
+#include <kvhost/core/loader.hxx>
+#include <kvhost/ui/abort.hxx>
+#include <kvhost/ui/listing.hxx>
 
 #include <filesystem>
 
@@ -57,6 +68,10 @@ void ResetHostAndSystem() {
     kvhost::diagramming::Reset();
     kvhost::user::Reset();
     kvhost::working::Reset();
+    kvhost::abort::Reset();
+    kvhost::clock::Reset();
+    kvhost::listing::Reset();
+    kvhost::loader::Reset();
     kvhost::selection::Reset();
     kvhost::kruutils::Reset();
     kvhost::launch::Reset();
@@ -71,8 +86,16 @@ void ResetHostAndSystem() {
     kvhost::scene::Reset();
     kvhost::assembly::Reset();
     kvhost::placement::Reset();
+    kvhost::copybuffer::Reset();
+    kvhost::cfi::Reset();
+    kvhost::partops::Reset();
+    kvhost::reusable::Reset();
+    kvhost::designlib::Reset();
     ZEV::System::LibraryCallbackRegistrant::Reset();
     kvhost::tooling::Reset();
+    kvhost::search::Reset();
+    kvhost::rootentries::SetReadFailureAfter(-1);
+    ZEV::ToolingUI::IndexSearchService::ResetForTests();
     KRUNAV__reset_registries_for_tests();
     KRUNAV__reset_symbol_folder_callbacks_for_tests();
     KRUNAV_SetRescanImportedItem(false);

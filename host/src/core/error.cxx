@@ -138,6 +138,12 @@ void ERROR_assertion_failed(const char* file, int line, const char* condition) {
                   cond.c_str());
 }
 int ERROR_ask_checking_level() { return g_checking.load(); }
+
+std::string ERROR_decode(int code) {
+    // The few texts the stand-in knows; the others are the host's own.
+    if (code == 3860055) return "Objects cannot be inserted into a work part that is a subset.";
+    return "Error " + std::to_string(code);
+}
 void ERROR_set_checking_level(int level) { g_checking.store(level); }
 
 void ERROR_lprintf(const char* format, ...) {

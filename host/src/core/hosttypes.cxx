@@ -7,10 +7,6 @@ int UICOMP::ThisClassId = 0;
 int UIFW_navigator_command::ThisClassId = 0;
 }  // namespace ZEV
 
-namespace ZEV::Tooling {
-int ReusableObjectOM::ThisClassId = 0;
-}  // namespace ZEV::Tooling
-
 namespace {
 using kvhost::om::CreateHostObject;
 using kvhost::om::HostObjectSize;
@@ -20,8 +16,5 @@ using kvhost::om::RegisterHostClass;
                       CreateHostObject<ZEV::UICOMP>, HostObjectSize<ZEV::UICOMP>),
     RegisterHostClass("ZEV::UIFW_navigator_command", "ZEV::UICOMP", &ZEV::UIFW_navigator_command::ThisClassId,
                       CreateHostObject<ZEV::UIFW_navigator_command>, HostObjectSize<ZEV::UIFW_navigator_command>),
-    RegisterHostClass("ZEV::Tooling::ReusableObjectOM", "ZEV::OM::TaggedObject",
-                      &ZEV::Tooling::ReusableObjectOM::ThisClassId, CreateHostObject<ZEV::Tooling::ReusableObjectOM>,
-                      HostObjectSize<ZEV::Tooling::ReusableObjectOM>),
 };
 }  // namespace

@@ -2,9 +2,15 @@
 // the registered rows, two-way references, undo marks, sets and maps.
 //
 // Undo keeps, per mark, a list of records: objects created, objects deleted
-// (kept in memory, dead, until the record is discarded), snapshots of an
-// object's undoable members (taken once per mark), snapshots of array values,
-// saved bytes and delayed calls. Values (strings, arrays) are reference
+// (kept in memory, dead, until the record is discarded), backups of an
+// object's undoable members (taken once per mark), backups of array values,
+// set edits, saved bytes and delayed calls. Records and member backups are
+// carved from storage the mark owns. An object remembers the serial of the mark
+// it was last backed up in; undoing a backup puts back the serial it replaced,
+// and folding a mark into the one before forwards the folded serial, so
+// "already backed up under the current mark" stays exact. A mark is reverted
+// newest record first, each record let go as soon as it is undone, so no record
+// is read after its object is freed. Values (strings, arrays) are reference
 // counted, so a value is freed only once neither a member nor a record holds it.
 #include <kvhost/core/om.hxx>
 
@@ -14,10 +20,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace ZEV::OM {
 
@@ -37,6 +45,17 @@ struct AttrInfo {
     std::string refClass;
 };
 
+// A stretch of an object's undoable members, copied as one piece into a backup.
+struct Span {
+    std::size_t offset, size;
+};
+// Where a member lies in the object and in a backup.
+struct Saved {
+    const AttrInfo* attr;
+    std::size_t offset;
+    std::size_t at;
+};
+
 struct ClassInfo {
     ClassRegistrant* reg = nullptr;
     std::string name, schema, parentName;
@@ -51,7 +70,25 @@ struct ClassInfo {
     std::vector<const AttrInfo*> twoWay;     // two-way reference members
     std::vector<const AttrInfo*> values;     // members holding values
     const AttrInfo* pseudo = nullptr;        // the non-undoable block pointer, if any
+    // The backup of an object: its undoable members, span after span.
+    std::vector<Span> spans;
+    std::size_t backupSize = 0;
+    std::vector<Saved> savedValues;
+    std::vector<Saved> savedTwoWay;
     bool resolved = false;
+};
+
+// One two-way reference (or several alike) from holder to target through attr;
+// a null attr is a membership held outside the rows (a set or a map). The
+// references to one target are linked oldest first from its header; the last
+// one is the first one's prev.
+struct BackRef {
+    Object* target;
+    Object* holder;
+    const AttrInfo* attr;
+    mutable uint32_t count = 0;
+    mutable const BackRef* prev = nullptr;
+    mutable const BackRef* next = nullptr;
 };
 
 namespace {
@@ -87,17 +124,25 @@ struct TagEntry {
     bool alive = false;
 };
 
-struct BackRef {
-    Object* holder;
-    const AttrInfo* attr;   // null: held outside the rows (set or map membership)
-    bool operator==(const BackRef&) const = default;
+struct BackRefHash {
+    std::size_t operator()(const BackRef& b) const noexcept {
+        uint64_t x = reinterpret_cast<uintptr_t>(b.target) * 0x9E3779B97F4A7C15ull;
+        x ^= reinterpret_cast<uintptr_t>(b.holder) * 0xC2B2AE3D27D4EB4Full;
+        x ^= reinterpret_cast<uintptr_t>(b.attr) * 0x165667B19E3779F9ull;
+        return static_cast<std::size_t>(x ^ (x >> 29));
+    }
+};
+struct BackRefEq {
+    bool operator()(const BackRef& a, const BackRef& b) const noexcept {
+        return a.target == b.target && a.holder == b.holder && a.attr == b.attr;
+    }
 };
 
 struct Model {
     std::vector<TagEntry> tags;                                   // tag - 1
     std::unordered_map<const void*, tag_t> live;
-    std::unordered_map<const Object*, std::vector<BackRef>> refs; // target -> holders
-    std::unordered_map<tag_t, std::vector<tag_t>> owned;          // owner -> owned
+    std::unordered_set<BackRef, BackRefHash, BackRefEq> refs;     // nodes stay put when the table grows
+    std::unordered_map<tag_t, std::vector<tag_t>> owned;          // owner -> owned, kept while the owner can come back
     std::unordered_map<const Object*, std::vector<UNDO_handler_fn_t>> undoHandlers;
     std::map<int, tag_t> rootObjects;                             // tag file -> root
     std::map<std::string, int> tagFiles;
@@ -124,54 +169,94 @@ const T& Member(const Object* o, const AttrInfo* a) {
     return *reinterpret_cast<const T*>(reinterpret_cast<const char*>(o) + a->offset);
 }
 
+void Link(const BackRef* n) {
+    const BackRef*& head = n->target->m_om.refs;
+    n->next = nullptr;
+    if (!head) {
+        head = n;
+        n->prev = n;
+    } else {
+        const BackRef* last = head->prev;
+        last->next = n;
+        n->prev = last;
+        head->prev = n;
+    }
+}
+void Unlink(const BackRef* n) {
+    const BackRef*& head = n->target->m_om.refs;
+    if (n == head) {
+        head = n->next;
+        if (head) head->prev = n->prev;
+    } else {
+        n->prev->next = n->next;
+        (n->next ? n->next->prev : head->prev) = n->prev;
+    }
+}
+
 void IndexAdd(Object* target, Object* holder, const AttrInfo* attr) {
-    if (target) M().refs[target].push_back({holder, attr});
+    if (!target) return;
+    auto [it, fresh] = M().refs.insert(BackRef{target, holder, attr});
+    ++it->count;
+    if (fresh) Link(&*it);
 }
 void IndexRemove(Object* target, Object* holder, const AttrInfo* attr) {
     if (!target) return;
-    auto it = M().refs.find(target);
-    if (it == M().refs.end()) return;
-    auto& v = it->second;
-    auto pos = std::find(v.begin(), v.end(), BackRef{holder, attr});
-    if (pos != v.end()) v.erase(pos);
-    if (v.empty()) M().refs.erase(it);
+    auto& refs = M().refs;
+    auto it = refs.find(BackRef{target, holder, attr});
+    if (it == refs.end()) return;
+    if (--it->count) return;
+    Unlink(&*it);
+    refs.erase(it);
+}
+// Forgets every reference to target.
+void DropReferencesTo(Object* target) {
+    auto& refs = M().refs;
+    while (const BackRef* n = target->m_om.refs) {
+        Unlink(n);
+        refs.erase(*n);
+    }
+}
+
+// The objects the elements of a two-way array value refer to.
+template <class F>
+void ForEachElementTarget(const AttrInfo* a, const VariableObject* v, F&& f) {
+    if (!v) return;
+    if (a->type == ArrayOf(TC_REF)) {
+        for (Object* t : static_cast<const PointerVla*>(v)->m_elements)
+            if (t) f(t);
+    } else if (a->type == ArrayOf(TC_TAG)) {
+        for (tag_t t : static_cast<const TagVla*>(v)->m_elements)
+            if (Object* o = TAG_ask_pointer_of_tag(t)) f(o);
+    }
 }
 
 // Everything `holder` refers to two-way, with the member it is held in.
-void HolderTargets(const Object* holder, std::vector<std::pair<Object*, const AttrInfo*>>& out) {
-    if (holder->m_om.cls) {
-        for (const AttrInfo* a : holder->m_om.cls->twoWay) {
+template <class F>
+void ForEachTarget(const Object* holder, F&& f) {
+    if (const ClassInfo* c = holder->m_om.cls)
+        for (const AttrInfo* a : c->twoWay) {
             if (a->type == TC_REF) {
-                if (Object* t = Member<Object*>(holder, a)) out.push_back({t, a});
-            } else if (auto* v = Member<VariableObject*>(holder, a)) {
-                std::vector<Object*> ts;
-                v->Targets(ts);
-                for (Object* t : ts) out.push_back({t, a});
+                if (Object* t = Member<Object*>(holder, a)) f(t, a);
+            } else {
+                ForEachElementTarget(a, Member<VariableObject*>(holder, a), [&](Object* t) { f(t, a); });
             }
         }
-    }
     std::vector<Object*> extra;
     holder->om_referenced(extra);
-    for (Object* t : extra) out.push_back({t, nullptr});
+    for (Object* t : extra) f(t, nullptr);
 }
 void UnindexHolder(Object* holder) {
-    std::vector<std::pair<Object*, const AttrInfo*>> ts;
-    HolderTargets(holder, ts);
-    for (auto& [t, a] : ts) IndexRemove(t, holder, a);
+    ForEachTarget(holder, [&](Object* t, const AttrInfo* a) { IndexRemove(t, holder, a); });
 }
 void IndexHolder(Object* holder) {
-    std::vector<std::pair<Object*, const AttrInfo*>> ts;
-    HolderTargets(holder, ts);
-    for (auto& [t, a] : ts) IndexAdd(t, holder, a);
+    ForEachTarget(holder, [&](Object* t, const AttrInfo* a) { IndexAdd(t, holder, a); });
 }
 
-bool Alive(const Object* o) {
-    auto it = M().live.find(o);
-    return it != M().live.end();
-}
+bool Alive(const Object* o) { return M().live.count(o) != 0; }
 
 // Frees an object for good: its values, its non-undoable block, its memory.
 void Finalize(Object* o) {
+    DropReferencesTo(o);
     if (const ClassInfo* c = o->m_om.cls) {
         for (const AttrInfo* a : c->values)
             if (Value* v = Member<Value*>(o, a)) {
@@ -184,96 +269,313 @@ void Finalize(Object* o) {
                 delete block;
             }
     }
+    Model& m = M();
     tag_t t = o->m_om.tag;
-    if (t && t <= M().tags.size()) M().tags[t - 1] = {};
-    M().undoHandlers.erase(o);
+    if (t && t <= m.tags.size()) m.tags[t - 1] = {};
+    m.live.erase(o);
+    m.undoHandlers.erase(o);
+    if (t) m.owned.erase(t);
+    if (o->m_om.owner) {
+        auto it = m.owned.find(o->m_om.owner);
+        if (it != m.owned.end()) {
+            std::erase(it->second, t);
+            if (it->second.empty()) m.owned.erase(it);
+        }
+    }
     o->~Object();
     std::free(o);
 }
 
 // ---- undo ----
 
-struct Record {
-    enum Kind { Created, Deleted, Modified, ValueModified, Bytes, Delayed } kind;
-    explicit Record(Kind k) : kind(k) {}
-    Object* obj = nullptr;
-    VariableObject* vla = nullptr;
-    std::vector<unsigned char> bytes;
-    std::vector<Value*> held;
-    void* state = nullptr;
-    void* addr = nullptr;
-    UNDO_delayed_fn_t fn = nullptr;
-    void* data = nullptr;
+struct alignas(16) Chunk {
+    Chunk* next;
+    std::size_t size;
+    std::size_t used;
+    unsigned char* Data() { return reinterpret_cast<unsigned char*>(this + 1); }
 };
 
+// Chunks of the usual sizes (256 bytes to 64 KiB) a released mark gave back,
+// up to 1 MiB, so the next marks write to storage that is still warm.
+struct ChunkPool {
+    static constexpr int kClasses = 9;
+    static constexpr std::size_t kSmallest = 256, kLargest = kSmallest << (kClasses - 1), kKeep = 1024 * 1024;
+    Chunk* free[kClasses] = {};
+    std::size_t kept = 0;
+    static int ClassOf(std::size_t size) {
+        int c = 0;
+        for (std::size_t s = kSmallest; s < size; s *= 2) ++c;
+        return (c < kClasses && (kSmallest << c) == size) ? c : -1;
+    }
+    Chunk* Take(std::size_t size) {
+        int c = ClassOf(size);
+        if (c < 0 || !free[c]) return nullptr;
+        Chunk* k = free[c];
+        free[c] = k->next;
+        kept -= size;
+        return k;
+    }
+    void Give(Chunk* k) {
+        int c = ClassOf(k->size);
+        if (c < 0 || kept + k->size > kKeep) {
+            std::free(k);
+            return;
+        }
+        k->next = free[c];
+        free[c] = k;
+        kept += k->size;
+    }
+};
+constinit ChunkPool g_chunks;
+
+// The storage a mark owns: chunks growing from small (most marks hold a few
+// records) to 64 KiB, released together.
+struct Arena {
+    Chunk* cur = nullptr;      // where records are carved; older chunks follow
+    Chunk* oldest = nullptr;
+    [[gnu::always_inline]] void* Alloc(std::size_t n, std::size_t align = 8) {
+        n = (n + 7) & ~std::size_t{7};
+        if (cur) [[likely]] {
+            std::size_t at = (cur->used + align - 1) & ~(align - 1);
+            if (at <= cur->size && cur->size - at >= n) {
+                cur->used = at + n;
+                return cur->Data() + at;
+            }
+        }
+        Grow(n + align);
+        std::size_t at = (cur->used + align - 1) & ~(align - 1);
+        cur->used = at + n;
+        return cur->Data() + at;
+    }
+    [[gnu::noinline]] void Grow(std::size_t n) {
+        std::size_t size = cur ? std::min(cur->size * 2, ChunkPool::kLargest) : ChunkPool::kSmallest;
+        if (size < n) size = n;
+        Chunk* c = g_chunks.Take(size);
+        if (!c) c = static_cast<Chunk*>(std::malloc(sizeof(Chunk) + size));
+        if (!c) throw std::bad_alloc();
+        c->next = cur;
+        c->size = size;
+        c->used = 0;
+        if (!cur) oldest = c;
+        cur = c;
+    }
+    // Takes over the chunks of other (its records now belong here).
+    void Absorb(Arena& other) {
+        if (!other.cur) return;
+        if (!cur) {
+            cur = other.cur;
+            oldest = other.oldest;
+        } else {
+            other.oldest->next = cur->next;
+            if (!cur->next) oldest = other.oldest;
+            cur->next = other.cur;
+        }
+        other.cur = other.oldest = nullptr;
+    }
+    void Release() {
+        while (cur) {
+            Chunk* n = cur->next;
+            g_chunks.Give(cur);
+            cur = n;
+        }
+        oldest = nullptr;
+    }
+};
+
+// Linked newest to oldest; bytes may follow (a backup, saved bytes after
+// their length, the member before an erased one, a delayed call's function).
+struct Record {
+    enum Kind : uint64_t {
+        Created, Deleted, Modified, ValueModified, SetInserted, SetErased, TagInserted, TagErased, SavedBytes, Delayed
+    };
+    Record* prev;
+    // The kind in the low four bits; above them, for backups the serial the
+    // object was backed up in before, for set edits 1 when a member came
+    // before the erased one.
+    uint64_t word;
+    void* target;        // the object, array value, set or address
+    void* state;         // backups: saved host state or array contents; set edits: the member; delayed call: its data
+    Kind kind() const { return static_cast<Kind>(word & 15); }
+    uint64_t logged() const { return word >> 4; }
+    void SetLogged(uint64_t v) { word = (word & 15) | (v << 4); }
+    unsigned char* Bytes() { return reinterpret_cast<unsigned char*>(this + 1); }
+    template <class T>
+    T Load() {
+        T v;
+        std::memcpy(&v, Bytes(), sizeof v);
+        return v;
+    }
+};
+static_assert(sizeof(Record) == 32);
+
 struct Mark {
-    int id;
-    std::string name;
-    int visibility;
+    // What every logged write touches first.
     uint64_t serial;
-    std::vector<Record> recs;
+    Record* first = nullptr;
+    Record* last = nullptr;
+    std::size_t count = 0;
+    Arena arena;
+    int id;
+    int visibility;
+    std::string name;
+    std::vector<uint64_t> absorbed;   // serials folded into this mark
 };
 
 struct Undo {
-    std::vector<Mark> marks;
+    Mark* top = nullptr;   // marks.back(), kept by Retop after every change of marks
+    bool reverting = false;
+    std::deque<Mark> marks;
     int nextId = 1;
     uint64_t nextSerial = 1;
-    bool reverting = false;
-    uint64_t Current() const { return marks.empty() ? 0 : marks.back().serial; }
-    bool Active() const { return !marks.empty() && !reverting; }
+    // Serial of a folded mark -> the mark it went into.
+    std::unordered_map<uint64_t, uint64_t> foldedInto;
+    void Retop() { top = marks.empty() ? nullptr : &marks.back(); }
+    int outside = 0;   // live kvhost::om::OutsideUndo scopes
+    uint64_t Current() const { return top ? top->serial : 0; }
+    bool Active() const { return top && !reverting && outside == 0; }
+    uint64_t Resolve(uint64_t s) {
+        uint64_t root = s;
+        for (auto it = foldedInto.find(root); it != foldedInto.end(); it = foldedInto.find(root)) root = it->second;
+        while (s != root) {
+            auto it = foldedInto.find(s);
+            s = it->second;
+            it->second = root;
+        }
+        return root;
+    }
+    // True when a backup made in `serial` belongs to the current mark.
+    bool InCurrent(uint64_t& serial) {
+        uint64_t cur = Current();
+        if (serial == cur) return true;
+        if (!serial || foldedInto.empty() || Resolve(serial) != cur) return false;
+        serial = cur;
+        return true;
+    }
 };
-Undo& U() {
-    static Undo* u = new Undo;
-    return *u;
+// Made on first use (objects may be made while libraries load); immortal.
+constinit Undo* g_undo = nullptr;
+[[gnu::noinline]] Undo& MakeUndo() {
+    g_undo = new Undo;
+    return *g_undo;
+}
+[[gnu::always_inline]] inline Undo& U() { return g_undo ? *g_undo : MakeUndo(); }
+
+// Small copies without a call to memcpy (backups are a few dozen bytes); the
+// last piece overlaps the one before rather than going byte by byte.
+[[gnu::always_inline]] inline void CopyBytes(void* dst, const void* src, std::size_t n) {
+    auto* d = static_cast<unsigned char*>(dst);
+    auto* s = static_cast<const unsigned char*>(src);
+    if (n >= 16) {
+        if (n > 128) {
+            std::memcpy(d, s, n);
+            return;
+        }
+        for (std::size_t i = 0; i + 16 <= n; i += 16) std::memcpy(d + i, s + i, 16);
+        std::memcpy(d + n - 16, s + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(d, s, 8);
+        std::memcpy(d + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(d, s, 4);
+        std::memcpy(d + n - 4, s + n - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) d[i] = s[i];
+    }
 }
 
-void Push(Record r) { U().marks.back().recs.push_back(std::move(r)); }
+[[gnu::always_inline]] inline Record* NewRecord(Record::Kind kind, std::size_t bytes = 0) {
+    Mark& m = *U().top;
+    auto* r = static_cast<Record*>(m.arena.Alloc(sizeof(Record) + bytes));
+    r->prev = m.last;
+    r->word = kind;
+    r->target = nullptr;
+    r->state = nullptr;
+    if (!m.last) m.first = r;
+    m.last = r;
+    ++m.count;
+    return r;
+}
+// A record whose bytes start with `extra` (and have room for `more` bytes after it).
+template <class T>
+Record* NewRecordWith(Record::Kind kind, const T& extra, std::size_t more = 0) {
+    Record* r = NewRecord(kind, sizeof extra + more);
+    std::memcpy(r->Bytes(), &extra, sizeof extra);
+    return r;
+}
 
-// A record no undo can reach any more.
-void Discard(Record& r) {
-    switch (r.kind) {
-        case Record::Deleted:
-            Finalize(r.obj);
-            break;
+// Edits of a set or map are recorded unless it is exempt.
+bool Logs(const Object* o) { return U().Active() && !(o->m_om.status & 4); }
+
+void ReleaseBackup(Record* r) {
+    auto* o = static_cast<Object*>(r->target);
+    for (const Saved& s : o->m_om.cls->savedValues) {
+        Value* v;
+        std::memcpy(&v, r->Bytes() + s.at, sizeof v);
+        if (v) v->Release();
+    }
+    if (r->state) o->om_free_state(r->state);
+}
+
+// A record no undo can reach any more (deletions are finalised by the caller).
+void Discard(Record* r) {
+    switch (r->kind()) {
         case Record::Modified:
-            if (r.state) r.obj->om_free_state(r.state);
+            ReleaseBackup(r);
             break;
-        case Record::ValueModified:
-            r.vla->FreeContents(r.state);
+        case Record::ValueModified: {
+            auto* v = static_cast<VariableObject*>(r->target);
+            v->FreeContents(r->state);
+            v->Release();
             break;
+        }
         case Record::Delayed:
-            r.fn(r.data);
+            r->Load<UNDO_delayed_fn_t>()(r->state);
             break;
         default:
             break;
     }
-    for (Value* v : r.held) v->Release();
-    r.held.clear();
 }
 
-// A record that has been undone (or whose undo has been applied).
-void Drop(Record& r) {
-    if (r.kind == Record::Modified && r.state) r.obj->om_free_state(r.state);
-    if (r.kind == Record::ValueModified) r.vla->FreeContents(r.state);
-    for (Value* v : r.held) v->Release();
-    r.held.clear();
+void DiscardMark(Mark& m) {
+    std::vector<Record*> order;   // oldest first, so delayed calls run in the order they were set
+    order.reserve(m.count);
+    for (Record* r = m.last; r; r = r->prev) order.push_back(r);
+    std::vector<Object*> dead;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Record* r = *it;
+        if (r->kind() == Record::Deleted)
+            dead.push_back(static_cast<Object*>(r->target));
+        else
+            Discard(r);
+    }
+    m.first = m.last = nullptr;
+    m.count = 0;
+    // Freed last, so that every other record of theirs has been let go.
+    for (Object* o : dead) Finalize(o);
 }
 
 void Kill(Object* o);
+void ClearReferencesTo(Object* target);
 
-void Revert(Record& r) {
-    switch (r.kind) {
+// Undoes one record and lets go of what it held.
+void Revert(Record* r) {
+    switch (r->kind()) {
         case Record::Created: {
-            Object* o = r.obj;
-            auto handlers = M().undoHandlers[o];
-            for (auto fn : handlers) fn(o);
+            auto* o = static_cast<Object*>(r->target);
+            auto h = M().undoHandlers.find(o);
+            if (h != M().undoHandlers.end()) {
+                auto handlers = h->second;
+                for (auto fn : handlers) fn(o);
+            }
             o->on_undo_allocate();
+            // Exempt objects are not put back by undo: they let go of it as of a deleted object.
+            ClearReferencesTo(o);
             Kill(o);
             Finalize(o);
             break;
         }
         case Record::Deleted: {
-            Object* o = r.obj;
+            auto* o = static_cast<Object*>(r->target);
             o->m_om.dying = false;
             M().tags[o->m_om.tag - 1].alive = true;
             M().live[o] = o->m_om.tag;
@@ -281,47 +583,91 @@ void Revert(Record& r) {
             break;
         }
         case Record::Modified: {
-            Object* o = r.obj;
-            UnindexHolder(o);
-            const unsigned char* p = r.bytes.data();
-            for (const AttrInfo* a : o->m_om.cls->undoable) {
-                char* dst = reinterpret_cast<char*>(o) + a->offset;
-                if (a->value) {
-                    Value* saved;
-                    std::memcpy(&saved, p, sizeof saved);
-                    Value* cur = *reinterpret_cast<Value**>(dst);
-                    if (cur != saved) {
-                        if (saved) saved->AddRef();
-                        *reinterpret_cast<Value**>(dst) = saved;
-                        if (cur) cur->Release();
-                    }
+            auto* o = static_cast<Object*>(r->target);
+            const ClassInfo* c = o->m_om.cls;
+            const unsigned char* b = r->Bytes();
+            for (const Saved& s : c->savedTwoWay) {
+                const AttrInfo* a = s.attr;
+                if (a->type == TC_REF) {
+                    Object* cur = Member<Object*>(o, a);
+                    Object* old;
+                    std::memcpy(&old, b + s.at, sizeof old);
+                    if (cur == old) continue;
+                    IndexRemove(cur, o, a);
+                    IndexAdd(old, o, a);
                 } else {
-                    std::memcpy(dst, p, a->size);
+                    VariableObject* cur = Member<VariableObject*>(o, a);
+                    VariableObject* old;
+                    std::memcpy(&old, b + s.at, sizeof old);
+                    if (cur == old) continue;
+                    ForEachElementTarget(a, cur, [&](Object* t) { IndexRemove(t, o, a); });
+                    ForEachElementTarget(a, old, [&](Object* t) { IndexAdd(t, o, a); });
                 }
-                p += a->size;
             }
-            if (r.state) o->om_restore_state(r.state);
-            IndexHolder(o);
+            // The backup's hold on an old value passes to the member.
+            for (const Saved& s : c->savedValues) {
+                Value* cur = Member<Value*>(o, s.attr);
+                Value* old;
+                std::memcpy(&old, b + s.at, sizeof old);
+                if (cur == old) {
+                    if (old) old->Release();
+                } else if (cur) {
+                    cur->Release();
+                }
+            }
+            for (const Span& s : c->spans) {
+                CopyBytes(reinterpret_cast<char*>(o) + s.offset, b, s.size);
+                b += s.size;
+            }
+            if (r->state) {
+                std::vector<Object*> ts;
+                o->om_referenced(ts);
+                for (Object* t : ts) IndexRemove(t, o, nullptr);
+                o->om_restore_state(r->state);
+                o->om_free_state(r->state);
+                ts.clear();
+                o->om_referenced(ts);
+                for (Object* t : ts) IndexAdd(t, o, nullptr);
+            }
+            o->m_om.loggedIn = r->logged();
             break;
         }
         case Record::ValueModified: {
-            VariableObject* v = r.vla;
-            std::vector<Object*> ts;
-            bool indexed = v->owner && v->attr && v->attr->twoWay && Alive(v->owner);
-            if (indexed) {
-                v->Targets(ts);
-                for (Object* t : ts) IndexRemove(t, v->owner, v->attr);
-            }
-            v->RestoreContents(r.state);
-            if (indexed) {
-                ts.clear();
-                v->Targets(ts);
-                for (Object* t : ts) IndexAdd(t, v->owner, v->attr);
-            }
+            auto* v = static_cast<VariableObject*>(r->target);
+            Object* owner = v->owner;
+            const AttrInfo* a = v->attr;
+            bool indexed = owner && a && a->twoWay && Alive(owner) && Member<VariableObject*>(owner, a) == v;
+            if (indexed) ForEachElementTarget(a, v, [&](Object* t) { IndexRemove(t, owner, a); });
+            v->RestoreContents(r->state);
+            v->FreeContents(r->state);
+            if (indexed) ForEachElementTarget(a, v, [&](Object* t) { IndexAdd(t, owner, a); });
+            v->loggedIn = r->logged();
+            v->Release();
             break;
         }
-        case Record::Bytes:
-            std::memcpy(r.addr, r.bytes.data(), r.bytes.size());
+        case Record::SetInserted: {
+            auto* s = static_cast<Set*>(r->target);
+            auto* member = static_cast<Object*>(r->state);
+            s->m_members.Erase(member);
+            IndexRemove(member, s, nullptr);
+            break;
+        }
+        case Record::SetErased: {
+            auto* s = static_cast<Set*>(r->target);
+            auto* member = static_cast<Object*>(r->state);
+            s->m_members.InsertAfter(member, r->logged() != 0, r->Load<Object*>());
+            IndexAdd(member, s, nullptr);
+            break;
+        }
+        case Record::TagInserted:
+            static_cast<TagSet*>(r->target)->m_tags.Erase(static_cast<tag_t>(reinterpret_cast<uintptr_t>(r->state)));
+            break;
+        case Record::TagErased:
+            static_cast<TagSet*>(r->target)->m_tags.InsertAfter(
+                static_cast<tag_t>(reinterpret_cast<uintptr_t>(r->state)), r->logged() != 0, r->Load<tag_t>());
+            break;
+        case Record::SavedBytes:
+            std::memcpy(r->target, r->Bytes() + sizeof(std::size_t), r->Load<std::size_t>());
             break;
         case Record::Delayed:
             break;
@@ -335,38 +681,95 @@ void Kill(Object* o) {
     if (o->m_om.tag) M().tags[o->m_om.tag - 1].alive = false;
 }
 
-void RevertMarksFrom(std::size_t k) {
-    Undo& u = U();
-    u.reverting = true;
-    for (std::size_t i = u.marks.size(); i-- > k;) {
-        auto& recs = u.marks[i].recs;
-        for (std::size_t j = recs.size(); j-- > 0;) Revert(recs[j]);
-        for (auto& r : recs) Drop(r);
-        recs.clear();
+// Newest record first: an object's creation is its first record in the
+// history, so it is freed only after every later record of it is undone.
+// A record leaves the list before it is undone, so one whose undo throws (an
+// undo handler) is never undone twice.
+void RevertMark(Mark& m) {
+    while (Record* r = m.last) {
+        m.last = r->prev;
+        if (!m.last) m.first = nullptr;
+        --m.count;
+        Revert(r);
     }
-    u.reverting = false;
 }
 
-void SnapshotObject(Object* o) {
-    Record r(Record::Modified);
-    r.obj = o;
-    const ClassInfo* c = o->m_om.cls;
-    std::size_t total = 0;
-    for (const AttrInfo* a : c->undoable) total += a->size;
-    r.bytes.resize(total);
-    unsigned char* p = r.bytes.data();
-    for (const AttrInfo* a : c->undoable) {
-        const char* src = reinterpret_cast<const char*>(o) + a->offset;
-        std::memcpy(p, src, a->size);
-        if (a->value)
-            if (Value* v = *reinterpret_cast<Value* const*>(src)) {
-                v->AddRef();
-                r.held.push_back(v);
+// Drops every record the marks keep of a live object that is freed outside undo.
+void ForgetRecordsOf(const Object* o) {
+    for (Mark& m : U().marks) {
+        Record* oldest = nullptr;
+        for (Record** link = &m.last; *link;) {
+            Record* r = *link;
+            bool of = false;
+            switch (r->kind()) {
+                case Record::Created:
+                case Record::Modified:
+                    of = r->target == o;
+                    break;
+                case Record::ValueModified:
+                    of = static_cast<VariableObject*>(r->target)->owner == o;
+                    break;
+                case Record::SetInserted:
+                case Record::SetErased:
+                    of = r->state == o;
+                    break;
+                default:
+                    break;
             }
-        p += a->size;
+            if (!of) {
+                oldest = r;
+                link = &r->prev;
+                continue;
+            }
+            *link = r->prev;
+            --m.count;
+            Discard(r);
+        }
+        m.first = oldest;
     }
-    r.state = o->om_save_state();
-    Push(std::move(r));
+}
+
+// The mark is gone (or emptied): its storage and its folded serials with it.
+void ForgetMark(Mark& m) {
+    auto& folded = U().foldedInto;
+    for (uint64_t s : m.absorbed) folded.erase(s);
+    m.absorbed.clear();
+    m.arena.Release();
+}
+
+// Appends the records of `from` (set later) to `into`.
+void FoldInto(Mark& into, Mark& from) {
+    if (from.first) {
+        from.first->prev = into.last;
+        if (!into.first) into.first = from.first;
+        into.last = from.last;
+        into.count += from.count;
+        from.first = from.last = nullptr;
+        from.count = 0;
+        U().foldedInto[from.serial] = into.serial;
+        into.absorbed.push_back(from.serial);
+    }
+    into.arena.Absorb(from.arena);
+    if (!from.absorbed.empty()) {
+        if (into.absorbed.size() < from.absorbed.size()) into.absorbed.swap(from.absorbed);
+        into.absorbed.insert(into.absorbed.end(), from.absorbed.begin(), from.absorbed.end());
+        from.absorbed.clear();
+    }
+}
+
+void Backup(Object* o, uint64_t before) {
+    const ClassInfo* c = o->m_om.cls;
+    Record* r = NewRecord(Record::Modified, c->backupSize);
+    r->target = o;
+    r->SetLogged(before);
+    unsigned char* b = r->Bytes();
+    for (const Span& s : c->spans) {
+        CopyBytes(b, reinterpret_cast<const char*>(o) + s.offset, s.size);
+        b += s.size;
+    }
+    for (const Saved& s : c->savedValues)
+        if (Value* v = *reinterpret_cast<Value* const*>(reinterpret_cast<const char*>(o) + s.offset)) v->AddRef();
+    r->state = o->om_save_state();
 }
 
 const AttrInfo* CheckAttr(const Object* o, const AttributeId& att, const char* what) {
@@ -397,40 +800,30 @@ VariableObject* NewVla(uint32_t element) {
 
 // Drops every two-way reference to a dying object from its holders.
 void ClearReferencesTo(Object* target) {
-    auto it = M().refs.find(target);
-    if (it == M().refs.end()) return;
-    std::vector<BackRef> holders = it->second;
-    for (const BackRef& b : holders) {
-        Object* h = b.holder;
+    std::vector<std::pair<Object*, const AttrInfo*>> holders;
+    for (const BackRef* b = target->m_om.refs; b; b = b->next) holders.push_back({b->holder, b->attr});
+    for (auto [h, a] : holders) {
         if (!Alive(h)) continue;
-        if (!b.attr) {
+        if (!a) {
             h->om_remove_referenced(target);
-        } else if (b.attr->type == TC_REF) {
-            if (Member<Object*>(h, b.attr) == target) {
+        } else if (a->type == TC_REF) {
+            if (Member<Object*>(h, a) == target) {
                 OM__log(h);
-                Member<Object*>(h, b.attr) = nullptr;
-                IndexRemove(target, h, b.attr);
+                Member<Object*>(h, a) = nullptr;
             }
-        } else if (b.attr->type == ArrayOf(TC_REF)) {
-            if (auto* v = Member<PointerVla*>(h, b.attr)) {
+        } else if (a->type == ArrayOf(TC_REF)) {
+            if (auto* v = Member<PointerVla*>(h, a)) {
                 OM__log_value(v);
-                auto& e = v->m_elements;
-                auto n = std::count(e.begin(), e.end(), target);
-                e.erase(std::remove(e.begin(), e.end(), target), e.end());
-                for (long i = 0; i < n; ++i) IndexRemove(target, h, b.attr);
+                std::erase(v->m_elements, target);
             }
-        } else if (b.attr->type == ArrayOf(TC_TAG)) {
-            if (auto* v = Member<TagVla*>(h, b.attr)) {
+        } else if (a->type == ArrayOf(TC_TAG)) {
+            if (auto* v = Member<TagVla*>(h, a)) {
                 OM__log_value(v);
-                auto& e = v->m_elements;
-                tag_t t = target->m_om.tag;
-                auto n = std::count(e.begin(), e.end(), t);
-                e.erase(std::remove(e.begin(), e.end(), t), e.end());
-                for (long i = 0; i < n; ++i) IndexRemove(target, h, b.attr);
+                std::erase(v->m_elements, target->m_om.tag);
             }
         }
     }
-    M().refs.erase(target);
+    DropReferencesTo(target);
 }
 
 }  // namespace
@@ -460,6 +853,39 @@ ClassRegistrant::~ClassRegistrant() {
 }
 
 void ClassRegistrant::Destroy(ClassRegistrant* r) { delete r; }
+
+namespace {
+// Lays out the backup of a class's objects: members of one class lie together
+// in the object (its generated block), so gaps between them are padding and
+// are copied along, saving a copy per member.
+void PlanBackup(ClassInfo* c) {
+    std::vector<const AttrInfo*> sorted = c->undoable;
+    std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->offset < b->offset; });
+    const AttrInfo* prev = nullptr;
+    std::vector<std::size_t> spanOf;
+    for (const AttrInfo* a : sorted) {
+        std::size_t end = prev ? prev->offset + prev->size : 0;
+        if (prev && prev->owner == a->owner && a->offset >= end && a->offset - end < sizeof(void*))
+            c->spans.back().size = a->offset + a->size - c->spans.back().offset;
+        else
+            c->spans.push_back({a->offset, a->size});
+        spanOf.push_back(c->spans.size() - 1);
+        prev = a;
+    }
+    std::vector<std::size_t> start;
+    for (const Span& s : c->spans) {
+        start.push_back(c->backupSize);
+        c->backupSize += s.size;
+    }
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const AttrInfo* a = sorted[i];
+        const Span& s = c->spans[spanOf[i]];
+        Saved saved{a, a->offset, start[spanOf[i]] + (a->offset - s.offset)};
+        if (a->value) c->savedValues.push_back(saved);
+        if (a->twoWay) c->savedTwoWay.push_back(saved);
+    }
+}
+}  // namespace
 
 void RegisterSchemas() {
     Registry& R = Reg();
@@ -551,6 +977,7 @@ void RegisterSchemas() {
             if (a->twoWay) c->twoWay.push_back(a);
             if (a->value) c->values.push_back(a);
         }
+        PlanBackup(c);
         c->resolved = true;
     };
     for (ClassInfo* c : fresh) resolve(c);
@@ -634,10 +1061,8 @@ void Object::CustomConstructObjectFunction(Object* object, int, void*) {
         }
     }
     if (U().Active()) {
-        object->m_om.loggedIn = U().Current();   // nothing to snapshot: undo forgets it
-        Record r(Record::Created);
-        r.obj = object;
-        Push(std::move(r));
+        object->m_om.loggedIn = U().Current();   // nothing to back up: undo forgets it
+        NewRecord(Record::Created)->target = object;
     }
 }
 
@@ -660,9 +1085,13 @@ Object* ObjectFactory::CreateObject(int classId, int memoryType, void* data) {
             // A failed construction leaves nothing behind, not even its creation record.
             auto* o = static_cast<Object*>(mem);
             Kill(o);
-            if (!U().marks.empty()) {
-                auto& recs = U().marks.back().recs;
-                if (!recs.empty() && recs.back().obj == o && recs.back().kind == Record::Created) recs.pop_back();
+            if (U().top) {
+                Mark& m = *U().top;
+                if (Record* r = m.last; r && r->kind() == Record::Created && r->target == o) {
+                    m.last = r->prev;
+                    if (!m.last) m.first = nullptr;
+                    --m.count;
+                }
             }
             Finalize(o);
         } else {
@@ -682,23 +1111,24 @@ Object* ObjectFactory::CreateObject(int classId, int memoryType, void* data) {
 
 void OM__log(Object* o) {
     Undo& u = U();
-    if (!o || !u.Active() || (o->m_om.status & 4) || !o->m_om.cls) return;
-    if (o->m_om.loggedIn == u.Current()) return;
-    o->m_om.loggedIn = u.Current();
-    SnapshotObject(o);
+    Mark* top = u.top;
+    if (!top || u.reverting || !o || (o->m_om.status & 4) || !o->m_om.cls) return;
+    if (o->m_om.loggedIn == top->serial || u.InCurrent(o->m_om.loggedIn)) return;
+    Backup(o, o->m_om.loggedIn);
+    o->m_om.loggedIn = top->serial;
 }
 
+// The array values of an exempt object are exempt with it.
 void OM__log_value(VariableObject* v) {
     Undo& u = U();
-    if (!v || !u.Active() || (v->status & 4)) return;
-    if (v->loggedIn == u.Current()) return;
-    v->loggedIn = u.Current();
-    Record r(Record::ValueModified);
-    r.vla = v;
+    if (!v || !u.Active() || (v->status & 4) || (v->owner && (v->owner->m_om.status & 4))) return;
+    if (u.InCurrent(v->loggedIn)) return;
+    Record* r = NewRecord(Record::ValueModified);
+    r->target = v;
+    r->SetLogged(v->loggedIn);
     v->AddRef();
-    r.held.push_back(v);
-    r.state = v->SaveContents();
-    Push(std::move(r));
+    r->state = v->SaveContents();
+    v->loggedIn = u.Current();
 }
 
 void OM_delete_object(Object* o) {
@@ -708,21 +1138,20 @@ void OM_delete_object(Object* o) {
     // The class unhooks itself from the objects around it, then tears down what it owns.
     o->disconnect();
     o->destroy();
-    tag_t tag = o->m_om.tag;
-    auto ow = M().owned.find(tag);
+    // The list stays: undoing this deletion brings the ownership back with the object.
+    auto ow = M().owned.find(o->m_om.tag);
     if (ow != M().owned.end()) {
-        std::vector<tag_t> owned = std::move(ow->second);
-        M().owned.erase(ow);
+        std::vector<tag_t> owned = ow->second;
         for (tag_t t : owned)
             if (Object* x = TAG_ask_pointer_of_tag(t)) OM_delete_object(x);
     }
     ClearReferencesTo(o);
     Kill(o);
     if (U().Active()) {
-        Record r(Record::Deleted);
-        r.obj = o;
-        Push(std::move(r));
+        NewRecord(Record::Deleted)->target = o;
     } else {
+        // Deleted outside undo while marks exist: no record may point at it afterwards.
+        if (U().outside && !U().reverting) ForgetRecordsOf(o);
         Finalize(o);
     }
 }
@@ -739,18 +1168,19 @@ const char* OM_ask_class_name(const Object* o) { return OM_valid_pointer(o) ? o-
 
 std::vector<Object*> OM_ask_referencing_objects(const Object* target) {
     std::vector<Object*> out;
-    auto it = M().refs.find(target);
-    if (it == M().refs.end()) return out;
-    for (const BackRef& b : it->second)
-        if (Alive(b.holder) && std::find(out.begin(), out.end(), b.holder) == out.end()) out.push_back(b.holder);
+    if (!Alive(target)) return out;   // a dead object is referenced by nothing
+    std::unordered_set<const Object*> seen;
+    for (const BackRef* b = target->m_om.refs; b; b = b->next)
+        if (Alive(b->holder) && seen.insert(b->holder).second) out.push_back(b->holder);
     return out;
 }
 std::vector<Object*> OM_ask_referencing_top_objects(const Object* target) {
     std::vector<Object*> all = OM_ask_referencing_objects(target), out;
+    std::unordered_set<const Object*> referrers(all.begin(), all.end());
     for (Object* h : all) {
         bool inner = false;
-        for (Object* g : OM_ask_referencing_objects(h))
-            if (std::find(all.begin(), all.end(), g) != all.end()) inner = true;
+        for (const BackRef* b = h->m_om.refs; b && !inner; b = b->next)
+            inner = Alive(b->holder) && referrers.count(b->holder);
         if (!inner) out.push_back(h);
     }
     return out;
@@ -813,28 +1243,28 @@ void OM_vset_array_length(Object* o, const AttributeId& att, int n, int) {
     auto*& slot = Member<VariableObject*>(o, a);
     if (!slot) {
         if (n == 0) return;
-        if (!(o->m_om.status & 4)) OM__log(o);
+        bool logged = !(o->m_om.status & 4) && U().Active();
+        if (logged) OM__log(o);
         VariableObject* v = NewVla(a->type & 0xFFFF);
         v->owner = o;
         v->attr = a;
-        v->loggedIn = U().Active() ? U().Current() : 0;
+        // The owner's backup holds no value here: undo drops this one, nothing to back up.
+        v->loggedIn = logged ? U().Current() : 0;
         slot = v;
     } else {
         OM__log_value(slot);
     }
     if (a->twoWay && n < slot->Count()) {
-        std::vector<Object*> before, after;
-        slot->Targets(before);
-        slot->Resize(n);
-        slot->Targets(after);
-        for (Object* t : after) {
-            auto pos = std::find(before.begin(), before.end(), t);
-            if (pos != before.end()) before.erase(pos);
+        if (a->type == ArrayOf(TC_REF)) {
+            auto& e = static_cast<PointerVla*>(slot)->m_elements;
+            for (std::size_t i = static_cast<std::size_t>(n); i < e.size(); ++i) IndexRemove(e[i], o, a);
+        } else {
+            auto& e = static_cast<TagVla*>(slot)->m_elements;
+            for (std::size_t i = static_cast<std::size_t>(n); i < e.size(); ++i)
+                IndexRemove(TAG_ask_pointer_of_tag(e[i]), o, a);
         }
-        for (Object* t : before) IndexRemove(t, o, a);
-    } else {
-        slot->Resize(n);
     }
+    slot->Resize(n);
 }
 void OM_set_array_length(Object* o, const AttributeId& att, int n) { OM_vset_array_length(o, att, n, 0); }
 
@@ -877,10 +1307,10 @@ void OM_set_pointer(Object* o, const AttributeId& att, void* value) {
 int Set::ThisClassId = 0;
 int TagSet::ThisClassId = 0;
 
-void* Set::om_save_state() const { return new std::vector<Object*>(m_members); }
-void Set::om_restore_state(const void* s) { m_members = *static_cast<const std::vector<Object*>*>(s); }
-void Set::om_free_state(void* s) const { delete static_cast<std::vector<Object*>*>(s); }
-void Set::om_referenced(std::vector<Object*>& out) const { out.insert(out.end(), m_members.begin(), m_members.end()); }
+void Set::om_referenced(std::vector<Object*>& out) const {
+    out.reserve(out.size() + m_members.Size());
+    m_members.ForEach([&](Object* o) { out.push_back(o); });
+}
 void Set::om_remove_referenced(Object* t) { OM_delete_from_set(this, t); }
 
 namespace {
@@ -896,27 +1326,38 @@ T* CreateOwned(Object* owner) {
 }  // namespace
 
 Set* OM_create_set(Object* owner) { return CreateOwned<Set>(owner); }
+// Set edits are recorded one by one (the member, and the member before a
+// removed one), so undo costs what the edits cost and restores the order.
 bool OM_insert_into_set(Set* s, Object* member) {
-    if (!s || !member) return false;
-    if (std::find(s->m_members.begin(), s->m_members.end(), member) != s->m_members.end()) return false;
-    OM__log(s);
-    s->m_members.push_back(member);
+    if (!s || !member || s->m_members.Contains(member)) return false;
+    if (Logs(s)) {
+        Record* r = NewRecord(Record::SetInserted);
+        r->target = s;
+        r->state = member;
+    }
+    s->m_members.Append(member);
     IndexAdd(member, s, nullptr);
     return true;
 }
 bool OM_delete_from_set(Set* s, Object* member) {
-    if (!s) return false;
-    auto it = std::find(s->m_members.begin(), s->m_members.end(), member);
-    if (it == s->m_members.end()) return false;
-    OM__log(s);
-    s->m_members.erase(it);
+    if (!s || !s->m_members.Contains(member)) return false;
+    Record* r = Logs(s) ? NewRecordWith<Object*>(Record::SetErased, nullptr) : nullptr;
+    bool hasBefore = false;
+    Object* before = nullptr;
+    s->m_members.Erase(member, &hasBefore, &before);
+    if (r) {
+        r->target = s;
+        r->state = member;
+        r->SetLogged(hasBefore);
+        std::memcpy(r->Bytes(), &before, sizeof before);
+    }
     IndexRemove(member, s, nullptr);
     return true;
 }
 bool OM_is_member_of_set(const Set* s, const Object* member) {
-    return s && std::find(s->m_members.begin(), s->m_members.end(), member) != s->m_members.end();
+    return s && s->m_members.Contains(const_cast<Object*>(member));
 }
-int OM_sizeof_set(const Set* s) { return s ? static_cast<int>(s->m_members.size()) : 0; }
+int OM_sizeof_set(const Set* s) { return s ? static_cast<int>(s->m_members.Size()) : 0; }
 void OM_flatten_set(const Set* s, int* count, Object*** members) {
     int n = OM_sizeof_set(s);
     if (count) *count = n;
@@ -924,7 +1365,8 @@ void OM_flatten_set(const Set* s, int* count, Object*** members) {
     *members = nullptr;
     if (n == 0) return;
     *members = static_cast<Object**>(SM_alloc(sizeof(Object*) * static_cast<std::size_t>(n)));
-    std::copy(s->m_members.begin(), s->m_members.end(), *members);
+    Object** out = *members;
+    s->m_members.ForEach([&](Object* o) { *out++ = o; });
 }
 void OM_for_all_in_set(const Set* s, OM_set_fn_t fn, void* data) {
     SetIterator it(s);
@@ -933,8 +1375,9 @@ void OM_for_all_in_set(const Set* s, OM_set_fn_t fn, void* data) {
 }
 
 SetIterator::SetIterator(const Set* s) : m_set(s ? s->m_om.tag : NULL_TAG) {
-    if (s)
-        for (Object* o : s->m_members) m_snapshot.push_back(o->m_om.tag);
+    if (!s) return;
+    m_snapshot.reserve(s->m_members.Size());
+    s->m_members.ForEach([&](Object* o) { m_snapshot.push_back(o->m_om.tag); });
 }
 Object* SetIterator::Next() {
     auto* s = static_cast<Set*>(TAG_ask_pointer_of_tag(m_set));
@@ -946,22 +1389,29 @@ Object* SetIterator::Next() {
 }
 
 bool TagSet::Insert(tag_t t) {
-    if (Contains(t)) return false;
-    OM__log(this);
-    m_tags.push_back(t);
+    if (m_tags.Contains(t)) return false;
+    if (Logs(this)) {
+        Record* r = NewRecord(Record::TagInserted);
+        r->target = this;
+        r->state = reinterpret_cast<void*>(static_cast<uintptr_t>(t));
+    }
+    m_tags.Append(t);
     return true;
 }
 bool TagSet::Remove(tag_t t) {
-    auto it = std::find(m_tags.begin(), m_tags.end(), t);
-    if (it == m_tags.end()) return false;
-    OM__log(this);
-    m_tags.erase(it);
+    if (!m_tags.Contains(t)) return false;
+    Record* r = Logs(this) ? NewRecordWith<tag_t>(Record::TagErased, NULL_TAG) : nullptr;
+    bool hasBefore = false;
+    tag_t before = NULL_TAG;
+    m_tags.Erase(t, &hasBefore, &before);
+    if (r) {
+        r->target = this;
+        r->state = reinterpret_cast<void*>(static_cast<uintptr_t>(t));
+        r->SetLogged(hasBefore);
+        std::memcpy(r->Bytes(), &before, sizeof before);
+    }
     return true;
 }
-bool TagSet::Contains(tag_t t) const { return std::find(m_tags.begin(), m_tags.end(), t) != m_tags.end(); }
-void* TagSet::om_save_state() const { return new std::vector<tag_t>(m_tags); }
-void TagSet::om_restore_state(const void* s) { m_tags = *static_cast<const std::vector<tag_t>*>(s); }
-void TagSet::om_free_state(void* s) const { delete static_cast<std::vector<tag_t>*>(s); }
 TagSet* TagSetFactory::object(Object* owner) { return CreateOwned<TagSet>(owner); }
 
 }  // namespace ZEV::OM
@@ -1008,9 +1458,9 @@ std::vector<std::string> OM_string_object_map::Keys() const {
     return out;
 }
 int OM_string_object_map::Size() const { return static_cast<int>(m_entries.size()); }
-void* OM_string_object_map::om_save_state() const { return new decltype(m_entries)(m_entries); }
+void* OM_string_object_map::om_save_state() const { return kvhost::om::NewBackupState<decltype(m_entries)>(m_entries); }
 void OM_string_object_map::om_restore_state(const void* s) { m_entries = *static_cast<const decltype(m_entries)*>(s); }
-void OM_string_object_map::om_free_state(void* s) const { delete static_cast<decltype(m_entries)*>(s); }
+void OM_string_object_map::om_free_state(void* s) const { kvhost::om::DestroyBackupState<decltype(m_entries)>(s); }
 void OM_string_object_map::om_referenced(std::vector<Object*>& out) const {
     for (auto& e : m_entries)
         if (e.second) out.push_back(e.second);
@@ -1050,11 +1500,11 @@ std::vector<Object*> OM_one2many_tag_object_map::Find(tag_t key) const {
         if (e.first == key) out.push_back(e.second);
     return out;
 }
-void* OM_one2many_tag_object_map::om_save_state() const { return new decltype(m_entries)(m_entries); }
+void* OM_one2many_tag_object_map::om_save_state() const { return kvhost::om::NewBackupState<decltype(m_entries)>(m_entries); }
 void OM_one2many_tag_object_map::om_restore_state(const void* s) {
     m_entries = *static_cast<const decltype(m_entries)*>(s);
 }
-void OM_one2many_tag_object_map::om_free_state(void* s) const { delete static_cast<decltype(m_entries)*>(s); }
+void OM_one2many_tag_object_map::om_free_state(void* s) const { kvhost::om::DestroyBackupState<decltype(m_entries)>(s); }
 void OM_one2many_tag_object_map::om_referenced(std::vector<Object*>& out) const {
     for (auto& e : m_entries) out.push_back(e.second);
 }
@@ -1105,8 +1555,14 @@ int UNDO_KV_set_mark(int visibility, const char* name, UNDO_mark_id_t* mark) {
         return 1;
     }
     if (u.reverting) return 1;
-    u.marks.push_back({u.nextId++, name ? name : "", visibility, u.nextSerial++, {}});
-    if (mark) *mark = u.marks.back().id;
+    ZEV::OM::Mark m;
+    m.id = u.nextId++;
+    m.name = name ? name : "";
+    m.visibility = visibility;
+    m.serial = u.nextSerial++;
+    u.marks.push_back(std::move(m));
+    u.Retop();
+    if (mark) *mark = u.top->id;
     return 0;
 }
 UNDO_mark_id_t UNDO_KV_set_mark(const char* name, int visibility) {
@@ -1116,11 +1572,12 @@ UNDO_mark_id_t UNDO_KV_set_mark(const char* name, int visibility) {
 }
 
 namespace {
+// Marks are kept in the order they were set, so their ids ascend.
 std::ptrdiff_t FindMark(UNDO_mark_id_t id) {
     auto& m = U().marks;
-    for (std::size_t i = 0; i < m.size(); ++i)
-        if (m[i].id == id) return static_cast<std::ptrdiff_t>(i);
-    return -1;
+    if (!m.empty() && m.back().id == id) return static_cast<std::ptrdiff_t>(m.size()) - 1;
+    auto it = std::lower_bound(m.begin(), m.end(), id, [](const ZEV::OM::Mark& k, int x) { return k.id < x; });
+    return (it != m.end() && it->id == id) ? it - m.begin() : -1;
 }
 }  // namespace
 
@@ -1128,9 +1585,18 @@ int UNDO_KV_undo_to_mark(UNDO_mark_id_t id) {
     auto& u = U();
     std::ptrdiff_t k = FindMark(id);
     if (k < 0 || u.reverting) return 1;
-    ZEV::OM::RevertMarksFrom(static_cast<std::size_t>(k));
-    u.marks.resize(static_cast<std::size_t>(k) + 1);
-    u.marks.back().serial = u.nextSerial++;
+    u.reverting = true;
+    struct Done {
+        ~Done() { U().reverting = false; }
+    } done;
+    for (std::size_t i = u.marks.size(); i-- > static_cast<std::size_t>(k);) {
+        ZEV::OM::RevertMark(u.marks[i]);
+        ZEV::OM::ForgetMark(u.marks[i]);
+        if (i > static_cast<std::size_t>(k)) {
+            u.marks.pop_back();
+            u.Retop();
+        }
+    }
     return 0;
 }
 int UNDO_KV_undo_to_last_mark() {
@@ -1144,23 +1610,30 @@ int UNDO_KV_delete_mark(UNDO_mark_id_t id) {
     auto& u = U();
     std::ptrdiff_t k = FindMark(id);
     if (k < 0 || u.reverting) return 1;
-    auto recs = std::move(u.marks[static_cast<std::size_t>(k)].recs);
-    u.marks.erase(u.marks.begin() + k);
     if (k == 0) {
-        for (auto& r : recs) ZEV::OM::Discard(r);
+        // Nothing can undo these records any more.
+        ZEV::OM::Mark m = std::move(u.marks.front());
+        u.marks.pop_front();
+        u.Retop();
+        ZEV::OM::DiscardMark(m);
+        ZEV::OM::ForgetMark(m);
     } else {
-        auto& prev = u.marks[static_cast<std::size_t>(k) - 1].recs;
-        for (auto& r : recs) prev.push_back(std::move(r));
+        ZEV::OM::FoldInto(u.marks[static_cast<std::size_t>(k) - 1], u.marks[static_cast<std::size_t>(k)]);
+        u.marks.erase(u.marks.begin() + k);
+        u.Retop();
     }
     return 0;
 }
 bool UNDO_KV_ask_mark_exist(UNDO_mark_id_t id) { return FindMark(id) >= 0; }
 int UNDO_KV_reset_mark_list(const char* name) {
     auto& u = U();
+    if (u.reverting) return 1;
     std::string n = name ? name : "";
     for (std::size_t i = u.marks.size(); i-- > 0;) {
         if (u.marks[i].name != n) continue;
-        while (u.marks.size() > i + 1) UNDO_KV_delete_mark(u.marks.back().id);
+        for (std::size_t j = i + 1; j < u.marks.size(); ++j) ZEV::OM::FoldInto(u.marks[i], u.marks[j]);
+        u.marks.erase(u.marks.begin() + static_cast<std::ptrdiff_t>(i) + 1, u.marks.end());
+        u.Retop();
         return 0;
     }
     return 1;
@@ -1168,10 +1641,9 @@ int UNDO_KV_reset_mark_list(const char* name) {
 void UNDO_KV_enable_redo_for_command(bool) {}
 void UNDO_save_bytes(void* address, std::size_t size) {
     if (!U().Active() || !address) return;
-    ZEV::OM::Record r(ZEV::OM::Record::Bytes);
-    r.addr = address;
-    r.bytes.assign(static_cast<unsigned char*>(address), static_cast<unsigned char*>(address) + size);
-    ZEV::OM::Push(std::move(r));
+    ZEV::OM::Record* r = ZEV::OM::NewRecordWith(ZEV::OM::Record::SavedBytes, size, size);
+    r->target = address;
+    std::memcpy(r->Bytes() + sizeof size, address, size);
 }
 void UNDO_set_delayed_call(UNDO_delayed_fn_t fn, void* data) {
     if (!fn) return;
@@ -1179,16 +1651,20 @@ void UNDO_set_delayed_call(UNDO_delayed_fn_t fn, void* data) {
         fn(data);
         return;
     }
-    ZEV::OM::Record r(ZEV::OM::Record::Delayed);
-    r.fn = fn;
-    r.data = data;
-    ZEV::OM::Push(std::move(r));
+    ZEV::OM::NewRecordWith(ZEV::OM::Record::Delayed, fn)->state = data;
 }
 void UNDO_set_handler(ZEV::OM::Object* o, UNDO_handler_fn_t fn) {
     if (o && fn) ZEV::OM::M().undoHandlers[o].push_back(fn);
 }
 
 namespace kvhost::om {
+void* BackupStorage(std::size_t size, std::size_t align) {
+    auto& u = U();
+    if (!u.top) ERROR_internal("om", __LINE__, "Backup storage asked for with no undo mark");
+    if (align > alignof(ZEV::OM::Chunk) || (align & (align - 1)))
+        ERROR_internal("om", __LINE__, "Backup storage cannot align to %zu", align);
+    return u.top->arena.Alloc(size, align);
+}
 const ZEV::OM::ClassAttributeStruct* AttributeRow(const ZEV::OM::AttributeId& att) {
     return att.info ? att.info->row : nullptr;
 }
@@ -1204,18 +1680,27 @@ uint32_t ClassNumber(int classId) {
 }
 int MarkCount() { return static_cast<int>(U().marks.size()); }
 std::string LastMarkName() { return U().marks.empty() ? std::string() : U().marks.back().name; }
+std::size_t RecordCount() {
+    std::size_t n = 0;
+    for (const auto& m : U().marks) n += m.count;
+    return n;
+}
 void ResetUndo() {
     auto& u = U();
     while (!u.marks.empty()) UNDO_KV_delete_mark(u.marks.front().id);
+    u.foldedInto.clear();
 }
 std::size_t LiveObjectCount() { return ZEV::OM::M().live.size(); }
 void FailNextMark() { g_failNextMark = true; }
+OutsideUndo::OutsideUndo() { ++U().outside; }
+OutsideUndo::~OutsideUndo() { --U().outside; }
 void DeleteAllObjects() {
     g_failNextMark = false;
     ResetUndo();
     std::vector<ZEV::OM::Object*> all;
     for (auto& [p, t] : ZEV::OM::M().live) all.push_back(const_cast<ZEV::OM::Object*>(static_cast<const ZEV::OM::Object*>(p)));
     for (auto* o : all) ZEV::OM::Kill(o);
+    for (auto* o : all) o->m_om.refs = nullptr;
     ZEV::OM::M().refs.clear();
     ZEV::OM::M().owned.clear();
     for (auto* o : all) ZEV::OM::Finalize(o);

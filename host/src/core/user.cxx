@@ -121,6 +121,8 @@ void UI_error_box(const char* title, const char* text) {
     ku::Ask("UI_error_box", ku::Kind::Notice, Str(title), Str(text), {"OK"});
 }
 
+void UIFW_show_message(const char* text) { ku::Ask("UIFW_message", ku::Kind::Notice, "", Str(text), {"OK"}); }
+
 void UI_status_set(const char* text) {
     std::lock_guard lock(S().mu);
     S().status = Str(text);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <random>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -512,12 +513,20 @@ int CFI_copy_file(const char* source, const char* destination, int mode, int sou
     return answer(rc);
 }
 
+namespace {
+std::set<std::string>& DeniedWrites() {
+    static std::set<std::string> denied;
+    return denied;
+}
+}  // namespace
+
 bool CFI_is_access_permitted(const char* path, int access, int* error) {
     int bits = F_OK;
     if (access & 4) bits |= R_OK;
     if (access & 2) bits |= W_OK;
     if (access & 1) bits |= X_OK;
     int rc = IsEmpty(path) ? EINVAL : (::access(path, bits) == 0 ? 0 : errno);
+    if (rc == 0 && (access & 2) && DeniedWrites().count(path)) rc = EACCES;
     if (error) *error = rc;
     return rc == 0;
 }
@@ -525,6 +534,19 @@ bool CFI_is_access_permitted(const char* path, int access, int* error) {
 std::string CFI_ask_error_text(int error) {
     if (error == 0) return "No error";
     return std::error_code(error, std::generic_category()).message();
+}
+
+int CFI_create_unique_filename(std::string* name) {
+    if (!name) return EINVAL;
+    static std::mutex mu;
+    static std::mt19937_64 random{std::random_device{}()};
+    static unsigned counter = 0;
+    std::lock_guard lock(mu);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "kv%08x%016llx%04x", static_cast<unsigned>(getpid()),
+                  static_cast<unsigned long long>(random()), (counter++) & 0xFFFFu);
+    *name = buf;
+    return 0;
 }
 
 namespace kvhost::cfi {
@@ -537,5 +559,9 @@ std::size_t OpenListings() {
     std::lock_guard<std::mutex> lock(g_listingsMutex);
     return g_listings.size();
 }
-void Reset() { g_caseProcessing = true; }
+void DenyWriteAccess(const std::string& path) { DeniedWrites().insert(path); }
+void Reset() {
+    g_caseProcessing = true;
+    DeniedWrites().clear();
+}
 }  // namespace kvhost::cfi

@@ -38,11 +38,14 @@ XML_document_p XML_create_document(const char* encoding) {
 
 int XML_parse_file(XML_document_p doc, const char* file) {
     if (!doc || !file) return 1;
-    // Whitespace between elements stays: it is the file's layout. Comments, processing
-    // instructions and the DOCTYPE stay too, so that saving keeps what others wrote; a
-    // malformed declaration is an error, as it is to the other readers of the file.
-    constexpr unsigned kParse = pugi::parse_full | pugi::parse_ws_pcdata;
-    pugi::xml_parse_result r = doc->doc.load_file(file, kParse, pugi::encoding_utf8);
+    // Whitespace between elements stays: it is the file's layout; comments, processing
+    // instructions and the document type stay too, so that a save keeps them. The
+    // parser reads no outside entity and no DTD: the document type is kept as text. The
+    // declaration is parsed so that a malformed one is an error, as it is to the other
+    // readers of the file.
+    constexpr unsigned kOptions = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_comments |
+                                  pugi::parse_pi | pugi::parse_doctype | pugi::parse_declaration;
+    pugi::xml_parse_result r = doc->doc.load_file(file, kOptions, pugi::encoding_utf8);
     if (!r) {
         ERROR_lprintf("XML_parse_file: %s: %s at offset %lld\n", file, r.description(),
                       static_cast<long long>(r.offset));
@@ -50,6 +53,14 @@ int XML_parse_file(XML_document_p doc, const char* file) {
         return 1;
     }
     return 0;
+}
+
+std::string XML_write_node_to_string(XML_node_p node) {
+    if (!node) return {};
+    std::ostringstream body;
+    body << "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+    Node(node).print(body, "", pugi::format_raw, pugi::encoding_utf8);
+    return body.str();
 }
 
 int XML_save_file(XML_document_p doc, const char* file, const char* encoding) {
@@ -101,6 +112,13 @@ bool XML_is_element(XML_node_p node) { return Node(node).type() == pugi::node_el
 bool XML_is_text(XML_node_p node) {
     pugi::xml_node_type t = Node(node).type();
     return t == pugi::node_pcdata || t == pugi::node_cdata;
+}
+
+bool XML_is_layout_text(XML_node_p node) {
+    if (!node || Node(node).type() != pugi::node_pcdata) return false;
+    for (const char* p = Node(node).value(); *p; ++p)
+        if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') return false;
+    return true;
 }
 
 const char* XML_ask_name(XML_node_p node) { return node && XML_is_element(node) ? Node(node).name() : ""; }

@@ -45,6 +45,7 @@ const ServerPart* FindServerPart(const std::string& name) {
 struct ComponentState {
     std::vector<kvhost::part::Component> components;
     std::vector<tag_t> instances;
+    std::vector<kvhost::part::Feature> features;
 };
 
 void SetError(std::string* error, const std::string& text) {
@@ -83,6 +84,8 @@ bool LoadComponents(const std::string& path, const kvhost::part::PartFile& data,
 
 LoadedPart* AddLoaded(const std::string& path, std::string name, kvhost::part::PartFile data,
                       const std::vector<tag_t>& children) {
+    // Loading belongs to the session, not to the undo history: no undo unloads a part.
+    kvhost::om::OutsideUndo outside;
     auto* part = kvhost::om::Create<LoadedPart>();
     part->file = path;
     part->name = std::move(name);
@@ -145,13 +148,16 @@ bool Holds(tag_t holder, tag_t part) {
     return false;
 }
 
-void* LoadedPart::om_save_state() const { return new ComponentState{data.components, instances}; }
+void* LoadedPart::om_save_state() const {
+    return kvhost::om::NewBackupState<ComponentState>(ComponentState{data.components, instances, data.features});
+}
 void LoadedPart::om_restore_state(const void* state) {
     const auto* s = static_cast<const ComponentState*>(state);
     data.components = s->components;
     instances = s->instances;
+    data.features = s->features;
 }
-void LoadedPart::om_free_state(void* state) const { delete static_cast<ComponentState*>(state); }
+void LoadedPart::om_free_state(void* state) const { kvhost::om::DestroyBackupState<ComponentState>(state); }
 
 std::string PartsFolder() { return (fs::path(kvhost::settings::HomeDir()) / "parts").string(); }
 
@@ -207,6 +213,8 @@ bool Save(tag_t part, std::string* error) {
 bool Close(tag_t part) {
     LoadedPart* p = Find(part);
     if (!p) return false;
+    // As loading, closing is not undone; the marks forget what they kept of the part.
+    kvhost::om::OutsideUndo outside;
     for (tag_t i : p->instances) ZEV::OM::OM_delete_object(i);
     g_loaded.erase(std::remove(g_loaded.begin(), g_loaded.end(), part), g_loaded.end());
     ZEV::OM::OM_delete_object(p);

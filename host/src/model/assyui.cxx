@@ -1,6 +1,7 @@
 #include <kvhost/model/assyui.hxx>
 
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/model/copybuffer.hxx>
 #include <kvhost/core/l10n.hxx>
 #include <kvhost/model/partcontext.hxx>
 #include <kvhost/model/scene.hxx>
@@ -138,7 +139,16 @@ void UI_set_working_indicator(bool on) { S().working = on; }
 void kvUIdialogMenuOpNotify(int operation, bool begin) {
     S().notifications.push_back(std::to_string(operation) + (begin ? " on" : " off"));
 }
-void PSCM_notify_user_event(int event) { S().notifications.push_back("event " + std::to_string(event)); }
+void PSCM_notify_user_event(int event, int) {
+    S().notifications.push_back("event " + std::to_string(event));
+    if (event == kvhost::assyui::kCopyEvent) kvhost::copybuffer::CopySelection();
+    if (event == kvhost::assyui::kPasteEvent) kvhost::copybuffer::PasteIntoWorkPart();
+    if (event < 0 || event >= 32) return;
+    // A client registered meanwhile is told from the next event on.
+    const std::vector<kvhost::assyui::Client> clients = S().clients;
+    for (const auto& c : clients)
+        if (c.mask & (1u << event)) c.client.callback(event, nullptr);
+}
 const char* UIFW_ask_current_dialog_class_name() { return S().dialogClass.c_str(); }
 int PSCM_client_register(unsigned mask, const PSCM_client_s* client) {
     if (!client || !client->callback) return -1;

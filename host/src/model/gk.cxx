@@ -1,6 +1,7 @@
 #include <kvhost/model/gk.hxx>
 
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/files/cfi.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/model/partcontext.hxx>
 #include <kvhost/model/scene.hxx>
@@ -72,6 +73,7 @@ struct State {
     int faultCode = 0;
     int faultSkip = 0;
     bool failReassign = false;
+    std::set<std::string> openParts;   // names of the parts the library opened
 };
 State& S() {
     static State* s = new State;
@@ -159,6 +161,8 @@ bool EnsurePartEntities(tag_t part) {
     const kvhost::assembly::LoadedPart* p = kvhost::assembly::Find(part);
     if (!p) return false;
     if (!S().populated.insert(part).second) return true;
+    // A part's entities come with the part: loaded outside the undo history as it is.
+    kvhost::om::OutsideUndo outside;
     for (const auto& b : p->data.bodies) {
         if (b.type != "solid") continue;
         EntityData d;
@@ -188,6 +192,14 @@ bool EnsurePartEntities(tag_t part) {
         d.name = k.name;
         d.origin = k.frame.origin;
         d.matrix = k.frame.matrix;
+        kvhost::scene::Add(d);
+    }
+    for (const auto& f : p->data.features) {
+        EntityData d;
+        d.type = kvhost::scene::kFeature;
+        d.part = part;
+        d.name = f.name;
+        d.featureType = f.type;
         kvhost::scene::Add(d);
     }
     return true;
@@ -606,11 +618,36 @@ void OCC_ask_instance_frame(tag_t occurrence, double origin[3], double matrix[9]
 
 // ---- parts ------------------------------------------------------------------------
 
+namespace {
+// A managed part is known by the name the server holds it under, a file by its name.
+std::string OpenPartName(const char* path) {
+    if (KVMGR_check_file_existence(path) == 0) return path;
+    return CFI_get_simple_name(path, CFI_TYPE_PART);
+}
+}  // namespace
+
 tag_t KRU_ask_part_of_filename_new(const char* path, int /*nativeRoot*/) {
     if (!path || !*path) return NULL_TAG;
-    const tag_t part = kvhost::assembly::LoadPart(path, nullptr);
-    if (part) kvhost::gk::EnsurePartEntities(part);
+    const bool wasLoaded = PART_is_exact_part_loaded(path);
+    std::string error;
+    const tag_t part = kvhost::assembly::LoadPart(path, &error);
+    // A file that is there but cannot be read as a part is an error of the load.
+    std::error_code ec;
+    if (!part && std::filesystem::is_regular_file(path, ec)) throw std::runtime_error(error);
+    if (!part) return NULL_TAG;
+    kvhost::gk::EnsurePartEntities(part);
+    if (!wasLoaded) KRU_add_open_part(path);
     return part;
+}
+
+void KRU_add_open_part(const char* path) {
+    if (path && *path) S().openParts.insert(OpenPartName(path));
+}
+
+std::vector<std::string> KRU_get_all_open_part() { return {S().openParts.begin(), S().openParts.end()}; }
+
+void KRU_remove_open_part_name(const char* name) {
+    if (name) S().openParts.erase(name);
 }
 
 void PART_ask_ps_scale_factors(tag_t part, double* first, double* second) {

@@ -1,6 +1,7 @@
 #include <kvhost/model/partfile.hxx>
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -189,8 +190,26 @@ void FromJson(const json& doc, PartFile* part) {
         p.features.push_back({Text(j, "name", where, true), Text(j, "type", where, true)});
     });
     each("reusableObjects", [&](const json& j, const std::string& where) {
-        p.reusableObjects.push_back(
-            {Text(j, "group", where, true), Text(j, "name", where, true), Text(j, "preview", where, false)});
+        ReusableObject o;
+        o.group = Text(j, "group", where, true);
+        o.name = Text(j, "name", where, true);
+        o.preview = Text(j, "preview", where, false);
+        o.application = Text(j, "application", where, false);
+        for (auto [key, field] : {std::pair{"applicationId", &o.applicationId}, std::pair{"flag", &o.flag}}) {
+            auto v = j.find(key);
+            if (v == j.end()) continue;
+            if (!v->is_number_integer() || v->get<std::int64_t>() < INT_MIN || v->get<std::int64_t>() > INT_MAX)
+                throw Bad{where + "/" + key, "must be a whole number"};
+            *field = v->get<int>();
+        }
+        if (auto list = j.find("objects"); list != j.end()) {
+            if (!list->is_array()) throw Bad{where + "/objects", "must be an array of names"};
+            for (const json& name : *list) {
+                if (!name.is_string()) throw Bad{where + "/objects", "must be an array of names"};
+                o.objects.push_back(name.get<std::string>());
+            }
+        }
+        p.reusableObjects.push_back(std::move(o));
     });
     each("components", [&](const json& j, const std::string& where) {
         Component c;
@@ -342,6 +361,10 @@ json Document(const PartFile& part) {
     for (const ReusableObject& o : part.reusableObjects) {
         json j = {{"group", o.group}, {"name", o.name}};
         if (!o.preview.empty()) j["preview"] = o.preview;
+        if (!o.application.empty()) j["application"] = o.application;
+        if (o.applicationId != 0) j["applicationId"] = o.applicationId;
+        if (o.flag != 0) j["flag"] = o.flag;
+        if (!o.objects.empty()) j["objects"] = o.objects;
         objects.push_back(std::move(j));
     }
     doc["reusableObjects"] = std::move(objects);

@@ -16,6 +16,8 @@ struct State {
     tag_t drawingView = NULL_TAG;
     double scale = 1;
     double offset[3] = {0, 0, 0};
+    bool drawingLayout = false;
+    int changeClears = 0;
 };
 State& S() {
     static auto* s = new State;
@@ -33,6 +35,11 @@ public:
 }  // namespace
 
 tag_t SKET_ask_active_sketch() { return S().active; }
+void SKSTATE_clear_sketch_changed() { ++S().changeClears; }
+void REG_SKET_deactivate_sket(tag_t sketch, bool) {
+    if (sketch != NULL_TAG && sketch == S().active) S().active = NULL_TAG;
+}
+bool DSS_LYT_is_drawing() { return S().drawingLayout; }
 
 bool KRU_IsDropToValidSketchPoint(tag_t point) {
     const kvhost::scene::Entity* e = kvhost::scene::Find(kvhost::scene::Prototype(point));
@@ -82,6 +89,8 @@ void MAP_drawing_to_model(tag_t view, const double drawing[3], double model[3]) 
 
 namespace kvhost::sketch {
 void SetActiveSketch(tag_t sketch) { S().active = sketch; }
+void SetDrawingLayout(bool on) { S().drawingLayout = on; }
+int SketchChangeClears() { return S().changeClears; }
 void SetCopyBuffer(const std::vector<tag_t>& features) { S().copyBuffer = features; }
 void SetJournaling(ZEV::SketchJA::ISketchUtils* utils) { S().journaling = utils; }
 std::vector<Paste> Pastes() { return S().pastes; }

@@ -4,11 +4,29 @@
 
 #include <cstring>
 
+namespace {
+std::vector<std::string>& Steps() {
+    static std::vector<std::string> steps;
+    return steps;
+}
+}  // namespace
+
 namespace ZEV::VQOpen {
 int BasePart::Close(tag_t part, int, int, int) { return kvhost::assembly::Close(part) ? 0 : 1; }
+
+int ToolingSession::UnloadPart(tag_t part, int first, int second) {
+    const kvhost::assembly::LoadedPart* p = kvhost::assembly::Find(part);
+    Steps().push_back("ToolingSession.UnloadPart " + (p ? p->file : std::to_string(part)) + " " +
+                      std::to_string(first) + " " + std::to_string(second));
+    return kvhost::assembly::Close(part) ? 0 : 1;
+}
 }  // namespace ZEV::VQOpen
 
 namespace {
+ZEV::VQOpen::Session& TheSession() {
+    static ZEV::VQOpen::Session session;
+    return session;
+}
 ZEV::VQOpen::IntegerPreference& SessionVisualization() {
     static ZEV::VQOpen::IntegerPreference preference;
     return preference;
@@ -19,8 +37,21 @@ ZEV::VQOpen::IUnjournalled* JA_ask_unjournalled_interface(const char* name) {
     static ZEV::VQOpen::BasePart basePart;
     if (!name) return nullptr;
     if (std::strcmp(name, "VQOpen.BasePart") == 0) return &basePart;
+    if (std::strcmp(name, "VQOpen.Session") == 0) return &TheSession();
     if (std::strcmp(name, "VQOpen.Preferences.SessionVisualizationVisual") == 0) return &SessionVisualization();
     return nullptr;
 }
 
-void kvhost::unjournalled::Reset() { SessionVisualization().Set(0); }
+ZEV::VQOpen::IJournalled* JA_ask_journalled_interface(const char* name) {
+    static ZEV::VQOpen::ToolingSession toolingSession;
+    if (name && std::strcmp(name, "VQOpen.Tooling.ToolingSession") == 0) return &toolingSession;
+    return nullptr;
+}
+
+void kvhost::unjournalled::Reset() {
+    SessionVisualization().Set(0);
+    TheSession().SetStateFlag(false);
+    Steps().clear();
+}
+
+std::vector<std::string> kvhost::unjournalled::JournalSteps() { return Steps(); }

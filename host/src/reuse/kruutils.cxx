@@ -16,6 +16,9 @@ struct State {
     bool loaded = false;
     int loads = 0;
     std::map<std::string, std::string> fromFile, programmatic;
+    bool symbolsInDorvex = false;
+    std::map<std::string, std::string> folderUids;
+    int folderUidQueries = 0;
 };
 State& S() {
     static auto* s = new State;
@@ -59,6 +62,29 @@ bool KRU_get_translated_descriptive_name(const ZEV::UString& name, ZEV::UString*
     return false;
 }
 
+ZEV::UString KRU_get_untranslated_descriptive_name(const ZEV::UString& name) {
+    std::lock_guard lock(S().mu);
+    State& s = S();
+    if (!s.loaded) LoadLocked(s);
+    const std::map<std::string, std::string>* maps[] = {&s.programmatic, &s.fromFile};
+    for (const auto* map : maps)
+        for (const auto& [from, to] : *map)
+            if (to == name.str()) return ZEV::UString(from);
+    return ZEV::UString();
+}
+
+bool KRU_is_symbol_in_dorvex() {
+    std::lock_guard lock(S().mu);
+    return S().symbolsInDorvex;
+}
+
+CadenasConfiguration* CadenasConfiguration::GetInstance() {
+    static CadenasConfiguration instance;
+    return &instance;
+}
+
+ZEV::UString CadenasConfiguration::GetSavePath() const { return ZEV::UString(kvhost::settings::HomeDir() + "/cadenas"); }
+
 ZEV::UString KRU_get_filename_noext(const ZEV::UString& path) {
     const std::string simple = CFI_get_simple_name(path.c_str(), -1);
     return ZEV::UString(CFI_remove_extension(simple.c_str()));
@@ -72,8 +98,19 @@ bool KRU_is_write_access_permitted(const ZEV::UString& path, const ZEV::UString&
     return descriptionFile.empty() || !CFI_is_file(descriptionFile.c_str()) || Writable(descriptionFile.str());
 }
 
+ZEV::UString KRU_AskUidOfFolderPath(const ZEV::UString& path) {
+    std::lock_guard lock(S().mu);
+    ++S().folderUidQueries;
+    auto it = S().folderUids.find(path.str());
+    return it == S().folderUids.end() ? ZEV::UString() : ZEV::UString(it->second);
+}
+
 namespace kvhost::kruutils {
 std::string TranslationFile() { return kvhost::settings::HomeDir() + "/ReuseLibraryTranslations.json"; }
+void SetSymbolsInDorvex(bool on) {
+    std::lock_guard lock(S().mu);
+    S().symbolsInDorvex = on;
+}
 void SetTranslation(const std::string& name, const std::string& translated) {
     std::lock_guard lock(S().mu);
     S().programmatic[name] = translated;
@@ -82,11 +119,22 @@ int TranslationMapLoads() {
     std::lock_guard lock(S().mu);
     return S().loads;
 }
+void SetFolderUid(const std::string& path, const std::string& uid) {
+    std::lock_guard lock(S().mu);
+    S().folderUids[path] = uid;
+}
+int FolderUidQueries() {
+    std::lock_guard lock(S().mu);
+    return S().folderUidQueries;
+}
 void Reset() {
     std::lock_guard lock(S().mu);
+    S().folderUids.clear();
+    S().folderUidQueries = 0;
     S().loaded = false;
     S().loads = 0;
     S().fromFile.clear();
     S().programmatic.clear();
+    S().symbolsInDorvex = false;
 }
 }  // namespace kvhost::kruutils

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -16,6 +17,14 @@
 #include <utility>
 
 namespace fs = std::filesystem;
+
+namespace kvhost::rootentries {
+namespace {
+std::atomic<int> g_readFailureAfter{-1};
+}
+int ReadFailureAfter() { return g_readFailureAfter; }
+void SetReadFailureAfter(int n) { g_readFailureAfter = n; }
+}  // namespace kvhost::rootentries
 
 namespace {
 
@@ -377,6 +386,7 @@ bool ReuseLibraryRootNodeEntryCollection::ReadLibraryData(bool readAll) {
         m_sourceFile = file;
     }
     int index = 0;
+    int addedCount = 0;
     for (pugi::xml_node n = doc.document_element().first_child(); n; n = n.next_sibling()) {
         if (!IsEntryElement(n)) continue;
         const int at = index++;
@@ -392,6 +402,9 @@ bool ReuseLibraryRootNodeEntryCollection::ReadLibraryData(bool readAll) {
             bool forAll = std::find(apps.begin(), apps.end(), ZEV::UString()) != apps.end();
             if (!forAll && std::find(apps.begin(), apps.end(), m_applicationName) == apps.end()) continue;
         }
+        if (kvhost::rootentries::ReadFailureAfter() == addedCount)
+            throw std::runtime_error("library root entries: reading " + file + " failed");
+        ++addedCount;
         ReuseLibraryRootNodeEntry* added = AddRootNodeEntry(*entry);
         added->m_sourceIndex = at;
         added->m_sourceKey = KeyOf(n);
@@ -542,7 +555,7 @@ namespace kvhost::rootentries {
 
 std::string SettingsFile() { return kvhost::settings::HomeDir() + "/ReuseLibraryRootNodes.xml"; }
 
-bool AddFolderLibrary(const std::string& name, const std::string& path) {
+bool AddFolderLibrary(const std::string& name, const std::string& path, const std::string& taskName) {
     if (name.empty() || path.empty()) {
         ERROR_lprintf("library add: a library needs a name and a path\n");
         return false;
@@ -564,7 +577,7 @@ bool AddFolderLibrary(const std::string& name, const std::string& path) {
     entry.SetCategoryType(2);
     entry.SetRunEnvironment(1);
     entry.SetLibraryOrigin(2);
-    entry.AddApplicationTaskName(ZEV::UString());
+    entry.AddApplicationTaskName(ZEV::UString(taskName));
     collection.AddRootNodeEntry(entry);
     return collection.ExportXmlFile(collection.GetXmlFileName());
 }

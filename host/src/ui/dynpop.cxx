@@ -11,6 +11,7 @@ struct State {
     std::vector<std::string> locations{"Ribbon Bar", "Quick Access Toolbar"};
     std::vector<std::string> appended;
     std::vector<std::string> placed;
+    DYN_POP_manager_list_s* shown = nullptr;
 };
 State& S() {
     static State s;
@@ -114,6 +115,31 @@ bool DYN_POP_choose_item(DYN_POP_manager_list_s* list, DYN_POP_item_s* item) {
     return true;
 }
 
+void DYN_POP_show_menu(DYN_POP_manager_list_s* list, void* /*window*/, int /*x*/, int /*y*/) {
+    if (!list) return;
+    kvhost::dynpop::ClosePopup();
+    S().shown = list;
+}
+
+namespace {
+DYN_POP_item_s* FindIn(DYN_POP_manager_list_s* list, const char* name, int depth) {
+    if (!list || depth > 16) return nullptr;
+    for (DYN_POP_item_s* item : list->items) {
+        if (item->name && std::strcmp(item->name, name) == 0) return item;
+        if (DYN_POP_item_s* found = FindIn(item->sub_list, name, depth + 1)) return found;
+    }
+    return nullptr;
+}
+DYN_POP_manager_list_s* ListOf(DYN_POP_manager_list_s* list, DYN_POP_item_s* wanted, int depth) {
+    if (!list || depth > 16) return nullptr;
+    for (DYN_POP_item_s* item : list->items) {
+        if (item == wanted) return list;
+        if (DYN_POP_manager_list_s* found = ListOf(item->sub_list, wanted, depth + 1)) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
 namespace ZEV::UITools::Services {
 
 AddToLocationMenu::AddToLocationMenu(ButtonCallback callback, void* clientData)
@@ -147,5 +173,27 @@ namespace kvhost::dynpop {
 void SetLocations(const std::vector<std::string>& locations) { S().locations = locations; }
 const std::vector<std::string>& AppendedNames() { return S().appended; }
 const std::vector<std::string>& PlacedButtons() { return S().placed; }
-void Reset() { S() = State{}; }
+DYN_POP_manager_list_s* ShownPopup() { return S().shown; }
+DYN_POP_item_s* FindShown(const char* name) { return name ? FindIn(S().shown, name, 0) : nullptr; }
+bool ChooseShown(DYN_POP_item_s* item) {
+    DYN_POP_manager_list_s* list = ListOf(S().shown, item, 0);
+    if (!list || (item->state & DYN_POP_STATE_INSENSITIVE)) return false;
+    // Taken off the screen first: the command may show another popup.
+    DYN_POP_manager_list_s* shown = S().shown;
+    S().shown = nullptr;
+    if (!DYN_POP_choose_item(list, item)) {
+        S().shown = shown;
+        return false;
+    }
+    DYN_POP_free_list(shown);
+    return true;
+}
+void ClosePopup() {
+    DYN_POP_free_list(S().shown);
+    S().shown = nullptr;
+}
+void Reset() {
+    ClosePopup();
+    S() = State{};
+}
 }  // namespace kvhost::dynpop

@@ -225,4 +225,15 @@ ZEV::ToolingUI::MemberViewWidget* CurrentWidget() {
     return S().live.empty() ? nullptr : S().live.front();
 }
 
+void HideWidget(ZEV::ToolingUI::MemberViewWidget* widget) {
+    auto& live = S().live;
+    live.erase(std::remove(live.begin(), live.end(), widget), live.end());
+    if (S().current == widget) S().current = nullptr;
+}
+
+void ShowWidget(ZEV::ToolingUI::MemberViewWidget* widget) {
+    auto& live = S().live;
+    if (widget && std::find(live.begin(), live.end(), widget) == live.end()) live.push_back(widget);
+}
+
 }  // namespace kvhost::memberview

@@ -27,7 +27,15 @@ using kvhost::om::RegisterHostClass;
 
 // ---- NAV_node ----------------------------------------------------------------
 
+namespace {
+struct NodePlace {
+    TL_tree_list* tree;
+    TL_item_s* item;
+};
+}  // namespace
+
 void NAV_node::OnInsertIntoTree(TL_tree_list* tree, TL_item_s* item) {
+    OM::OM__log(this);
     m_nav_tree = tree;
     m_nav_item = item;
 }
@@ -35,10 +43,19 @@ void NAV_node::OnInsertIntoTree(TL_tree_list* tree, TL_item_s* item) {
 void NAV_node::OnRemoveFromTree(TL_tree_list* tree, TL_item_s* item) {
     // Only the tree and item the node stands in; a stale removal leaves it be.
     if (tree == m_nav_tree && item == m_nav_item) {
+        OM::OM__log(this);
         m_nav_tree = nullptr;
         m_nav_item = TL_null_item;
     }
 }
+
+void* NAV_node::om_save_state() const { return new NodePlace{m_nav_tree, m_nav_item}; }
+void NAV_node::om_restore_state(const void* state) {
+    if (!state) return;
+    m_nav_tree = static_cast<const NodePlace*>(state)->tree;
+    m_nav_item = static_cast<const NodePlace*>(state)->item;
+}
+void NAV_node::om_free_state(void* state) const { delete static_cast<NodePlace*>(state); }
 
 NAV_node* NAV_node::GetParentNode() const {
     if (!m_nav_tree || !m_nav_item) return nullptr;
@@ -92,11 +109,11 @@ void NAV_column::set_can_be_first(bool canBeFirst) { Assign(this, m_col.canBeFir
 void NAV_column::set_display_icon(bool displayIcon) { Assign(this, m_col.displayIcon, displayIcon); }
 void NAV_column::set_tree_column(int treeColumn) { Assign(this, m_col.treeColumn, treeColumn); }
 
-void* NAV_column::om_save_state() const { return new Settings(m_col); }
+void* NAV_column::om_save_state() const { return kvhost::om::NewBackupState<Settings>(m_col); }
 void NAV_column::om_restore_state(const void* state) {
     if (state) m_col = *static_cast<const Settings*>(state);
 }
-void NAV_column::om_free_state(void* state) const { delete static_cast<Settings*>(state); }
+void NAV_column::om_free_state(void* state) const { kvhost::om::DestroyBackupState<Settings>(state); }
 
 NAV_column* NAV_columnFactory::object() {
     NAV_column* column = kvhost::om::Create<NAV_column>();

@@ -122,7 +122,13 @@ void PSCM_initialize_selected_object(tag_t) {}
 
 void PSCM_object_selected(tag_t object) {
     Lock lock(S().mu);
-    if (object != NULL_TAG) S().selected.push_back(object);
+    if (object != NULL_TAG && std::find(S().selected.begin(), S().selected.end(), object) == S().selected.end())
+        S().selected.push_back(object);
+}
+
+void PSCM_remove_all_objects(int) {
+    Lock lock(S().mu);
+    S().selected.clear();
 }
 
 namespace kvhost::selection {

@@ -147,6 +147,7 @@ struct Tree {
 struct Manager {
     Id own = 0, attached = 0;
     bool visible = false;
+    tag_t object = NULL_TAG;   // its ManagerObject
 };
 
 struct State {
@@ -357,6 +358,75 @@ void DropTree(Id treeId, bool hooks) {
     if (failure) std::rethrow_exception(failure);
 }
 
+// ---- managers under undo ----
+//
+// A manager is also an object of the object model, so that undo covers it as it
+// covers the navigator that owns it: its state (with the tree list it made) is
+// logged before the manager changes, undoing a release brings the manager and its
+// tree list back as they were, and undoing its creation ends it without node hooks
+// (its nodes are gone already).
+
+struct ManagerSnapshot {
+    Id id = 0;
+    Manager manager;
+    bool hasTree = false;
+    Tree tree;
+    std::vector<std::pair<Id, Item>> items;
+};
+
+class ManagerObject : public ZEV::OM::TaggedObject {
+public:
+    static int ThisClassId;
+    Id manager = 0;
+
+    void* om_save_state() const override {
+        auto* snap = new ManagerSnapshot;
+        auto m = S().managers.find(manager);
+        if (m == S().managers.end()) return snap;
+        snap->id = manager;
+        snap->manager = m->second;
+        if (const Tree* tree = LiveTree(m->second.own)) {
+            snap->hasTree = true;
+            snap->tree = *tree;
+            snap->tree.menu = OpenMenu{};   // its rows are freed when the menu closes
+            for (const auto& [id, item] : S().items)
+                if (item.tree == tree->id) snap->items.emplace_back(id, item);
+        }
+        return snap;
+    }
+    void om_restore_state(const void* state) override {
+        const auto* snap = static_cast<const ManagerSnapshot*>(state);
+        if (!snap->id) return;
+        S().managers[snap->id] = snap->manager;
+        // A tree list still there keeps its items; a released one comes back whole.
+        if (!snap->hasTree || LiveTree(snap->tree.id)) return;
+        S().trees[snap->tree.id] = snap->tree;
+        for (const auto& [id, item] : snap->items) {
+            S().items[id] = item;
+            if (item.nodeTag) S().itemOfNode[item.nodeTag] = id;
+        }
+    }
+    void om_free_state(void* state) const override { delete static_cast<ManagerSnapshot*>(state); }
+    void on_undo_allocate() override {
+        auto m = S().managers.find(manager);
+        if (m == S().managers.end()) return;
+        const Id own = m->second.own;
+        S().managers.erase(m);
+        if (own) DropTree(own, false);
+    }
+};
+int ManagerObject::ThisClassId = 0;
+[[maybe_unused]] ZEV::OM::ClassRegistrant* const s_managerRegistrant = kvhost::om::RegisterHostClass(
+    "ZEV::KVTL_tree_list_manager", "ZEV::OM::TaggedObject", &ManagerObject::ThisClassId,
+    kvhost::om::CreateHostObject<ManagerObject>, kvhost::om::HostObjectSize<ManagerObject>);
+
+ManagerObject* ObjectOf(const Manager& m) { return ZEV::OM::TagToTypedPointer<ManagerObject>(m.object); }
+
+// Before the manager changes, so that undo puts it back.
+void LogManager(const Manager& m) {
+    if (ManagerObject* o = ObjectOf(m)) ZEV::OM::OM__log(o);
+}
+
 void Notify(Id treeId, int code) {
     Tree* tree = LiveTree(treeId);
     if (!tree) return;
@@ -459,6 +529,9 @@ KVTL_tree_list_manager* KVTL_create_tree_manager(ZEV::KVTL_tree_list_application
     Id id = NewId();
     Manager m;
     m.own = IdOf(kvhost::treelist::CreateTreeList(app));
+    auto* object = kvhost::om::Create<ManagerObject>();
+    object->manager = id;
+    m.object = object->Tag();
     S().managers[id] = m;
     return Handle<KVTL_tree_list_manager>(id);
 }
@@ -483,18 +556,25 @@ bool KVTL_attach_tree_list(KVTL_tree_list_manager* manager, TL_tree_list* t) {
     Manager* m = FindManager(manager, "KVTL_attach_tree_list");
     Tree* tree = FindTree(t, "KVTL_attach_tree_list");
     if (!m || !tree) return false;
+    LogManager(*m);
     m->attached = tree->id;
     return true;
 }
 void KVTL_detach_tree_list(KVTL_tree_list_manager* manager) {
-    if (Manager* m = FindManager(manager, "KVTL_detach_tree_list")) m->attached = 0;
+    if (Manager* m = FindManager(manager, "KVTL_detach_tree_list")) {
+        LogManager(*m);
+        m->attached = 0;
+    }
 }
 TL_tree_list* KVTL_ask_attached_tree_list(KVTL_tree_list_manager* manager) {
     Manager* m = FindManager(manager, "KVTL_ask_attached_tree_list");
     return m && m->attached ? Handle<TL_tree_list>(m->attached) : nullptr;
 }
 void KVTL_set_visibility(KVTL_tree_list_manager* manager, bool visible) {
-    if (Manager* m = FindManager(manager, "KVTL_set_visibility")) m->visible = visible;
+    Manager* m = FindManager(manager, "KVTL_set_visibility");
+    if (!m || m->visible == visible) return;
+    LogManager(*m);
+    m->visible = visible;
 }
 bool KVTL_ask_visibility(KVTL_tree_list_manager* manager) {
     Manager* m = FindManager(manager, "KVTL_ask_visibility");
@@ -503,8 +583,17 @@ bool KVTL_ask_visibility(KVTL_tree_list_manager* manager) {
 void KVTL_release_tree_manager(KVTL_tree_list_manager* manager) {
     Manager* m = FindManager(manager, "KVTL_release_tree_manager");
     if (!m) return;
-    Id own = m->own;
+    LogManager(*m);
+    const Id own = m->own;
+    ManagerObject* object = ObjectOf(*m);
     S().managers.erase(IdOf(manager));
+    // The object goes last: undo brings it back first, then what the hooks changed.
+    struct Delete {
+        ManagerObject* object;
+        ~Delete() {
+            if (object) ZEV::OM::OM_delete_object(object);
+        }
+    } deleteObject{object};
     if (own) DropTree(own, true);
 }
 void KVTL_prevent_redraw(TL_tree_list* t) {

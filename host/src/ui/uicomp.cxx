@@ -129,13 +129,40 @@ UICompReuseBrowserPreview* UICompMemberView::AskPreviewComponent() const {
     return Live<UICompReuseBrowserPreview>(m_preview);
 }
 
+namespace {
+void DeleteWidget(void* widget) { delete static_cast<MemberViewWidget*>(widget); }
+}  // namespace
+
 void UICompMemberView::cascade_destroy() {
     // The member view lives as long as its window.
     if (OM::Object* view = AskMemberViewObject()) OM::OM_delete_object(view);
-    delete m_widget;
-    m_widget = nullptr;
+    if (m_widget) {
+        // Undoing the deletion brings the window back: it goes once that cannot be.
+        OM::OM__log(this);
+        kvhost::memberview::HideWidget(m_widget);
+        UNDO_set_delayed_call(DeleteWidget, m_widget);
+        m_widget = nullptr;
+    }
     ZEV::UICOMP::cascade_destroy();
 }
+
+// Undoing the creation takes the window away with the component.
+void UICompMemberView::on_undo_allocate() {
+    if (m_widget) {
+        kvhost::memberview::HideWidget(m_widget);
+        delete m_widget;
+        m_widget = nullptr;
+    }
+    ZEV::UICOMP::on_undo_allocate();
+}
+
+void* UICompMemberView::om_save_state() const { return new MemberViewWidget*(m_widget); }
+void UICompMemberView::om_restore_state(const void* state) {
+    if (!state) return;
+    m_widget = *static_cast<MemberViewWidget* const*>(state);
+    if (m_widget) kvhost::memberview::ShowWidget(m_widget);
+}
+void UICompMemberView::om_free_state(void* state) const { delete static_cast<MemberViewWidget**>(state); }
 
 // ---- browse view ---------------------------------------------------------------
 
@@ -180,12 +207,17 @@ ZEV::UICOMP* UIFW_ask_uifw(const char* className, KVTL_tree_list_manager* owner,
     return made;
 }
 
+namespace {
+// The owner's list stays while its components may come back by undo.
+void ForgetOwned(void* owner) { S().owned.erase(static_cast<KVTL_tree_list_manager*>(owner)); }
+}  // namespace
+
 void UIFW_release_uifws(KVTL_tree_list_manager* owner) {
     auto it = S().owned.find(owner);
     if (it == S().owned.end()) return;
-    std::vector<tag_t> tags = std::move(it->second);
-    S().owned.erase(it);
+    const std::vector<tag_t> tags = it->second;
     for (tag_t t : tags) ZEV::OM::OM_delete_object(t);
+    UNDO_set_delayed_call(ForgetOwned, owner);
 }
 
 namespace kvhost::uicomp {

@@ -79,13 +79,31 @@ bool TreeListState::ApplyTreeState(TL_tree_list* tree) const {
     return all;
 }
 
+std::string TreeListState::GetIdentifierForChildItem(TL_tree_list* tree, TL_item_s* item) const {
+    return tree && item ? TL_ask_cell_text(tree, TL_cell_t{item, 0}) : std::string();
+}
+
 void TreeListState::cascade_destroy() { OM::TaggedObject::cascade_destroy(); }
 
-void* TreeListState::om_save_state() const { return new std::vector<std::vector<std::string>>(m_expanded); }
-void TreeListState::om_restore_state(const void* s) {
-    m_expanded = *static_cast<const std::vector<std::vector<std::string>>*>(s);
+namespace {
+using SavedPaths = std::vector<std::vector<std::string>>;
+// The saved state of a tree state with nothing expanded: there is nothing to copy.
+char s_nothingExpanded;
+}  // namespace
+
+void* TreeListState::om_save_state() const {
+    if (m_expanded.empty()) return &s_nothingExpanded;
+    return kvhost::om::NewBackupState<SavedPaths>(m_expanded);
 }
-void TreeListState::om_free_state(void* s) const { delete static_cast<std::vector<std::vector<std::string>>*>(s); }
+void TreeListState::om_restore_state(const void* s) {
+    if (s == &s_nothingExpanded)
+        m_expanded.clear();
+    else
+        m_expanded = *static_cast<const SavedPaths*>(s);
+}
+void TreeListState::om_free_state(void* s) const {
+    if (s != &s_nothingExpanded) kvhost::om::DestroyBackupState<SavedPaths>(s);
+}
 
 // ---- PerPartTreeListState ---------------------------------------------------------
 
@@ -126,12 +144,12 @@ void PerPartTreeListState::cascade_destroy() {
     OM::TaggedObject::cascade_destroy();
 }
 
-void* PerPartTreeListState::om_save_state() const { return new std::vector<std::pair<tag_t, tag_t>>(m_states); }
+void* PerPartTreeListState::om_save_state() const { return kvhost::om::NewBackupState<std::vector<std::pair<tag_t, tag_t>>>(m_states); }
 void PerPartTreeListState::om_restore_state(const void* s) {
     m_states = *static_cast<const std::vector<std::pair<tag_t, tag_t>>*>(s);
 }
 void PerPartTreeListState::om_free_state(void* s) const {
-    delete static_cast<std::vector<std::pair<tag_t, tag_t>>*>(s);
+    kvhost::om::DestroyBackupState<std::vector<std::pair<tag_t, tag_t>>>(s);
 }
 
 PerPartTreeListState* PerPartTreeListStateFactory::Create() {

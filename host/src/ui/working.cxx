@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -128,11 +129,19 @@ bool kvUIifSpecial() {
     return S().specialDepth > 0;
 }
 
-int UIFW_create_command(const char* className, void* /*owner*/, void* /*data*/) {
+namespace {
+std::map<std::string, kvhost::working::CommandHandler>& Handlers() {
+    static std::map<std::string, kvhost::working::CommandHandler> handlers;
+    return handlers;
+}
+}  // namespace
+
+int UIFW_create_command(const char* className, void* /*owner*/, void* data) {
     if (!className || !*className) {
         ERROR_lprintf("UIFW_create_command: no class name\n");
         return -1;
     }
+    if (auto it = Handlers().find(className); it != Handlers().end()) return it->second(data);
     kvhost::user::Answer a = kvhost::user::Ask(className, kvhost::user::Kind::Dialog, className, "");
     return kvhost::user::ButtonCode(a.value, -1);
 }
@@ -191,6 +200,9 @@ ScopedServiceOperation::~ScopedServiceOperation() {
 }  // namespace ZEV::DataManagement
 
 namespace kvhost::working {
+
+void SetCommandHandler(const std::string& className, CommandHandler handler) { Handlers()[className] = handler; }
+
 
 WorkingDialog Dialog() {
     Lock lock(S().mu);

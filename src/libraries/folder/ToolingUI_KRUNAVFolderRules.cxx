@@ -10,6 +10,7 @@
 #include "libraries/folder/ToolingUI_KRUNAVUdfRootNode.hxx"
 #include "libraries/folder/ToolingUI_MemberViewDiagrammingItem.hxx"
 #include "libraries/folder/ToolingUI_MemberViewFastenerAssemItem.hxx"
+#include "libraries/folder/ToolingUI_MemberViewFeatureObjectItem.hxx"
 #include "libraries/folder/ToolingUI_MemberViewJaItem.hxx"
 #include "libraries/folder/ToolingUI_MemberViewMaterialItem.hxx"
 #include "libraries/folder/ToolingUI_MemberViewUdfItem.hxx"
@@ -922,12 +923,24 @@ void KRUNAV_create_object_item(Object* parent, const char* name, const char* pat
             SetCompanion(item, companion);
             break;
         }
-        case KRUNAV_FILE_TYPE_REUSABLE_OBJECT:
+        case KRUNAV_FILE_TYPE_REUSABLE_OBJECT: {
+            // One item per stored reusable object, in stored order.
+            const char* stored = companion && *companion && CFI_ask_file_exist(companion) == 0 ? companion : path;
+            std::vector<ZEV::Tooling::ReusableObject> objects;
+            KRU_read_reusable_objects_info(stored, &objects);
+            for (const ZEV::Tooling::ReusableObject& object : objects) {
+                const std::string objectName = object.GetDescriptiveName().GetLocaleText();
+                MemberViewFeatureObjectItem* item = MemberViewFeatureObjectItemFactory::Create(NULL_TAG);
+                SetUp(item, parent, objectName.empty() ? name : objectName.c_str(), path, partType,
+                      KRUNAV_ROOT_NODE_FOLDER, made);
+                item->SetReusableObject(ZEV::Tooling::ReusableObjectOM::Create(object));
+            }
+            break;
+        }
         case KRUNAV_FILE_TYPE_2D_SECTION:
         case KRUNAV_FILE_TYPE_BEAM_SECTION:
-            // One item per stored reusable object: the reuse-library core's reader of
-            // stored objects is not part of this host yet.
-            ERROR_lprintf(" Reusable objects of %s are not read: the host has no reusable-object reader.\n", path);
+            // One item per stored object: the section templates are not built yet.
+            ERROR_lprintf(" Section templates of %s are not read: they are not available yet.\n", path);
             break;
         case KRUNAV_FILE_TYPE_MATERIAL:
             SetUp(MemberViewMaterialItemFactory::Create(NULL_TAG), parent, name, path, partType, kMemberRuleType,

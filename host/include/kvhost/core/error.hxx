@@ -49,6 +49,9 @@ private:
     __attribute__((format(printf, 3, 4)));
 [[noreturn]] void ERROR_raise(const char* file, int line, int code, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
+// The host's text of an error code ("Error N" for a code the stand-in has no text of).
+std::string ERROR_decode(int code);
+
 // Throws an Internal error when the checking level is above 0; else returns.
 void ERROR_assertion_failed(const char* file, int line, const char* condition);
 int ERROR_ask_checking_level();

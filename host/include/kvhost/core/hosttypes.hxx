@@ -10,7 +10,7 @@
 //                     NAV_column                                          (nav.hxx)
 //   tree-list states  ZEV::UITools::TreeListState, PerPartTreeListState (uitools.hxx)
 //   UI components     ZEV::UICOMP, ZEV::UIFW_navigator_command < UICOMP  (here)
-//   reuse library     ZEV::Tooling::ReusableObjectOM                       (here)
+//   reuse library     ZEV::Tooling::ReusableObjectOM                       (reusable.hxx)
 //
 // Records held only by pointer:
 //   tree list         KVTL_tree_list_manager, TL_tree_list, TL_item_s,
@@ -18,7 +18,7 @@
 //   callbacks         CALLBACK_registered_fn_s                            (callback.hxx)
 //   dialogs, palette  DLG_cb_data_s, PAL__window_info_s, TNL_thumbnail_list_s,
 //                     UICOM_thumbnail_item_s, XERCES_DOM_ctx              (here)
-//   reuse library     ZEV::Tooling::ReusableObject                         (here),
+//   reuse library     ZEV::Tooling::ReusableObject                         (reusable.hxx),
 //                     ZEV::Tooling::ReuseLibraryRootNodeEntryCollection    (rootentries.hxx)
 //   2D layout         ZEV::Layout2d::TemporaryFile                         (here)
 //
@@ -27,6 +27,7 @@
 #include <kvhost/core/callback.hxx>
 #include <kvhost/ui/nav.hxx>
 #include <kvhost/core/om.hxx>
+#include <kvhost/reuse/reusable.hxx>      // ZEV::Tooling::ReusableObject, ReusableObjectOM
 #include <kvhost/reuse/rootentries.hxx>   // ZEV::Tooling::ReuseLibraryRootNodeEntryCollection
 #include <kvhost/ui/treelist.hxx>
 #include <kvhost/ui/uitools.hxx>
@@ -36,10 +37,6 @@ struct PAL__window_info_s;      // a palette window
 struct TNL_thumbnail_list_s;    // a thumbnail list
 struct UICOM_thumbnail_item_s;  // one item of a thumbnail list
 struct XERCES_DOM_ctx;          // an XML document context
-
-namespace ZEV::Tooling {
-class ReusableObject;                        // a stored reusable object, outside the object model
-}  // namespace ZEV::Tooling
 
 namespace ZEV::Layout2d {
 class TemporaryFile;
@@ -68,13 +65,3 @@ public:
 };
 
 }  // namespace ZEV
-
-namespace ZEV::Tooling {
-
-// The object-model record of one stored reusable object.
-class ReusableObjectOM : public OM::TaggedObject {
-public:
-    static int ThisClassId;
-};
-
-}  // namespace ZEV::Tooling

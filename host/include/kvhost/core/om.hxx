@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include <kvhost/core/ustring.hxx>
@@ -29,6 +30,7 @@ class Object;
 class MethodicObject;
 struct AttrInfo;
 struct ClassInfo;
+struct BackRef;
 
 enum OM_memory_type_t { OM_memory_default = 0, OM_memory_object = 1 };
 
@@ -149,9 +151,10 @@ struct ObjectHeader {
     const ClassInfo* cls = nullptr;
     tag_t tag = NULL_TAG;
     unsigned status = 0;          // bit 4: exempt from undo logging
-    uint64_t loggedIn = 0;        // serial of the undo record that holds this object's snapshot
+    uint64_t loggedIn = 0;        // serial of the mark that holds this object's backup
     tag_t owner = NULL_TAG;       // deleted with its owner (sets and maps made for an object)
     bool dying = false;
+    const BackRef* refs = nullptr;   // the two-way references to this object, oldest first
 };
 
 class Object {
@@ -172,7 +175,9 @@ public:
     virtual void on_undo_allocate();
 
     // Host-internal state that undo must cover beside the registered rows
-    // (sets, maps, tree-list bases). Return null when there is none.
+    // (maps, tree-list bases). Return null when there is none. The state lives
+    // in the undo mark's storage (kvhost::om::NewBackupState), so
+    // om_free_state destroys it and never deletes it.
     virtual void* om_save_state() const;
     virtual void om_restore_state(const void* state);
     virtual void om_free_state(void* state) const;
@@ -422,16 +427,91 @@ struct UntypedPointerVlaIterator {
 
 // ---- sets and maps -----------------------------------------------------------
 
+namespace detail {
+// Keys in insertion order with a hash index, so membership, appending and
+// removal take constant time. A removed key can be put back at its old place
+// (after the key that came before it), which is how undo restores the order.
+template <class K>
+class OrderedSet {
+public:
+    OrderedSet() = default;
+    OrderedSet(const OrderedSet&) = delete;
+    OrderedSet& operator=(const OrderedSet&) = delete;
+
+    bool Contains(const K& k) const { return m_index.count(k) != 0; }
+    std::size_t Size() const { return m_index.size(); }
+    bool Empty() const { return m_index.empty(); }
+    // False when k is already there.
+    bool Append(const K& k) { return InsertAfterNode(k, m_last); }
+    // Puts k right after `before`, or first when hasBefore is false.
+    bool InsertAfter(const K& k, bool hasBefore, const K& before) {
+        Node* at = nullptr;
+        if (hasBefore) {
+            auto it = m_index.find(before);
+            if (it == m_index.end()) return Append(k);
+            at = &it->second;
+        }
+        return InsertAfterNode(k, at);
+    }
+    // False when k is not there; else *hasBefore and *before name the key that preceded it.
+    bool Erase(const K& k, bool* hasBefore = nullptr, K* before = nullptr) {
+        auto it = m_index.find(k);
+        if (it == m_index.end()) return false;
+        Node* n = &it->second;
+        if (hasBefore) *hasBefore = n->prev != nullptr;
+        if (before && n->prev) *before = n->prev->key;
+        (n->prev ? n->prev->next : m_first) = n->next;
+        (n->next ? n->next->prev : m_last) = n->prev;
+        m_index.erase(it);
+        return true;
+    }
+    void Clear() {
+        m_index.clear();
+        m_first = m_last = nullptr;
+    }
+    template <class F>
+    void ForEach(F&& f) const {
+        for (const Node* n = m_first; n; n = n->next) f(n->key);
+    }
+    std::vector<K> ToVector() const {
+        std::vector<K> out;
+        out.reserve(m_index.size());
+        ForEach([&](const K& k) { out.push_back(k); });
+        return out;
+    }
+
+private:
+    struct Node {
+        K key;
+        Node* prev = nullptr;
+        Node* next = nullptr;
+    };
+    bool InsertAfterNode(const K& k, Node* at) {
+        auto [it, fresh] = m_index.try_emplace(k);
+        if (!fresh) return false;
+        Node* n = &it->second;
+        n->key = k;
+        n->prev = at;
+        n->next = at ? at->next : m_first;
+        (n->next ? n->next->prev : m_last) = n;
+        (at ? at->next : m_first) = n;
+        return true;
+    }
+    std::unordered_map<K, Node> m_index;   // nodes stay put when the table grows
+    Node* m_first = nullptr;
+    Node* m_last = nullptr;
+};
+}  // namespace detail
+
 // A set of objects; members are held two-way, so a deleted member leaves it.
+// Insertions and removals are undone one by one, restoring the order.
 class Set : public TaggedObject {
 public:
     static int ThisClassId;
-    void* om_save_state() const override;
-    void om_restore_state(const void* state) override;
-    void om_free_state(void* state) const override;
     void om_referenced(std::vector<Object*>& out) const override;
     void om_remove_referenced(Object* target) override;
-    std::vector<Object*> m_members;
+    std::vector<Object*> Members() const { return m_members.ToVector(); }
+    detail::OrderedSet<Object*> m_members;
 };
 
 class SetIterator {
@@ -460,13 +540,10 @@ public:
     static int ThisClassId;
     bool Insert(tag_t t);
     bool Remove(tag_t t);
-    bool Contains(tag_t t) const;
-    int Size() const { return static_cast<int>(m_tags.size()); }
-    std::vector<tag_t> Tags() const { return m_tags; }
-    void* om_save_state() const override;
-    void om_restore_state(const void* state) override;
-    void om_free_state(void* state) const override;
-    std::vector<tag_t> m_tags;
+    bool Contains(tag_t t) const { return m_tags.Contains(t); }
+    int Size() const { return static_cast<int>(m_tags.Size()); }
+    std::vector<tag_t> Tags() const { return m_tags.ToVector(); }
+    detail::OrderedSet<tag_t> m_tags;
 };
 struct TagSetFactory {
     static TagSet* object(Object* owner);
@@ -544,6 +621,17 @@ using UNDO_handler_fn_t = void (*)(ZEV::OM::Object* object);
 void UNDO_set_handler(ZEV::OM::Object* object, UNDO_handler_fn_t fn);
 
 namespace kvhost::om {
+// Storage in the current undo mark, freed with the mark; only while an
+// object's state is being saved (om_save_state).
+void* BackupStorage(std::size_t size, std::size_t align);
+template <class T, class... A>
+T* NewBackupState(A&&... args) {
+    return ::new (BackupStorage(sizeof(T), alignof(T))) T(std::forward<A>(args)...);
+}
+template <class T>
+void DestroyBackupState(void* state) {
+    static_cast<T*>(state)->~T();
+}
 // Registers a class of the host itself (a base or a referenced host type): no
 // attribute rows, not listed among the system's classes. Call at load time;
 // `create` may be null for abstract classes.
@@ -567,6 +655,8 @@ std::vector<const ZEV::OM::ClassAttributeStruct*> ClassRows(int classId);   // t
 uint32_t ClassNumber(int classId);
 int MarkCount();
 std::string LastMarkName();
+// Undo records held by every mark (a backup, a creation, a deletion, a set edit, ...).
+std::size_t RecordCount();
 // Forgets every mark: deleted objects are freed and delayed calls run.
 void ResetUndo();
 std::size_t LiveObjectCount();
@@ -574,4 +664,16 @@ std::size_t LiveObjectCount();
 void DeleteAllObjects();
 // Test hook: the next UNDO_KV_set_mark answers 1 and sets no mark.
 void FailNextMark();
+// While one is alive nothing is recorded for undo: objects made belong to no mark
+// (undo never takes them away) and objects deleted are freed at once, with every
+// record the marks keep of them. For host state outside the undo history, such as
+// the parts loaded into the session; no undoable object may hold such an object
+// by pointer.
+class OutsideUndo {
+public:
+    OutsideUndo();
+    ~OutsideUndo();
+    OutsideUndo(const OutsideUndo&) = delete;
+    OutsideUndo& operator=(const OutsideUndo&) = delete;
+};
 }  // namespace kvhost::om

@@ -54,6 +54,8 @@ void Reset();  // queued answers, transcript and status text
 int UCM_show_message(const char* key, int boxType, const char* title, const char* text);
 // An error message box (key "UI_error_box", a notice).
 void UI_error_box(const char* title, const char* text);
+// The UI framework's message to the user (key "UIFW_message", a notice without title).
+void UIFW_show_message(const char* text);
 // The information dialog: a title over lines of text, one OK button (key
 // "UI_information_dialog", a notice whose text is the lines joined by "\n"; null
 // lines are skipped).

@@ -50,6 +50,24 @@ std::string Truncate(std::string_view s, std::size_t maxChars, std::size_t maxBy
 // Answers the bytes written without the terminator.
 std::size_t CopyToField(char* field, std::size_t fieldSize, std::string_view s,
                         std::size_t maxChars = std::string::npos);
+// Appends the UTF-8 bytes of a code point (one at most U+10FFFF, no surrogate).
+inline void AppendCodePoint(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
 }  // namespace kvhost::utf8
 
 // Compares two byte strings ignoring ASCII letter case: negative, 0 or positive.

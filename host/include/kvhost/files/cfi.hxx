@@ -170,11 +170,18 @@ bool CFI_is_access_permitted(const char* path, int access, int* error = nullptr)
 // The host's text for an error answered by one of these services.
 std::string CFI_ask_error_text(int error);
 
+// A file name no other call of this host gives: letters and digits only (safe in a
+// URL and in a query term). 0 on success.
+int CFI_create_unique_filename(std::string* name);
+
 namespace kvhost::cfi {
 // Whether a path is in the form of a Windows machine ("C:\...", "C:/...", "\\server\...").
 bool IsForeignPath(std::string_view path);
 // Listings still open (tests check that every listing was closed).
 std::size_t OpenListings();
-// Case processing back to the default.
+// The access test answers EACCES for writing the path (a user without the right,
+// also where the process may write everything); the path as given.
+void DenyWriteAccess(const std::string& path);
+// Case processing and access back to the defaults.
 void Reset();
 }  // namespace kvhost::cfi

@@ -1,7 +1,10 @@
 // The host's XML function table: documents read from and written to files,
 // walked and edited element by element. Text between elements (layout) is
-// kept as text nodes, so a file read and saved again keeps its form.
+// kept as text nodes, and comments, processing instructions and the document
+// type are kept too, so a file read and saved again keeps its form. No outside
+// entity or DTD is ever read.
 #pragma once
+#include <string>
 
 struct XML_document_s;   // one document
 struct XML_node_s;       // an element or text node of a document
@@ -19,6 +22,10 @@ XML_document_p XML_create_document(const char* encoding);
 int XML_parse_file(XML_document_p doc, const char* file);
 // Writes the document with the declared encoding ("UTF-8"); 0 on success.
 int XML_save_file(XML_document_p doc, const char* file, const char* encoding);
+// An element as a serialiser writes it: the declaration
+// <?xml version="1.0" encoding="utf-8"?>, then the element without added layout
+// ("" for null).
+std::string XML_write_node_to_string(XML_node_p node);
 // Frees the document; its nodes are gone with it. Null does nothing.
 void XML_release_document(XML_document_p doc);
 
@@ -32,6 +39,8 @@ XML_node_p XML_ask_first_child(XML_node_p node);
 XML_node_p XML_ask_next_sibling(XML_node_p node);
 bool XML_is_element(XML_node_p node);
 bool XML_is_text(XML_node_p node);
+// A text node of white space only (the layout between elements).
+bool XML_is_layout_text(XML_node_p node);
 // An element's name ("" for a text node or null).
 const char* XML_ask_name(XML_node_p node);
 // A text node's text ("" for an element or null).

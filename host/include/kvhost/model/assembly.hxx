@@ -1,8 +1,9 @@
 // The host's part and assembly services over the stand-in's part files: loaded
 // parts are host objects (their tags answer null once closed), the work part, and
-// components added at a point. Adding a component is undone by the undo marks:
-// the component list is part of the loaded part's undo state. Changes stay in the
-// loaded part until Save writes its file.
+// components added at a point. Adding a component or a feature is undone by the
+// undo marks: the component and feature lists are part of the loaded part's undo
+// state. Loading and closing a part are not: no undo unloads a part or brings a
+// closed one back. Changes stay in the loaded part until Save writes its file.
 #pragma once
 #include <kvhost/core/om.hxx>
 #include <kvhost/model/partfile.hxx>

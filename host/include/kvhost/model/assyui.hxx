@@ -59,7 +59,11 @@ void UI_set_working_indicator(bool on);
 
 // UI framework notifications and the current dialog's class name ("" for none).
 void kvUIdialogMenuOpNotify(int operation, bool begin);
-void PSCM_notify_user_event(int event);
+// A user event of the selection list (client -1: every client): 8 copies the
+// selection into the copy buffer, 10 pastes the copy buffer into the work part
+// (kvhost/model/copybuffer.hxx); then every client whose mask has bit `event` is
+// told (reason event, no data).
+void PSCM_notify_user_event(int event, int client = -1);
 const char* UIFW_ask_current_dialog_class_name();
 // Selection-list clients: notified with reason and data for the reasons in mask.
 struct PSCM_client_s {
@@ -92,6 +96,8 @@ public:
 }  // namespace ZEV::Routing
 
 namespace kvhost::assyui {
+inline constexpr int kCopyEvent = 8;
+inline constexpr int kPasteEvent = 10;
 void SetSafeToAddComponent(bool safe);
 void SetEnforcePiecePart(tag_t part, bool enforce);
 void SetAugmentedData(tag_t part, bool augmented);

@@ -24,7 +24,8 @@ inline constexpr tag_t kPreviewTagBase = 0x70000000u;
 
 // Adds the scene entities of a loaded part's file once per load: one solid body
 // (type 70) per solid in "bodies" with six faces (type 71) when it has a box,
-// the WCS (type 45, named "WCS") and the sketches (type 90). Answers false for a
+// the WCS (type 45, named "WCS"), the sketches (type 90) and the features (type
+// 120, in file order). Answers false for a
 // tag that is no loaded part.
 bool EnsurePartEntities(tag_t part);
 
@@ -149,8 +150,17 @@ bool SKET_ask_sketch_matrix(tag_t sketch, double origin[3], double matrix[9]);
 void OCC_ask_instance_frame(tag_t occurrence, double origin[3], double matrix[9]);
 
 // ---- parts ------------------------------------------------------------------------
-// Loads the part (with its scene entities); 0 when it cannot be loaded.
+// Loads the part (with its scene entities); 0 when there is no such file. Throws
+// std::runtime_error, naming the file, for a file that is not a readable part. A
+// part it had to load is remembered as opened by the library, under its name: the
+// name the server holds a managed part under, else the file's name without the
+// part extension.
 tag_t KRU_ask_part_of_filename_new(const char* path, int nativeRoot);
+// Remembers the part of the path as opened by the library (named as above).
+void KRU_add_open_part(const char* path);
+// The names of the parts the library opened and has not forgotten, sorted.
+std::vector<std::string> KRU_get_all_open_part();
+void KRU_remove_open_part_name(const char* name);
 void PART_ask_ps_scale_factors(tag_t part, double* first, double* second);
 
 // ---- the direct-modelling engine ---------------------------------------------------

@@ -68,6 +68,10 @@ struct ReusableObject {
     std::string group;            // group name
     std::string name;             // descriptive name
     std::string preview;          // preview image file beside the part; may be empty
+    std::string application;      // the host application the objects need; may be empty
+    int applicationId = 0;
+    int flag = 0;                 // the host's first integer property
+    std::vector<std::string> objects;   // names of the part's features, bodies or sketches
 };
 struct Component {
     std::string part;             // part file, relative to this part's folder or absolute

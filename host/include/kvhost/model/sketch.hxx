@@ -10,6 +10,13 @@
 
 // The sketch being edited; 0 when none is active.
 tag_t SKET_ask_active_sketch();
+// Forgets that the active sketch changed (counted).
+void SKSTATE_clear_sketch_changed();
+// Leaves the sketch being edited (update: the host updates the model afterwards);
+// nothing when it is not the active one.
+void REG_SKET_deactivate_sket(tag_t sketch, bool update);
+// Whether the host shows a drawing layout (off unless a test says so).
+bool DSS_LYT_is_drawing();
 // Whether point is a point of a sketch (a drop on it lands on the sketch).
 bool KRU_IsDropToValidSketchPoint(tag_t point);
 namespace Sketch {
@@ -55,6 +62,8 @@ void MAP_drawing_to_model(tag_t view, const double drawing[3], double model[3]);
 
 namespace kvhost::sketch {
 void SetActiveSketch(tag_t sketch);
+void SetDrawingLayout(bool on);
+int SketchChangeClears();
 // The copy buffer's features.
 void SetCopyBuffer(const std::vector<tag_t>& features);
 // Installs (or removes, with null) the journaling interface.

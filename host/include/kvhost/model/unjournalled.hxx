@@ -3,6 +3,9 @@
 #pragma once
 #include <kvhost/core/om.hxx>
 
+#include <string>
+#include <vector>
+
 namespace ZEV::VQOpen {
 
 class IUnjournalled {
@@ -20,6 +23,17 @@ public:
     virtual int Close(tag_t part, int wholeTree, int closeModified, int responses);
 };
 
+// "VQOpen.Session": the session's state flag, set while the session takes no
+// library commands (a sketch is being edited, a task environment runs).
+class Session : public IUnjournalled {
+public:
+    bool AskStateFlag() const { return m_state; }
+    void SetStateFlag(bool on) { m_state = on; }
+
+private:
+    bool m_state = false;
+};
+
 // "VQOpen.Preferences.<name>": one session preference with an integer value.
 class IntegerPreference : public IUnjournalled {
 public:
@@ -32,12 +46,36 @@ private:
 
 }  // namespace ZEV::VQOpen
 
-// The interface of that name ("VQOpen.BasePart", "VQOpen.Preferences.
+// The interface of that name ("VQOpen.BasePart", "VQOpen.Session", "VQOpen.Preferences.
 // SessionVisualizationVisual"); null for an unknown name. The interfaces live for
 // the whole process.
 ZEV::VQOpen::IUnjournalled* JA_ask_unjournalled_interface(const char* name);
 
+// ---- journalled interfaces: each call through them is a step of the user's journal
+
+namespace ZEV::VQOpen {
+class IJournalled {
+public:
+    virtual ~IJournalled() = default;
+};
+
+// "VQOpen.Tooling.ToolingSession": the tooling applications' session.
+class ToolingSession : public IJournalled {
+public:
+    // Its seventh operation: unloads a part; 0 when unloaded, 1 for a tag that is
+    // no loaded part. The flags are the host's unload options.
+    virtual int UnloadPart(tag_t part, int first, int second);
+};
+}  // namespace ZEV::VQOpen
+
+// The journalled interface of that name ("VQOpen.Tooling.ToolingSession"); null
+// for an unknown name.
+ZEV::VQOpen::IJournalled* JA_ask_journalled_interface(const char* name);
+
 namespace kvhost::unjournalled {
-// Puts every preference back to its start value (test teardown).
+// Puts every preference, the session's state flag and the journal steps back to
+// their start values (test teardown).
 void Reset();
+// The journal steps made through journalled interfaces ("ToolingSession.UnloadPart FILE 0 1").
+std::vector<std::string> JournalSteps();
 }  // namespace kvhost::unjournalled

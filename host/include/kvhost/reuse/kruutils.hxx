@@ -11,6 +11,10 @@
 void KRU_initialize_translation_map();
 // True with the translation of the name (the map is read on first use).
 bool KRU_get_translated_descriptive_name(const ZEV::UString& name, ZEV::UString* translated);
+// The name a translation stands for ("" when the name is no translation of any).
+ZEV::UString KRU_get_untranslated_descriptive_name(const ZEV::UString& name);
+// Whether custom symbols are kept on the product-data-management server (off unless set).
+bool KRU_is_symbol_in_dorvex();
 
 // The file name of a path without directory and extension ("/lib/a.b.prt" -> "a.b").
 ZEV::UString KRU_get_filename_noext(const ZEV::UString& path);
@@ -21,10 +25,25 @@ ZEV::UString KRU_get_filename_noext(const ZEV::UString& path);
 // which the stand-in does not model: refused.
 bool KRU_is_write_access_permitted(const ZEV::UString& path, const ZEV::UString& descriptionFile, bool native);
 
+// The product-data-management UID of a library folder; empty for a folder the
+// server does not know (every folder on this machine, unless a test names one).
+ZEV::UString KRU_AskUidOfFolderPath(const ZEV::UString& path);
+
+// The CADENAS catalog's configuration: the local folder of downloaded catalog parts
+// ($KVHOST_HOME/cadenas).
+class CadenasConfiguration {
+public:
+    static CadenasConfiguration* GetInstance();
+    ZEV::UString GetSavePath() const;
+};
+
 namespace kvhost::kruutils {
 std::string TranslationFile();
 // Programmatic translations over the file's (tests).
 void SetTranslation(const std::string& name, const std::string& translated);
 int TranslationMapLoads();   // KRU_initialize_translation_map calls, first-use loads included
+void SetFolderUid(const std::string& path, const std::string& uid);
+int FolderUidQueries();
+void SetSymbolsInDorvex(bool on);
 void Reset();
 }  // namespace kvhost::kruutils

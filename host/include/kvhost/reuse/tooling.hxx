@@ -21,6 +21,7 @@ public:
     const StandardPartRecord* FindMatchedSingleStandardPartRecord(const ZEV::UString& catalog,
                                                                   const ZEV::UString& member) const;
     std::vector<StandardPartRecord> records;
+    int unit = 0;   // the library's unit system: 0 metric, otherwise inch
 };
 
 class ToolingDataBaseCollection {

@@ -86,6 +86,12 @@ int DYN_POP_find_item(const DYN_POP_manager_list_s* list, const char* name);
 // cascades, hidden entries and entries without callback; false then.
 bool DYN_POP_choose_item(DYN_POP_manager_list_s* list, DYN_POP_item_s* item);
 
+// Shows the list as a popup menu at the point of the window (null: the screen).
+// The host owns the list from here on and frees it when the popup closes: when
+// another popup is shown, or the user picks an entry or closes it
+// (kvhost::dynpop::ChooseShown, ClosePopup). A null list shows nothing.
+void DYN_POP_show_menu(DYN_POP_manager_list_s* list, void* window, int x, int y);
+
 namespace ZEV::UITools::Services {
 
 // The host's add-to-location menu: entries that place a button for the thing the
@@ -116,5 +122,16 @@ void SetLocations(const std::vector<std::string>& locations);
 const std::vector<std::string>& AppendedNames();
 // Buttons made through the entries: "location: name".
 const std::vector<std::string>& PlacedButtons();
+// The popup shown and not closed yet; null when none.
+DYN_POP_manager_list_s* ShownPopup();
+// The entry named name (the command id) of the shown popup or of its cascades;
+// null when there is none.
+DYN_POP_item_s* FindShown(const char* name);
+// The user picks the entry: the popup closes (its list is freed) after the
+// entry's callback ran. False, leaving the popup open, when the entry cannot be
+// picked (hidden, greyed, a separator or cascade, no callback) or is not shown.
+bool ChooseShown(DYN_POP_item_s* item);
+// The popup closes without a pick.
+void ClosePopup();
 void Reset();
 }  // namespace kvhost::dynpop

@@ -108,6 +108,12 @@ public:
     // The member item whose members are shown.
     tag_t ParentItem() const { return m_parentItem; }
     void SetParentItem(tag_t item) { m_parentItem = item; }
+    // The preview area beside the members (present unless SetPreviewArea(false)) and
+    // the image it shows.
+    bool HasPreviewArea() const { return m_previewArea; }
+    void ShowPreviewImage(const char* file) {
+        if (m_previewArea) m_previewImage = file ? file : "";
+    }
 
     // ---- what the widget shows ----
     int DisplayMode() const { return m_displayMode; }
@@ -119,6 +125,8 @@ public:
     const std::vector<tag_t>& RedrawnItems() const { return m_redrawn; }
     int AttachedViewResets() const { return m_attachedViewResets; }
     int ShowPageCalls() const { return m_showPageCalls; }
+    const std::string& PreviewImage() const { return m_previewImage; }
+    void SetPreviewArea(bool present) { m_previewArea = present; }
     // Page number, page count and member count as the header shows them.
     int CurrentPage() const;
     int PageCount() const;
@@ -142,6 +150,8 @@ public:
     // The shown row's context menu (freed by the widget) as "id label" lines.
     std::vector<std::string> Menu(int position);
     bool Command(int position, int id);
+    // The item shown at the position (1-based among the members); 0 when not shown.
+    tag_t ItemAt(int position) const { return ShownAt(position); }
     // Starts a drag of the shown row: the item answers its formats and records, the
     // first one of format hands its bytes to the drag-and-drop manager. Every array
     // the item answered is freed. False when the row is not shown or the item refused.
@@ -165,6 +175,8 @@ private:
     int m_attachedViewResets = 0;
     tag_t m_parentItem = NULL_TAG;
     int m_showPageCalls = 0;
+    bool m_previewArea = true;
+    std::string m_previewImage;
 };
 
 }  // namespace ZEV::ToolingUI
@@ -185,4 +197,8 @@ void SetDragStarter(DragStartFn start);
 ZEV::ToolingUI::MemberViewWidget* CreateWidget(ZEV::OM::Object* view);
 // The widget that filled itself last and is still alive; null when none.
 ZEV::ToolingUI::MemberViewWidget* CurrentWidget();
+// A widget whose window closed in a step that can still be undone: it is no
+// current widget until it is shown again.
+void HideWidget(ZEV::ToolingUI::MemberViewWidget* widget);
+void ShowWidget(ZEV::ToolingUI::MemberViewWidget* widget);
 }  // namespace kvhost::memberview

@@ -29,6 +29,10 @@ public:
 
     TL_tree_list* GetTree() const { return m_nav_tree; }
     TL_item_s* GetItem() const { return m_nav_item; }
+    // Undo covers the tree and item the node stands in.
+    void* om_save_state() const override;
+    void om_restore_state(const void* state) override;
+    void om_free_state(void* state) const override;
     // The node of the parent item; null at the top level, outside a tree, or
     // when the parent item has no navigator node.
     NAV_node* GetParentNode() const;

@@ -62,9 +62,11 @@ SEL_context_t SEL_create_temporary_context(int count, const tag_t* objects);
 void SEL_set_alternate_global_context(SEL_context_t context);
 void SEL_release_temporary_context(SEL_context_t context);
 
-// The host's current selection list.
+// The host's current selection list: an object is in it once, in selection order.
 void PSCM_initialize_selected_object(tag_t object);
 void PSCM_object_selected(tag_t object);
+// Empties the selection list (client -1: of every client).
+void PSCM_remove_all_objects(int client);
 
 namespace kvhost::selection {
 void SetImportSupported(bool supported);

@@ -108,6 +108,12 @@ public:
     int WindowRefreshes() const { return m_windowRefreshes; }
 
     void cascade_destroy() override;
+    // Undo covers the window: a deletion undone shows it again, a creation undone
+    // deletes it.
+    void on_undo_allocate() override;
+    void* om_save_state() const override;
+    void om_restore_state(const void* state) override;
+    void om_free_state(void* state) const override;
 
     // Set-up by the framework: the member view of the class name, when registered.
     void InitCreate(const char* memberViewClass);

@@ -22,6 +22,8 @@ public:
     // when every one was found.
     virtual bool ApplyTreeState(TL_tree_list* tree) const;
     const std::vector<std::vector<std::string>>& ExpandedPaths() const { return m_expanded; }
+    // What identifies the item among its siblings: the text of its column 0.
+    virtual std::string GetIdentifierForChildItem(TL_tree_list* tree, TL_item_s* item) const;
 
     void cascade_destroy() override;
     void* om_save_state() const override;

@@ -41,7 +41,8 @@ bool kvUIifSpecial();
 
 // Runs the host UI command (a modal dialog) of the class name with its data record;
 // -2 when the user accepted it. Headless the dialog is answered through kvhost::user
-// under the class name ("ok" accepts; unanswered it is cancelled, -1).
+// under the class name ("ok" accepts; unanswered it is cancelled, -1), unless the
+// stand-in has the command itself (kvhost::working::SetCommandHandler).
 int UIFW_create_command(const char* className, void* owner, void* data);
 
 // Whether a part may be opened now (true unless a test says otherwise).
@@ -96,6 +97,11 @@ void SetGlobalDialogOpen(bool open);
 int GlobalDialogRuns();   // KVUI_enter_global_da2 calls that ran
 
 void SetSafeToOpenPart(bool safe);
+
+// A host command the stand-in carries out itself: it works on the command's data
+// record and answers the command's code. Handlers stay for the process.
+using CommandHandler = int (*)(void* data);
+void SetCommandHandler(const std::string& className, CommandHandler handler);
 
 struct ShellCall {
     std::string verb, file, parameters, directory;
