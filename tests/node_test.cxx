@@ -795,6 +795,17 @@ TEST_F(NodeTest, RemoveLibraryTakesOnlyAUserLibraryOfTheCurrentApplication) {
             EXPECT_EQ(std::vector<int>{-1},
                       std::vector<int>(library->GetApplicationsRange().begin(), library->GetApplicationsRange().end()));
         }
+        // Undoing the step brings the root back into the tree and what was removed back into the file.
+        UNDO_KV_undo_to_last_mark();
+        EXPECT_EQ(root, ZEV::OM::TAG_ask_pointer_of_tag(tag));
+        EXPECT_EQ(root->GetItem(), TL_ask_first_root_item(Tree()));
+        const std::vector<ZEV::UString> applications(c.applications.begin(), c.applications.end());
+        ZEV::Tooling::ReuseLibraryRootNodeEntryCollection restored;
+        ASSERT_TRUE(restored.ReadLibraryData(true));
+        for (const ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* listed : {entries, &restored}) {
+            ASSERT_EQ(1, listed->GetRootNodeEntryCount());
+            EXPECT_EQ(applications, listed->GetRootNodeEntry(0)->GetApplicationTaskNames());
+        }
         std::error_code ec;
         fs::remove(kvhost::rootentries::SettingsFile(), ec);
     }

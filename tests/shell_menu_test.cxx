@@ -45,13 +45,16 @@ TEST_F(ShellMenu, TheOrderDraggedIsKeptAndRemoveLibraryTakesTheRootOutForGood) {
     ShellRun removed = Shell("open; menu A; command A 56323; tree");
     ASSERT_EQ(0, removed.status) << removed.out;
     EXPECT_EQ("56327\tRefresh\n56328\tOpen Source Folder\n56329\tSearch Nodes Below Here...\n56323\tRemove Library\n"
+              "-\n56325\tNew Folder\n-\n56362\tPaste\toff\n56339\tDefine Reusable Object\n-\n56365\tRecord Journal\n"
               "ran 56323\n+ B\n+ C\n",
               removed.out);
     EXPECT_EQ(std::string::npos, Entries().find("<ReuseLibraryRootNodeEntry Name=\"A\""));
     EXPECT_NE(std::string::npos, Entries().find("<ReuseLibraryRootNodeEntry Name=\"B\""));
-    // Undo does not bring it back: the library list is not part of the model.
+    // Undoing the step brings the root back, and its entry with it.
     ShellRun undone = Shell("open; command B 56323; undo; tree");
-    EXPECT_EQ("ran 56323\n+ C\n", undone.out);
+    EXPECT_EQ("ran 56323\n+ B\n+ C\n", undone.out);
+    EXPECT_NE(std::string::npos, Entries().find("<ReuseLibraryRootNodeEntry Name=\"B\""));
+    EXPECT_EQ("ran 56323\n+ C\n", Shell("open; command B 56323; tree").out);
     EXPECT_EQ("+ C\n", Shell("open; tree").out);
 }
 

@@ -27,6 +27,7 @@ namespace kvshell {
 namespace {
 
 constexpr const char* kNavigatorId = "KRUNAV";
+constexpr const char* kLabelEditKey = "TL_edit_label";
 
 void NoArgs(const Args& a, const char* usage) {
     if (!a.empty()) throw CommandError(std::string("usage: ") + usage);
@@ -214,6 +215,17 @@ struct OpenMenu {
     }
 };
 
+// A command that opened a label for editing (Rename) gets the text queued with
+// "answer TL_edit_label TEXT", as the user types it and presses Enter; without one
+// the edit stays open.
+void TypeLabel(TL_tree_list* tree) {
+    if (!tree || !kvhost::treelist::PendingLabelEdit(tree).open || kvhost::user::PendingAnswers(kLabelEditKey) == 0)
+        return;
+    const kvhost::user::Answer typed = kvhost::user::Ask(kLabelEditKey, kvhost::user::Kind::Input, "Edit Label",
+                                                         kvhost::treelist::PendingLabelEdit(tree).text);
+    kvhost::treelist::FinishLabelEdit(tree, typed.value.c_str());
+}
+
 OpenMenu Open(const MenuPlace& place) {
     kvhost::dynpop::ClosePopup();
     OpenMenu menu{place};
@@ -252,6 +264,7 @@ void RunMenuCommand(Shell& s, const MenuPlace& place, const std::string& idText)
     } else if (row == Offer::Offered) {
         ran = kvhost::treelist::ChooseMenuCommand(place.tree, id);
         kvhost::dynpop::ClosePopup();
+        TypeLabel(place.tree);
     } else {
         if (place.widget) place.widget->Client()->FreeMenu(menu.rows);
         else kvhost::treelist::CloseContextMenu(place.tree);

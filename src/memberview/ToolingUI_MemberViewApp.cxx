@@ -12,6 +12,7 @@
 #include "navigator/krunav_pulldown.hxx"
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_startup.hxx"
+#include "memberview/pal_kru.hxx"
 #include "search/ToolingUI_IndexSearchService.hxx"
 #include "search/ToolingUI_ReuseSearchService.hxx"
 
@@ -953,9 +954,19 @@ public:
         if (MemberViewApp* view = View()) view->FreeMenu(menu);
         else KRUNAV_free_menu(menu);
     }
+    // A picked row goes where the popup's entry goes: the member-view interface takes
+    // the rows it handles itself and gives the others to the item.
     void ItemCommand(tag_t tag, int id) override {
         MemberViewItem* item = ItemOfTag(tag);
-        if (MemberViewApp* view = View(); item && view) item->OnMenuCommand(view, MemberView_cell_t{tag, 0}, id, nullptr);
+        MemberViewApp* view = View();
+        if (!item || !view) return;
+        KRUNAV_dyn_menu_item_data_s record{view, MemberView_cell_t{tag, 0}, item};
+        const std::string name = std::to_string(id);
+        DYN_POP_item_s* entry = KRUNAV__make_dyn_menu_item(&record, KRUNAV_OnDynMenuCmdCbForItem, name.c_str(), "", "",
+                                                           DYN_POP_ITEM_COMMAND, nullptr, 0);
+        DYN_POP_data_s data{entry, nullptr};
+        KRUNAV_OnDynMenuCmdCbForItem(0, &record, &data);
+        DYN_POP_free_item(entry);
     }
     void ItemSelected(tag_t tag, bool selected) override {
         MemberViewItem* item = ItemOfTag(tag);

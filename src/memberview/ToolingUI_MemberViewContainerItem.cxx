@@ -10,6 +10,9 @@
 #include "navigator/krunav_pulldown.hxx"
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_utils.hxx"
+#include "memberview/krunav_item_ops.hxx"
+#include "memberview/krunav_dragdrop.hxx"
+#include "memberview/pal_kru.hxx"
 
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/core/error.hxx>
@@ -20,6 +23,18 @@
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/sm.hxx>
 #include <kvhost/core/user.hxx>
+#include <kvhost/model/addcomponent.hxx>
+#include <kvhost/model/partops.hxx>
+#include <kvhost/model/unjournalled.hxx>
+#include <kvhost/model/assembly.hxx>
+#include <kvhost/model/assyui.hxx>
+#include <kvhost/model/partattrs.hxx>
+#include <kvhost/reuse/reusedata.hxx>
+#include <kvhost/ui/working.hxx>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 
 #include <cerrno>
 #include <cstdio>
@@ -37,6 +52,12 @@ TL_menu_entry_s Row(int kind, int id, const char* label, const char* icon) {
     return TL_menu_entry_s{kind, 0, id, nullptr, label, icon, nullptr, nullptr};
 }
 TL_menu_entry_s EndRow() { return TL_menu_entry_s{TL_MENU_END, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr}; }
+
+// The session takes no member commands (its state flag is set: a sketch is edited, a task runs).
+bool SessionTakesNoCommands() {
+    auto* session = dynamic_cast<ZEV::VQOpen::Session*>(JA_ask_unjournalled_interface("VQOpen.Session"));
+    return session && session->AskStateFlag();
+}
 
 bool IsJournalCode(int code) { return code == CFI_TYPE_JOURNAL_PY || code == CFI_TYPE_JOURNAL_VB || code == CFI_TYPE_JOURNAL_CS; }
 
@@ -60,20 +81,8 @@ std::unordered_map<tag_t, std::vector<tag_t>>& SettledSiblings() {
     return siblings;
 }
 
-// The HTML page kept next to a part ("part.html", else "part.htm"); empty when none.
-std::string HtmlCompanion(const std::string& part) {
-    const std::string base = CFI_remove_extension(part.c_str());
-    for (int type : {CFI_TYPE_HTML, CFI_TYPE_HTM}) {
-        std::string companion;
-        if (CFI_add_extension(base.c_str(), type, &companion) == 0 && CFI_ask_file_exist(companion.c_str()) == 0)
-            return companion;
-    }
-    return {};
-}
-
 void LeaveFolder(MemberViewItem* item) {
-    if (ZEV::OM::Object* parent = item->GetParent(); parent && ZEV::OM::IsSubClass<MemberViewItem>(parent))
-        static_cast<MemberViewItem*>(parent)->RemoveChild(item);
+    KRUNAV_remove_kru_obj_from_parent(item);
     ZEV::OM::OM_delete_object(item);
 }
 
@@ -97,6 +106,120 @@ int MoveShortcut(MemberViewItem* pasted, MemberViewItem* target, const std::stri
     LeaveFolder(pasted);
     return 0;
 }
+
+std::string CutTitle() {
+    return ZEV::System::L10N::Localize("ToolingUI_MemberViewContainerItem", "CutReuseItem", "Confirm File Cut",
+                                       "Reuse Library->Item->Cut")
+        .str();
+}
+
+std::string NoAccessText() {
+    return ZEV::System::L10N::Localize("ToolingUI_MemberViewContainerItem", "NoAcccess", "No access to item '%s'",
+                                       "Reuse library->Item Cut->No Access")
+        .str();
+}
+
+// The files that go with a pasted part, each to its own name next to the
+// destination: the description file (under the destination's name), the data file
+// and first diagram image it names, and the HTML companion. A file the description
+// names outside the member's library is left where it is.
+std::vector<std::pair<std::string, std::string>> PasteCompanions(MemberViewItem* pasted, const std::string& destination,
+                                                                 bool cut) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const std::string source = pasted->GetPathId().str();
+    const std::string destinationBase = CFI_remove_extension(destination.c_str(), CFI_TYPE_PART);
+    std::string destinationDir, ignored;
+    CFI_split_filespec(destination.c_str(), &destinationDir, &ignored);
+    auto nextTo = [&](const std::string& file) {
+        std::string dir, name, to;
+        if (CFI_split_filespec(file.c_str(), &dir, &name) != 0 ||
+            CFI_merge_filespec(destinationDir.c_str(), name.c_str(), -1, &to) != 0)
+            return std::string();
+        return to;
+    };
+    const std::string krx = pasted->GetKrxFile().str();
+    int krxType = 0;
+    if (!krx.empty() && CFI_get_file_type(krx.c_str(), &krxType) == 0 && krxType == CFI_TYPE_KRX &&
+        CFI_ask_file_exist(krx.c_str()) == 0) {
+        std::string to;
+        if (CFI_add_extension(destinationBase.c_str(), CFI_TYPE_KRX, &to) == 0) out.emplace_back(krx, to);
+        KRUReuseData data;
+        data.SetXmlFile(krx.c_str());
+        data.SetReadCompData(false);
+        if (data.ReadXmlFile() != 0) {
+            for (const std::string& named : {data.GetDataFile(), data.GetDiagramImage(0)}) {
+                if (named.empty() || CFI_ask_file_exist(named.c_str()) != 0) continue;
+                if (!KRUNAV__is_file_in_library(pasted, named)) {
+                    ERROR_lprintf("Not %s with %s: %s lies outside its library\n", cut ? "moved" : "copied",
+                                  source.c_str(), named.c_str());
+                    continue;
+                }
+                if (std::string to = nextTo(named); !to.empty() && named != to) out.emplace_back(named, to);
+            }
+        }
+    }
+    char* from = nullptr;
+    char* to = nullptr;
+    if (KRUNAV_get_htm_file_name_and_type(CFI_remove_extension(source.c_str(), CFI_TYPE_PART).c_str(),
+                                          destinationBase.c_str(), &from, &to) != 0)
+        out.emplace_back(from, to);
+    SM_free(from);
+    SM_free(to);
+    return out;
+}
+
+// The files of one paste: each is copied (moved for a cut) in turn; a file it
+// replaces is kept aside until the paste is done, so that a failed paste can be
+// put back as it was.
+class PastedFiles {
+public:
+    explicit PastedFiles(bool cut) : m_cut(cut) {}
+    PastedFiles(const PastedFiles&) = delete;
+    PastedFiles& operator=(const PastedFiles&) = delete;
+
+    int Copy(const std::string& from, const std::string& to, int type, bool replace) {
+        Step step{from, to, {}};
+        if (replace && CFI_ask_file_exist(to.c_str()) == 0) {
+            step.backup = to + ".kvpaste-backup";
+            if (const int r = CFI_rename_file(to.c_str(), step.backup.c_str()); r != 0) return r;
+        } else if (CFI_ask_file_exist(to.c_str()) == 0) {
+            return EEXIST;
+        }
+        const int r = CFI_copy_file(from.c_str(), to.c_str(), m_cut ? CFI_COPY_MOVE : CFI_COPY_KEEP_TIME | CFI_COPY_REPLACE,
+                                    type, type, nullptr);
+        if (r != 0) {
+            ERROR_lprintf("Failed to paste %s to %s: %s\n", from.c_str(), to.c_str(), CFI_ask_error_text(r).c_str());
+            if (!step.backup.empty()) CFI_rename_file(step.backup.c_str(), to.c_str());
+            return r;
+        }
+        m_steps.push_back(std::move(step));
+        return 0;
+    }
+
+    void Rollback() {
+        for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) {
+            if (m_cut)
+                CFI_copy_file(it->to.c_str(), it->from.c_str(), CFI_COPY_MOVE, -1, -1, nullptr);
+            else
+                CFI_delete_file(it->to.c_str());
+            if (!it->backup.empty()) CFI_rename_file(it->backup.c_str(), it->to.c_str());
+        }
+        m_steps.clear();
+    }
+
+    void Commit() {
+        for (const Step& step : m_steps)
+            if (!step.backup.empty()) CFI_delete_file(step.backup.c_str());
+        m_steps.clear();
+    }
+
+private:
+    struct Step {
+        std::string from, to, backup;
+    };
+    bool m_cut;
+    std::vector<Step> m_steps;
+};
 
 }  // namespace
 
@@ -151,6 +274,11 @@ void MemberViewContainerItem::OnSelected(MemberViewApp* app, MemberView_cell_t c
 int MemberViewContainerItem::OnPaste(MemberViewItem* pasted, MemberViewItem* target, int mode) {
     if (!pasted || !target) return -1;
     const bool cut = mode == 1;
+    if (RTENV_ask_kvmanager_active() && !pasted->IsRootNativeItem()) {
+        const int r = KRUNAV_paste_part_item_in_DX(pasted, target, mode);
+        if (r == 0 && cut) LeaveFolder(pasted);
+        return r;
+    }
     // Files land only inside the target's library on disk, and a move takes only
     // what lies inside the member's own library.
     std::string why;
@@ -160,53 +288,51 @@ int MemberViewContainerItem::OnPaste(MemberViewItem* pasted, MemberViewItem* tar
         return EPERM;
     }
     if (const int rc = cut ? KRUNAV__check_folder_change(pasted, KRUNAV_folder_change::Entry, &why) : 0; rc != 0) {
-        UCM_show_message("ReuseLibraryCutItem", 0,
-                         ZEV::System::L10N::Localize("ToolingUI_MemberViewContainerItem", "CutReuseItem",
-                                                     "Confirm File Cut", "Reuse Library->Item->Cut")
-                             .c_str(),
-                         why.c_str());
+        UCM_show_message("ReuseLibraryCutItem", 0, CutTitle().c_str(), why.c_str());
         return rc;
+    }
+    // Both ends must take the change: the target folder gets files, a cut takes
+    // them out of the source folder.
+    const std::string source = pasted->GetPathId().str();
+    std::string sourceDir, name;
+    if (CFI_split_filespec(source.c_str(), &sourceDir, &name) != 0) return -1;
+    if (!CFI_is_access_permitted(target->GetPathId().c_str(), 2) ||
+        (cut && !CFI_is_access_permitted(sourceDir.c_str(), 2))) {
+        const std::string denied = cut && CFI_is_access_permitted(target->GetPathId().c_str(), 2) ? sourceDir
+                                                                                                  : target->GetPathId().str();
+        UCM_show_message("ReuseLibraryCutItem", 0, CutTitle().c_str(),
+                         KRUNAV__fill_in(NoAccessText(), {denied}).c_str());
+        return EACCES;
     }
     bool throughShortcut = false;
     const std::string entry = KRUNAV__ask_entry_path(pasted, &throughShortcut);
     // A member reached through a shortcut moves as the shortcut; a copy takes the part it leads to.
     if (cut && throughShortcut) return MoveShortcut(pasted, target, entry);
 
-    // Native libraries only: files are copied next to the target folder's path.
-    const std::string source = pasted->GetPathId().str();
-    std::string dir, name, destination;
-    if (CFI_split_filespec(source.c_str(), &dir, &name) != 0) return -1;
+    std::string destination;
     if (CFI_merge_filespec(target->GetPathId().c_str(), name.c_str(), CFI_TYPE_PART, &destination) != 0 ||
         destination.empty())
         return -1;
-    // Replacing an existing part asks the user first; that dialog is not offered here yet.
-    if (CFI_ask_file_exist(destination.c_str()) == 0) return -1;
-    int r = CFI_copy_file(source.c_str(), destination.c_str(), cut ? 32 : 3, CFI_TYPE_PART, CFI_TYPE_PART, nullptr);
+    bool replace = false;
+    if (CFI_ask_file_exist(destination.c_str()) == 0) {
+        if (!KRUNAV_confirm_part_replace(destination.c_str())) return -1;
+        if (STR_compare_i(source.c_str(), destination.c_str()) == 0) return -1;
+        replace = true;
+    }
+    const std::vector<std::pair<std::string, std::string>> companions = PasteCompanions(pasted, destination, cut);
+    PastedFiles files(cut);
+    int r = files.Copy(source, destination, CFI_TYPE_PART, replace);
+    for (std::size_t i = 0; r == 0 && i < companions.size(); ++i)
+        r = files.Copy(companions[i].first, companions[i].second, -1, replace);
     if (r != 0) {
-        ERROR_lprintf("Failed to paste %s to %s: %s\n", source.c_str(), destination.c_str(),
-                      CFI_ask_error_text(r).c_str());
+        // Half a paste is none: what went is put back, the user is told.
+        files.Rollback();
+        UI_error_box("Paste", KRUNAV__fill_in("Could not paste '%s': %s. Nothing was changed.",
+                                              {source, CFI_ask_error_text(r)})
+                                  .c_str());
         return r;
     }
-    // Companions follow the part, each only while the one before it went well.
-    const std::string destinationBase = CFI_remove_extension(destination.c_str(), CFI_TYPE_PART);
-    const std::string krx = pasted->GetKrxFile().str();
-    int krxType = 0;
-    if (!krx.empty() && CFI_get_file_type(krx.c_str(), &krxType) == 0 && krxType == CFI_TYPE_KRX &&
-        CFI_ask_file_exist(krx.c_str()) == 0) {
-        std::string to;
-        if (CFI_add_extension(destinationBase.c_str(), CFI_TYPE_KRX, &to) == 0)
-            r = CFI_copy_file(krx.c_str(), to.c_str(), cut ? 33 : 1, CFI_TYPE_KRX, CFI_TYPE_KRX, nullptr);
-    }
-    const std::string html = HtmlCompanion(source);
-    if (r == 0 && !html.empty()) {
-        int type = 0;
-        CFI_get_file_type(html.c_str(), &type);
-        std::string to;
-        if (CFI_add_extension(destinationBase.c_str(), type, &to) == 0)
-            r = CFI_copy_file(html.c_str(), to.c_str(), cut ? 33 : 1, type, type, nullptr);
-    }
-    if (r != 0) ERROR_lprintf("Failed to paste a companion of %s\n", source.c_str());
-    // The part itself went: a cut item leaves its folder.
+    files.Commit();
     if (cut) LeaveFolder(pasted);
     return 0;
 }
@@ -214,7 +340,7 @@ int MemberViewContainerItem::OnPaste(MemberViewItem* pasted, MemberViewItem* tar
 TL_menu_entry_s* MemberViewContainerItem::GetContextMenu(MemberViewApp* app, MemberView_cell_t cell,
                                                          MemberView_point_t) {
     OnSelected(app, cell, true);
-    if (KRUNAV_is_dialog_active()) return nullptr;
+    if (SessionTakesNoCommands() || KRUNAV_is_dialog_active() || !UI_PAL_is_safe_to_open_part(nullptr)) return nullptr;
     const int t = GetPartType();
     const bool ke = t == 2;
     const bool native = IsRootNativeItem();
@@ -246,12 +372,12 @@ TL_menu_entry_s* MemberViewContainerItem::GetContextMenu(MemberViewApp* app, Mem
         Hide(menu, KRUNAV_CMD_COPY);
     }
     const std::string path = GetPathId().str();
-    const bool exists = CFI_is_file(path.c_str());
+    const bool exists = KRUNAV_check_part_exists(path.c_str(), native);
     if (!KRUNAV_IsCloudItem(this) && !exists) {
         for (int id : {KRUNAV_CMD_COPY, KRUNAV_CMD_CUT, KRUNAV_CMD_LOCATE, KRUNAV_CMD_ADD_TO_ASSEMBLY, KRUNAV_CMD_CREATE_KRX, KRUNAV_CMD_EDIT_KRX, KRUNAV_CMD_OPEN,
                        KRUNAV_CMD_DELETE_FROM_SAVED_SEARCH, KRUNAV_CMD_ADD_TO_SAVED_SEARCH})
             Hide(menu, id);
-    } else if (!CFI_is_access_permitted(path.c_str(), 2)) {
+    } else if (!KRUNAV_is_write_access_permitted(path.c_str(), native)) {
         Hide(menu, KRUNAV_CMD_CUT);
     }
     if (RTENV_ask_kvmanager_active() && native) {
@@ -261,13 +387,15 @@ TL_menu_entry_s* MemberViewContainerItem::GetContextMenu(MemberViewApp* app, Mem
     }
     if (!app || !app->IsSearchResultView()) Hide(menu, KRUNAV_CMD_LOCATE);
     if (GetInformationData().IsEmpty()) Hide(menu, KRUNAV_CMD_INFORMATION);
-    // No CPD subset work part in this host: "Add Component" stays hidden.
-    Hide(menu, KRUNAV_CMD_ADD_COMPONENT);
+    if (RTENV_ask_cpd_active() && PART_is_subset(CONTEXT_ask_work_part()))
+        Hide(menu, KRUNAV_CMD_ADD_TO_ASSEMBLY);
+    else
+        Hide(menu, KRUNAV_CMD_ADD_COMPONENT);
     return menu;
 }
 
 TL_menu_entry_s* MemberViewContainerItem::GetMultiObjectContextMenu() {
-    if (KRUNAV_is_dialog_active()) return nullptr;
+    if (SessionTakesNoCommands() || KRUNAV_is_dialog_active()) return nullptr;
     const TL_menu_entry_s rows[] = {
         Row(TL_MENU_ITEM, KRUNAV_CMD_CUT, "##70Cut", "cut"),
         Row(TL_MENU_ITEM, KRUNAV_CMD_COPY, "Copy", "copy"),
@@ -286,10 +414,15 @@ TL_menu_entry_s* MemberViewContainerItem::GetMultiObjectContextMenu() {
     return menu;
 }
 
-void MemberViewContainerItem::OnMenuCommand(MemberViewApp*, MemberView_cell_t, int id, void* data) {
+void MemberViewContainerItem::OnMenuCommand(MemberViewApp* app, MemberView_cell_t, int id, void* data) {
     const int t = GetPartType();
     const bool inFileTypeRange = id >= KRUNAV_CMD_FIRST_FILE_TYPE && id <= KRUNAV_CMD_LAST_FILE_TYPE;
+    const std::string path = GetPathId().str();
     if (t != 0 && t != 2) {
+        if (t == kFileTypeTemplate && id == 2 && ToolingUI_IsQRVTemplateWithReusableComponent(path.c_str())) {
+            ToolingUI_AddPartToAssembly(this, path.c_str());
+            return;
+        }
         if (id != 2 && inFileTypeRange) {
             HandleLink(this, id);
             return;
@@ -298,12 +431,62 @@ void MemberViewContainerItem::OnMenuCommand(MemberViewApp*, MemberView_cell_t, i
         if (type && type->menu_command) type->menu_command(id, this, data);
         return;
     }
-    if (inFileTypeRange) {
-        HandleLink(this, id);
+    if (app && !ZEV::OM::OM_valid_pointer(app)) app = nullptr;
+    switch (id) {
+    case KRUNAV_CMD_ADD_TO_ASSEMBLY:
+        ToolingUI_AddPartToAssembly(this, path.c_str());
+        return;
+    case KRUNAV_CMD_OPEN:
+        KRUNAV_open_and_display_part(path.c_str(), IsRootNativeItem());
+        return;
+    case KRUNAV_CMD_LOCATE:
+        KRUNAV_locate_selected_item(app ? app : GetMemberViewApp(), this);
+        return;
+    case KRUNAV_CMD_CREATE_KRX:
+    case KRUNAV_CMD_EDIT_KRX:
+        // The description dialog is the member-view interface's.
+        ERROR_lprintf("Reuse Library: the description dialog is not available yet; %s not described\n",
+                      path.c_str());
+        return;
+    case KRUNAV_CMD_CUT:
+    case KRUNAV_CMD_COPY:
+        KRUNAV_cut_copy_item(this, id == KRUNAV_CMD_CUT ? 1 : 0);
+        return;
+    case KRUNAV_CMD_ADD_COMPONENT:
+        AddComponent();
+        return;
+    case KRUNAV_CMD_AUX_FILE:
+        HandleLink(this, KRUNAV_CMD_AUX_LINK_FIRST);
+        return;
+    default:
+        if (inFileTypeRange) HandleLink(this, id);
         return;
     }
-    // The part commands (add, open, cut, copy, KRX files, locate) come with the shared
-    // item operations; until then they do nothing here.
+}
+
+void MemberViewContainerItem::AddComponent() {
+    KRUNAV_drag_data_s record{};
+    kvhost::utf8::CopyToField(record.part_name, sizeof record.part_name, GetPathId().str());
+    KRUNAV_get_drag_data(this, &record);
+    if (record.type == 2) {
+        const double origin[3] = {0, 0, 0};
+        KRUPAL_pal_item_drop_entry(&record, NULL_TAG, origin, CONTEXT_ask_work_part());
+        return;
+    }
+    if (record.type != 0) return;
+    const std::string name = KRU_DX_decode_cli_part_file(GetPathId().c_str()).str();
+    std::string error;
+    const tag_t part = kvhost::assembly::LoadPart(name, &error);
+    if (part == NULL_TAG) {
+        UI_error_box("Add Component", error.c_str());
+        return;
+    }
+    auto* behavior = new AssyUI::AddComponentDialogBehavior;
+    behavior->SetPartsToAdd({part});
+    AssyUI::AddComponentDialogInvoker::SetDialogBehavior(behavior);
+    AssyUI::AddComponentDialogInvoker::SetParentPartOccurrence(CONTEXT_ask_work_occurrence());
+    KVUI_enter_global_da2(UI_APP_event_loop, AssyUI::AddComponentDialogInvoker::InvokeAddComponentDialog, nullptr,
+                          AssyUI::AddComponentDialogInvoker::ExitAddComponentDialog);
 }
 
 bool MemberViewContainerItem::IsDesiredItem(std::vector<int> filterTypes) {
@@ -427,13 +610,35 @@ int KRUNAV_read_krx_brief_information(MemberViewItem* item) {
     return 1;
 }
 
+namespace {
+// Programs and scripts the desktop would run rather than show: an auxiliary entry
+// (a web link from the server too) never starts one.
+bool IsProgramFile(const std::string& path) {
+    static const char* const kRun[] = {".exe", ".com", ".bat", ".cmd", ".msi", ".scr", ".pif", ".vbs", ".vbe",
+                                       ".js",  ".jse", ".wsf", ".wsh", ".ps1", ".sh",  ".py",  ".pl",  ".rb",
+                                       ".jar", ".lnk", ".url", ".desktop", ".app", ".cpl", ".hta", ".reg"};
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (std::any_of(std::begin(kRun), std::end(kRun), [&](const char* e) { return ext == e; })) return true;
+    std::error_code ec;
+    const auto perms = std::filesystem::status(path, ec).permissions();
+    using std::filesystem::perms;
+    return !ec && (perms & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none;
+}
+}  // namespace
+
 void KRU_excute_link(const char* link) {
-    if (!link || !*link) return;
-    if (CFI_is_file(link)) {
+    if (!link) return;
+    const std::string text = link;
+    if (!text.empty() && CFI_is_file(link)) {
+        if (IsProgramFile(text)) {
+            UI_error_box("Auxiliary file",
+                         KRUNAV__fill_in("'%s' is a program or script: it is not opened.", {text}).c_str());
+            return;
+        }
         SYSS_ShellExecute_open(link);
         return;
     }
-    std::string url = link;
-    if (url.rfind("http", 0) != 0) url = "http://" + url;
-    HELP_launch_browser(url.c_str());
+    const bool http = text.size() >= 4 && STR_compare_i(text.substr(0, 4).c_str(), "http") == 0;
+    HELP_launch_browser((http ? text : "http://" + text).c_str());
 }

@@ -25,6 +25,11 @@ public:
     void OnMenuCommand(MemberViewApp* app, MemberView_cell_t cell, int id, void* data) override;
     bool IsDesiredItem(std::vector<int> filterTypes) override;
     MemberViewItem* Refresh() override;
+
+private:
+    // Add Component: a reusable component goes to the drop dispatcher, a part to the
+    // host's Add Component dialog preset with it.
+    void AddComponent();
 };
 #include "ToolingUI_MemberViewApp/MemberViewContainerItem.om.factory.inc"
 

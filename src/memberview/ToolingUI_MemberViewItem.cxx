@@ -13,11 +13,14 @@
 #include "navigator/krunav_startup.hxx"
 #include "memberview/pal_kru.hxx"
 #include "memberview/krunav_dragdrop.hxx"
+#include "memberview/krunav_item_ops.hxx"
 #include "navigator/ToolingUI_KRUNAVNode.hxx"
 #include "search/ToolingUI_MemberViewSearchFolderItem.hxx"
 #include "search/ToolingUI_ReuseSearchService.hxx"
 
 #include <kvhost/files/cfi.hxx>
+#include <kvhost/model/partattrs.hxx>
+#include <kvhost/model/pdm.hxx>
 #include <kvhost/ui/dynpop.hxx>
 #include <kvhost/reuse/krucore.hxx>
 #include <kvhost/core/l10n.hxx>
@@ -42,6 +45,7 @@ enum : int {
     kClassAttributeIdColumn = 1003,
 };
 constexpr int kViewAllFilter = 23;
+constexpr int kMaterialFileType = 13;
 constexpr int kFirstRuntimeFileType = 100;
 constexpr int kPlainFavoritesEntry = -2;   // position: where the plain "Add to Saved Search" entry is
 constexpr const char* kSourceFile = "ToolingUI_MemberViewItem";
@@ -416,25 +420,25 @@ bool MemberViewItem::ApplyFilter() {
 
 MemberViewItem* MemberViewItem::GetReferencingItem() { return nullptr; }
 
-void MemberViewItem::GetWebLinkOfItem(char*, char*) {}
+void MemberViewItem::GetWebLinkOfItem(char* partNumber, char* revision) {
+    // The web links are the server revision's; no member holds one here.
+    if (!RTENV_ask_kvmanager_active() || !partNumber || !revision || ZEV::OM::IsSubClass<MemberViewFolderItem>(this))
+        return;
+    if (!GetItemRevisionPtrBySetting()) return;
+}
 
 void MemberViewItem::GetAuxiliaryFile() {
-    // Files next to a native part with its base name: PDF, documents, spreadsheets.
-    if (RTENV_ask_kvmanager_active() && !IsRootNativeItem()) return;
-    const std::string base = CFI_remove_extension(GetPathId().c_str());
-    if (base.empty()) return;
-    for (int type : {CFI_TYPE_PDF, CFI_TYPE_DOC, CFI_TYPE_DOCX, CFI_TYPE_XLS, CFI_TYPE_XLSX}) {
-        std::string file;
-        if (CFI_add_extension(base.c_str(), type, &file) != 0 || !CFI_is_file(file.c_str())) continue;
-        const int n = std::min(GetSpecFileCount(), GetSpecFileNameCount());
-        bool known = false;
-        for (int i = 0; i < n && !known; ++i) known = file == GetSpecFile(i);
-        if (known) continue;
-        SetSpecFileCount(n + 1);
-        SetSpecFileNameCount(n + 1);
-        SetSpecFile(n, file.c_str());
-        SetSpecFileName(n, CFI_get_simple_name(file.c_str(), -1).c_str());
+    if (RTENV_ask_kvmanager_active() && !IsRootNativeItem()) {
+        // Materials collect their specification files themselves.
+        if (GetPartType() == kMaterialFileType) return;
+        std::string number, revision;
+        if (!KVMGR_decode_part_filename(KRU_DX_decode_cli_part_file(GetPathId().c_str()).c_str(), &number, &revision,
+                                        nullptr, nullptr))
+            return;
+        GetWebLinkOfItem(number.data(), revision.data());
+        return;
     }
+    ToolingUI_AddNativeAuxiliaryFileForItem(this);
 }
 
 bool MemberViewItem::HasAuxiliaryFile() {

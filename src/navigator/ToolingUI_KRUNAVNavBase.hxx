@@ -90,6 +90,11 @@ public:
     virtual TL_item_s* InsertNode(KRUNAVNode* parent, KRUNAVInsertPosition after, KRUNAVNode* node);
     virtual void DeleteNode(KRUNAVNode* node);
     virtual void UpdateNavigator();
+    // The node of the object, the tree opened down to it (location modes of
+    // KRU_is_items_same_location; 3 finds without expanding or collapsing): a member
+    // other than a folder or tooling item stands for its parent folder. Unless the
+    // mode is 3 the node's cell is shown and the node selected. Null when not found.
+    virtual KRUNAVNode* ExpandTreeByRule(ZEV::OM::Object* object, int mode);
     virtual KRUNAVNode* AskSelNode();
     virtual void RemoveFromNodeMap(tag_t tag, KRUNAVNode* node);
     virtual void AddToNodeMap(tag_t tag, KRUNAVNode* node);

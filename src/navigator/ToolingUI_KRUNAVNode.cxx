@@ -152,13 +152,6 @@ ZEV::UString CacheKeyOf(MemberViewItem* child, MemberViewItem** keyItem) {
     return *keyItem ? (*keyItem)->GetPathId() : ZEV::UString();
 }
 
-// The name a pasted member is found by among the target's new children.
-std::string PasteNameOf(MemberViewItem* item) {
-    const ZEV::UString path = item->GetPathId();
-    if (KRUNAV_is_native_path(path)) return KRU_get_filename_noext(path).str();
-    return item->GetDorvexUid();
-}
-
 // The write access a move of the member needs.
 bool MayMove(MemberViewItem* member) {
     const bool native = member->IsRootNativeItem();
@@ -849,44 +842,8 @@ void KRUNAVNode::PasteCutMembers(KRUNAVNavBase* navigator, TL_tree_list* tree, T
     MemberViewItem* target = ItemOf(AskObject());
     if (!target) return;
     const int flag = target->GetMemberViewItemFlag();
-    const bool targetNative = target->IsRootNativeItem();
-    const int moveType = navigator->GetMoveItemType();
-    std::vector<tag_t> cut;
-    for (ZEV::OM::Object* o : navigator->GetCutItemsRange())
-        if (o && ZEV::OM::OM_valid_pointer(o)) cut.push_back(o->Tag());
-    // Nothing lands outside the target's library on disk (a folder reached through a link).
-    if (std::string why; !cut.empty() && KRUNAV__check_folder_change(target, KRUNAV_folder_change::Contents, &why) != 0) {
-        UCM_show_message("ReuseLibraryPasteItem", 0,
-                         LocalizeText("PasteReuseItem", "Paste", "Reuse Library->Item->Paste").c_str(), why.c_str());
-        cut.clear();
-    }
-
     std::vector<std::string> kept;
-    bool pasted = false;
-    for (tag_t tag : cut) {
-        auto* member = ZEV::OM::TagToTypedPointer<MemberViewItem>(tag);
-        if (!member || member->GetPathId().empty()) continue;
-        const int type = member->GetPartType();
-        if (type == KRUNAV_FILE_TYPE_CUSTOM_SYMBOL) continue;
-        if (type != KRUNAV_FILE_TYPE_UDF && target->GetRuleType() == KRUNAV_ROOT_NODE_UDF) continue;
-        if (member->IsRootNativeItem() != targetNative) continue;
-        if (member->IsDeleteItemFromFavoriteAvailable() || member->GetMemberViewItemFlag() == 1) continue;
-        // A move changes the member's library: every moved member needs write access, one alone too.
-        if (moveType == 1 && !MayMove(member)) {
-            const std::string title =
-                LocalizeText("CutReuseItem", "Confirm File Cut", "Reuse Library->Item->Cut");
-            const std::string format =
-                LocalizeText("NoAcccess", "No access to item '%s'", "Reuse library->Item Cut->No Access");
-            UCM_show_message("ReuseLibraryCutItem", 0, title.c_str(),
-                             KRUNAV__fill_in(format, {member->GetPathId().str()}).c_str());
-            continue;
-        }
-        const std::string name = PasteNameOf(member);
-        if (member->OnPaste(member, target, moveType) == 0) {
-            pasted = true;
-            kept.push_back(name);
-        }
-    }
+    const bool pasted = KRUNAV__paste_cut_members(navigator, target, true, &kept);
 
     if (pasted && ZEV::OM::OM_valid_pointer(target)) {
         const tag_t self = Tag();
@@ -900,7 +857,7 @@ void KRUNAVNode::PasteCutMembers(KRUNAVNavBase* navigator, TL_tree_list* tree, T
             for (int i = 0; i < count && !kept.empty(); ++i) {
                 MemberViewItem* child = ItemOf(children[i]);
                 if (!child) continue;
-                auto it = std::find(kept.begin(), kept.end(), PasteNameOf(child));
+                auto it = std::find(kept.begin(), kept.end(), KRUNAV__paste_name_of(child));
                 if (it == kept.end()) continue;
                 index->AddNewIndex(child, false);
                 kept.erase(it);
@@ -914,10 +871,7 @@ void KRUNAVNode::PasteCutMembers(KRUNAVNavBase* navigator, TL_tree_list* tree, T
             if (ZEV::OM::TAG_ask_pointer_of_tag(self) == this && GetItem() == item) RefreshNode(tree, item);
         }
     }
-    if (auto* nav = ZEV::OM::OM_valid_pointer(navigator) ? navigator : nullptr) {
-        for (int i = 0; i < nav->GetNumCutItems(); ++i) nav->SetNthCutItems(i, nullptr);
-        nav->SetNumCutItems(0);
-    }
+    KRUNAV__clear_cut_list(navigator);
 }
 
 // ---- in-place renaming ---------------------------------------------------------------------
@@ -1020,6 +974,72 @@ bool KRUNAVNode::AcceptLabelEdit(KRUNAVNavBase* /*navigator*/, long column, cons
 }
 
 // ---- free functions of the unit -----------------------------------------------------------
+
+std::string KRUNAV__paste_name_of(MemberViewItem* item) {
+    if (!item) return {};
+    const ZEV::UString path = item->GetPathId();
+    if (KRUNAV_is_native_path(path)) return KRU_get_filename_noext(path).str();
+    return item->GetDorvexUid();
+}
+
+bool KRUNAV__paste_cut_members(KRUNAVNavBase* navigator, MemberViewItem* target, bool eachNeedsAccess,
+                               std::vector<std::string>* pastedNames) {
+    if (!navigator || !ZEV::OM::OM_valid_pointer(navigator) || !target) return false;
+    const bool targetNative = target->IsRootNativeItem();
+    const int targetRule = target->GetRuleType();
+    const int moveType = navigator->GetMoveItemType();
+    std::vector<tag_t> cut;
+    for (ZEV::OM::Object* o : navigator->GetCutItemsRange())
+        if (o && ZEV::OM::OM_valid_pointer(o)) cut.push_back(o->Tag());
+    // Nothing lands outside the target's library on disk (a folder reached through a link).
+    if (std::string why; !cut.empty() && KRUNAV__check_folder_change(target, KRUNAV_folder_change::Contents, &why) != 0) {
+        UCM_show_message("ReuseLibraryPasteItem", 0,
+                         LocalizeText("PasteReuseItem", "Paste", "Reuse Library->Item->Paste").c_str(), why.c_str());
+        cut.clear();
+    }
+    // Nor into a folder the user may not write.
+    if (!cut.empty() && (!RTENV_ask_kvmanager_active() || targetNative) &&
+        !CFI_is_access_permitted(target->GetPathId().GetLocaleText().c_str(), 2)) {
+        const std::string format = LocalizeText("NoAcccess", "No access to item '%s'", "Reuse library->Item Cut->No Access");
+        UCM_show_message("ReuseLibraryPasteItem", 0,
+                         LocalizeText("PasteReuseItem", "Paste", "Reuse Library->Item->Paste").c_str(),
+                         KRUNAV__fill_in(format, {target->GetPathId().str()}).c_str());
+        cut.clear();
+    }
+    const bool checkAccess = moveType == 1 && (eachNeedsAccess || cut.size() > 1);
+    bool pasted = false;
+    for (tag_t tag : cut) {
+        // A paste before may have taken this member with it.
+        auto* member = ZEV::OM::TagToTypedPointer<MemberViewItem>(tag);
+        if (!member || member->GetPathId().empty()) continue;
+        const int type = member->GetPartType();
+        if (type == KRUNAV_FILE_TYPE_CUSTOM_SYMBOL) continue;
+        if (type != KRUNAV_FILE_TYPE_UDF && targetRule == KRUNAV_ROOT_NODE_UDF) continue;
+        if (member->IsRootNativeItem() != targetNative) continue;
+        if (member->IsDeleteItemFromFavoriteAvailable() || member->GetMemberViewItemFlag() == 1) continue;
+        if (checkAccess && !MayMove(member)) {
+            const std::string title = LocalizeText("CutReuseItem", "Confirm File Cut", "Reuse Library->Item->Cut");
+            const std::string format =
+                LocalizeText("NoAcccess", "No access to item '%s'", "Reuse library->Item Cut->No Access");
+            UCM_show_message("ReuseLibraryCutItem", 0, title.c_str(),
+                             KRUNAV__fill_in(format, {member->GetPathId().str()}).c_str());
+            continue;
+        }
+        // Noted first: a cut deletes the member.
+        const std::string name = KRUNAV__paste_name_of(member);
+        if (member->OnPaste(member, target, moveType) == 0) {
+            pasted = true;
+            if (pastedNames) pastedNames->push_back(name);
+        }
+    }
+    return pasted;
+}
+
+void KRUNAV__clear_cut_list(KRUNAVNavBase* navigator) {
+    if (!navigator || !ZEV::OM::OM_valid_pointer(navigator)) return;
+    for (int i = 0; i < navigator->GetNumCutItems(); ++i) navigator->SetNthCutItems(i, nullptr);
+    navigator->SetNumCutItems(0);
+}
 
 KRUNAVNode* KRUNAV__ask_navigator_node_of_item(ZEV::OM::Object* item) {
     KRUNAVNav* shown = KRUNAV__get_current_navigator();

@@ -7,6 +7,9 @@
 #include <kvhost/ui/treelist.hxx>
 #include <kvhost/core/ustring.hxx>
 
+#include <string>
+#include <vector>
+
 namespace ZEV::ToolingUI {
 
 class MemberViewItem;
@@ -107,6 +110,21 @@ private:
     ZEV::NAV_column* EditedColumn(KRUNAVNavBase* navigator, TL_cell_t cell);
 };
 #include "ToolingUI_KRUNAV/KRUNAVNode.om.factory.inc"
+
+// The name a pasted member is found by among its new folder's children: the file
+// name without extension for a native path, else the server object's uid.
+std::string KRUNAV__paste_name_of(MemberViewItem* item);
+// Pastes the navigator's cut or copied members into the target folder item, each as
+// its kind pastes (OnPaste); members that cannot go there are skipped: no path, a
+// custom symbol, a non-user-defined feature into a user-defined-feature library,
+// another native state, a saved-search or search-result item. A cut checks write
+// access of each member (eachNeedsAccess) or only when several go; a member without
+// it is skipped with "No access to item '%s'". True when any was pasted; the names
+// of those pasted go to *pastedNames. The cut list is left as it is.
+bool KRUNAV__paste_cut_members(KRUNAVNavBase* navigator, MemberViewItem* target, bool eachNeedsAccess,
+                               std::vector<std::string>* pastedNames);
+// Empties the navigator's cut list.
+void KRUNAV__clear_cut_list(KRUNAVNavBase* navigator);
 
 // The shown navigator's node whose folder (or tooling) item is the item; null otherwise.
 KRUNAVNode* KRUNAV__ask_navigator_node_of_item(ZEV::OM::Object* item);

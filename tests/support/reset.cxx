@@ -1,5 +1,11 @@
 #include "support/reset.hxx"
 
+#include <kvhost/files/imageio.hxx>
+#include <kvhost/model/addcomponent.hxx>
+#include <kvhost/model/partsecurity.hxx>
+#include <kvhost/model/pdm.hxx>
+#include <kvhost/ui/journal.hxx>
+
 #include "libraries/drafting/AnnotUI_KRUNAVCustomSymbolUtils.hxx"
 #include "memberview/ToolingUI_KRUNAVDnD.hxx"
 #include "navigator/krunav_rules.hxx"
@@ -93,6 +99,11 @@ void ResetHostAndSystem() {
     kvhost::designlib::Reset();
     ZEV::System::LibraryCallbackRegistrant::Reset();
     kvhost::tooling::Reset();
+    kvhost::partsecurity::Reset();
+    kvhost::addcomponent::Reset();
+    kvhost::pdm::Reset();
+    kvhost::journal::Reset();
+    kvhost::imageio::Reset();
     kvhost::search::Reset();
     kvhost::rootentries::SetReadFailureAfter(-1);
     ZEV::ToolingUI::IndexSearchService::ResetForTests();

@@ -268,6 +268,13 @@ void AddServerPart(const std::string& number, const std::string& revision, const
     g_server[number + "/" + revision] = ServerPart{number, revision, file};
 }
 
+std::vector<std::string> ServerRevisions(const std::string& number) {
+    std::vector<std::string> out;
+    for (const auto& [name, part] : g_server)
+        if (part.number == number) out.push_back(part.revision);
+    return out;
+}
+
 }  // namespace kvhost::assembly
 
 tag_t CONTEXT_ask_work_part() {

@@ -1,6 +1,7 @@
 #include <kvhost/model/unjournalled.hxx>
 
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/model/sketch.hxx>
 
 #include <cstring>
 
@@ -13,6 +14,8 @@ std::vector<std::string>& Steps() {
 
 namespace ZEV::VQOpen {
 int BasePart::Close(tag_t part, int, int, int) { return kvhost::assembly::Close(part) ? 0 : 1; }
+
+bool Session::AskSketchActive() const { return SKET_ask_active_sketch() != NULL_TAG; }
 
 int ToolingSession::UnloadPart(tag_t part, int first, int second) {
     const kvhost::assembly::LoadedPart* p = kvhost::assembly::Find(part);
@@ -51,6 +54,7 @@ ZEV::VQOpen::IJournalled* JA_ask_journalled_interface(const char* name) {
 void kvhost::unjournalled::Reset() {
     SessionVisualization().Set(0);
     TheSession().SetStateFlag(false);
+    TheSession().SetDefineAllowed(false);
     Steps().clear();
 }
 

@@ -178,6 +178,20 @@ void Sleep(int milliseconds) {
 
 }  // namespace SYSS
 
+namespace {
+int g_exceptionDepth = 0;
+}  // namespace
+
+void kvUIbeginException() { ++g_exceptionDepth; }
+void kvUIendException() {
+    if (g_exceptionDepth == 0) {
+        ERROR_lprintf("kvUIendException without kvUIbeginException\n");
+        return;
+    }
+    --g_exceptionDepth;
+}
+bool kvUIifException() { return g_exceptionDepth > 0; }
+
 int JAM_get_journal_state() {
     Lock lock(S().mu);
     return S().journalRecording ? JAM_JOURNAL_RECORDING : JAM_JOURNAL_IDLE;
@@ -265,6 +279,7 @@ void Reset() {
     s.sleeper = nullptr;
     s.sleeps.clear();
     s.journalRecording = false;
+    g_exceptionDepth = 0;
     s.operations.clear();
     s.openOperations.clear();
 }

@@ -4,6 +4,7 @@
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/sm.hxx>
+#include <kvhost/core/user.hxx>
 #include <kvhost/core/ustring.hxx>
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/assyui.hxx>
@@ -175,4 +176,14 @@ int KRUNAV_rename_reusable_object(ReusableObject* object, bool nativeRoot, int p
         }
     }
     return 0;
+}
+
+int UI_KRUNAV_paste_object_to_reuse_library(ZEV::ToolingUI::KRUNAVNavBase* navigator,
+                                            ZEV::ToolingUI::KRUNAVNode* folderNode) {
+    if (!navigator || !folderNode) return -1;
+    // The define command itself (selection of the objects, the define dialog, the
+    // export of the new part) comes with the copy buffer's Define Reusable Object.
+    ERROR_lprintf("Reuse Library: Define Reusable Object is not available yet\n");
+    UIFW_show_message("Define Reusable Object is not available yet.");
+    return -1;
 }

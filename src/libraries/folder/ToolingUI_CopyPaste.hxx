@@ -11,8 +11,13 @@
 #include <vector>
 
 namespace ZEV::ToolingUI {
+class KRUNAVNavBase;
 class KRUNAVNode;
-}
+}  // namespace ZEV::ToolingUI
+
+// Define Reusable Object in the folder of the node: -1 when it did not start.
+int UI_KRUNAV_paste_object_to_reuse_library(ZEV::ToolingUI::KRUNAVNavBase* navigator,
+                                            ZEV::ToolingUI::KRUNAVNode* folderNode);
 
 // While a drag of a template is under way, copies in the host do not change the copy buffer.
 void ToolingUI_set_on_drag_drop_status(bool on);

@@ -789,6 +789,17 @@ int KRUNAV__check_folder_change(MemberViewItem* item, KRUNAV_folder_change chang
     return 0;
 }
 
+bool KRUNAV__is_file_in_library(MemberViewItem* item, const std::string& path) {
+    if (!item || path.empty()) return false;
+    if (IsManaged(item)) return true;
+    MemberViewItem* library = LibraryOf(item);
+    const std::string libraryPath = library->GetPathId().GetLocaleText();
+    if (!ZEV::OM::IsSubClass<MemberViewFolderItem>(library) || libraryPath.empty()) return false;
+    const std::string libraryReal = RealPath(libraryPath);
+    const std::string real = EntryRealPath(path);
+    return !libraryReal.empty() && !real.empty() && real != libraryReal && IsSameOrBelow(real, libraryReal);
+}
+
 void KRUNAV__list_folder_entries(const char* directory, KRUNAV_folder_entries_s* entries,
                                  const std::vector<std::string>* ancestors) {
     if (!entries) return;

@@ -103,6 +103,9 @@ enum class KRUNAV_folder_change { Contents, Entry };
 // shown. Items of managed libraries and items without a library folder are not
 // judged here (0).
 int KRUNAV__check_folder_change(MemberViewItem* item, KRUNAV_folder_change change, std::string* why);
+// Whether the file lies inside the item's library folder on disk (real paths, a link
+// where the link is); false for an item without a library folder. Managed items: true.
+bool KRUNAV__is_file_in_library(MemberViewItem* item, const std::string& path);
 
 }  // namespace ZEV::ToolingUI
 

@@ -29,9 +29,16 @@ class Session : public IUnjournalled {
 public:
     bool AskStateFlag() const { return m_state; }
     void SetStateFlag(bool on) { m_state = on; }
+    // Whether a sketch is being edited (the sketcher's active sketch).
+    bool AskSketchActive() const;
+    // The session's second state: whether reusable objects may be defined although a
+    // sketch is edited or the application restricts it (false unless set).
+    bool AskDefineAllowed() const { return m_defineAllowed; }
+    void SetDefineAllowed(bool on) { m_defineAllowed = on; }
 
 private:
     bool m_state = false;
+    bool m_defineAllowed = false;
 };
 
 // "VQOpen.Preferences.<name>": one session preference with an integer value.

@@ -39,6 +39,14 @@ int KRU_ask_callback_kind(int reason);
 // tells whether it is one of the tooling applications (100001 to 100008).
 ZEV::UString KRU_ask_application_name_from_id(int id, bool* isSpecialApp);
 
+// The journal file a recording writes and what it holds so far: set when the host
+// starts recording into the file, turned into the file's text when it ends.
+struct _cachedJournalFileData_s {
+    ZEV::UString fileName;
+    std::vector<ZEV::UString> lines;
+    ZEV::UString text;
+};
+
 namespace ZEV::Tooling {
 
 // Data the core caches per library path: recognised file-type tokens, preview
@@ -91,6 +99,8 @@ public:
 
     // Forgets every cached item.
     void Clear();
+    _cachedJournalFileData_s GetCachedJournalFileData() const { return m_journal; }
+    void SetCachedJournalFileData(const _cachedJournalFileData_s& data) { m_journal = data; }
 
     struct Item {
         std::string path, fileType;
@@ -100,6 +110,7 @@ public:
     };
     bool m_forceToSelect = false;
     std::vector<std::pair<std::string, std::string>> m_registeredKrx;   // (application, file)
+    _cachedJournalFileData_s m_journal;
 
 private:
     Item& ItemOf(const ZEV::UString& path);   // made on first use

@@ -38,6 +38,11 @@ bool KVUI_is_da2_open();
 void kvUIbeginSpecial();
 void kvUIendSpecial();
 bool kvUIifSpecial();
+// The exception bracket host dialogs run in; they nest (an end without a begin is
+// logged and ignored).
+void kvUIbeginException();
+void kvUIendException();
+bool kvUIifException();
 
 // Runs the host UI command (a modal dialog) of the class name with its data record;
 // -2 when the user accepted it. Headless the dialog is answered through kvhost::user
