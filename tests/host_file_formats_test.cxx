@@ -135,6 +135,26 @@ TEST_F(HostFileFormats, RootEntriesAreEditedInPlace) {
 
 // The file is read as it stands: no DTD or entity outside it is fetched, and an
 // entity reference is never replaced.
+// Only XML's own whitespace is layout that goes with a removed entry: other texts,
+// such as control characters, are someone's and stay.
+TEST_F(HostFileFormats, RemovedRootEntriesTakeOnlyWhitespaceWithThem) {
+    const std::string file = Path("entries.xml");
+    const std::string head = "<ReuseLibraryRootNodeEntryCollection>\n"
+                             "\t<ReuseLibraryRootNodeEntry Name=\"A\" Path=\"/a\" Category=\"2\"/>";
+    for (const char* text : {"\f", "\v"}) {
+        SCOPED_TRACE(static_cast<int>(*text));
+        kvtest::WriteFile(file, head + text + "<ReuseLibraryRootNodeEntry Name=\"B\" Path=\"/b\" Category=\"2\"/>\n"
+                                "</ReuseLibraryRootNodeEntryCollection>\n");
+        ReuseLibraryRootNodeEntryCollection entries;
+        entries.SetXmlFileName(UString(file));
+        ASSERT_TRUE(entries.ReadLibraryData(true));
+        ASSERT_EQ(2, entries.GetRootNodeEntryCount());
+        entries.RemoveRootNodeEntry(1);
+        ASSERT_TRUE(entries.ExportXmlFile(UString(file)));
+        EXPECT_EQ(head + text + "\n</ReuseLibraryRootNodeEntryCollection>\n", kvtest::ReadFile(file));
+    }
+}
+
 TEST_F(HostFileFormats, RootEntriesNeverReadOutsideEntitiesOrDtds) {
     const std::string secret = Path("secret.txt");
     kvtest::WriteFile(secret, "TOPSECRET");
@@ -170,8 +190,6 @@ TEST_F(HostFileFormats, RootEntriesNeverReadOutsideEntitiesOrDtds) {
 
 // ---- part files ------------------------------------------------------------------------------
 
-// Every JSON error of a part file is an error naming the file; its member stays an
-// unrecognised member and nothing is thrown at the navigator.
 TEST_F(HostFileFormats, RootEntriesWithBytesThatAreNotUtf8AreWrittenBackOnce) {
     const std::string file = Path("entries.xml");
     kvtest::WriteFile(file, "<ReuseLibraryRootNodeEntryCollection>\n"
@@ -214,6 +232,8 @@ TEST_F(HostFileFormats, PartWriterWritesWhatItsReaderTakesBack) {
     }
 }
 
+// Every JSON error of a part file is an error naming the file; its member stays an
+// unrecognised member and nothing is thrown at the navigator.
 TEST_F(HostFileFormats, BrokenPartFilesAreErrorsNamingTheFile) {
     KRUNAV__register_rules_and_filters();
     const std::string head = R"({"kvhostPart": 1, "units": "mm", )";

@@ -160,10 +160,11 @@ std::optional<ZEV::Tooling::ReuseLibraryRootNodeEntry> ParseEntry(pugi::xml_node
     return entry;
 }
 
+// Layout is XML's white space only; any other text (a control character too) is someone's.
 bool IsLayoutText(pugi::xml_node n) {
     if (n.type() != pugi::node_pcdata) return false;
     for (const char* p = n.value(); *p; ++p)
-        if (!std::isspace(static_cast<unsigned char>(*p))) return false;
+        if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') return false;
     return true;
 }
 
