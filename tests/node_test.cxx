@@ -767,6 +767,7 @@ TEST_F(NodeTest, RemoveLibraryTakesOnlyAUserLibraryOfTheCurrentApplication) {
         kvhost::user::ClearTranscript();
         kvhost::treelist::UserSelect(Tree(), root->GetItem());
         const tag_t tag = root->Tag();
+        ASSERT_EQ(0, UNDO_KV_set_mark(UNDO_visible, "Earlier Step", nullptr));
         const int marks = kvhost::om::MarkCount();
 
         ASSERT_TRUE(kvhost::treelist::RunCommand(Tree(), TL_cell_t{root->GetItem(), 0}, 56323));
@@ -781,8 +782,8 @@ TEST_F(NodeTest, RemoveLibraryTakesOnlyAUserLibraryOfTheCurrentApplication) {
             continue;
         }
         EXPECT_EQ(nullptr, m_nav->AskSelNode());
-        EXPECT_EQ(marks + 1, kvhost::om::MarkCount());
-        EXPECT_EQ("Remove Library", kvhost::om::LastMarkName());
+        // The entries file is not part of the model: no step is left to undo, before it neither.
+        EXPECT_EQ(0, kvhost::om::MarkCount());
         ZEV::Tooling::ReuseLibraryRootNodeEntryCollection written;
         ASSERT_TRUE(written.ReadLibraryData(true));
         EXPECT_EQ(entries->GetRootNodeEntryCount(), written.GetRootNodeEntryCount());
@@ -794,17 +795,6 @@ TEST_F(NodeTest, RemoveLibraryTakesOnlyAUserLibraryOfTheCurrentApplication) {
             EXPECT_TRUE(ZEV::OM::OM_is_member_of_set(m_nav->GetUnlinkedRootNodes(), library));
             EXPECT_EQ(std::vector<int>{-1},
                       std::vector<int>(library->GetApplicationsRange().begin(), library->GetApplicationsRange().end()));
-        }
-        // Undoing the step brings the root back into the tree and what was removed back into the file.
-        UNDO_KV_undo_to_last_mark();
-        EXPECT_EQ(root, ZEV::OM::TAG_ask_pointer_of_tag(tag));
-        EXPECT_EQ(root->GetItem(), TL_ask_first_root_item(Tree()));
-        const std::vector<ZEV::UString> applications(c.applications.begin(), c.applications.end());
-        ZEV::Tooling::ReuseLibraryRootNodeEntryCollection restored;
-        ASSERT_TRUE(restored.ReadLibraryData(true));
-        for (const ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* listed : {entries, &restored}) {
-            ASSERT_EQ(1, listed->GetRootNodeEntryCount());
-            EXPECT_EQ(applications, listed->GetRootNodeEntry(0)->GetApplicationTaskNames());
         }
         std::error_code ec;
         fs::remove(kvhost::rootentries::SettingsFile(), ec);

@@ -88,40 +88,6 @@ bool IsDefaultLibrary(const ZEV::Tooling::ReuseLibraryRootNodeEntry& entry) {
 
 void ShowMessage(const char* title, const char* text) { UCM_show_message("ReuseLibraryRemoveLibrary", 0, title, text); }
 
-// What a Remove Library step took out of the entries file, so that undoing the step
-// (which brings the roots back into the tree) lists the libraries there again.
-struct RemovedEntries {
-    tag_t navigator = NULL_TAG;
-    std::vector<ZEV::Tooling::ReuseLibraryRootNodeEntry> libraries;
-    struct Application {
-        ZEV::UString name, path, task;
-    };
-    std::vector<Application> applications;
-};
-
-ZEV::Tooling::ReuseLibraryRootNodeEntry* FindEntry(ZEV::Tooling::ReuseLibraryRootNodeEntryCollection& entries,
-                                                   const ZEV::UString& name, const ZEV::UString& path) {
-    for (int i = 0; i < entries.GetRootNodeEntryCount(); ++i) {
-        ZEV::Tooling::ReuseLibraryRootNodeEntry* entry = entries.GetRootNodeEntry(i);
-        if (SameText(entry->GetLibraryName(), name) && SameText(entry->GetLibraryPath(), path)) return entry;
-    }
-    return nullptr;
-}
-
-// The step is undone: what it removed is listed again (what was added since stays).
-void PutRemovedEntriesBack(const RemovedEntries& removed) {
-    auto* navigator = ZEV::OM::TagToTypedPointer<KRUNAVNavBase>(removed.navigator);
-    ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* entries = navigator ? navigator->GetLibraryEntrySet() : nullptr;
-    if (!entries) return;
-    for (const ZEV::Tooling::ReuseLibraryRootNodeEntry& library : removed.libraries)
-        if (!FindEntry(*entries, library.GetLibraryName(), library.GetLibraryPath())) entries->AddRootNodeEntry(library);
-    for (const RemovedEntries::Application& a : removed.applications)
-        if (ZEV::Tooling::ReuseLibraryRootNodeEntry* entry = FindEntry(*entries, a.name, a.path))
-            entry->AddApplicationTaskName(a.task);
-    if (!entries->ExportXmlFile(entries->GetXmlFileName()))
-        ERROR_lprintf("Remove Library: undone, but %s could not be written\n", entries->GetXmlFileName().c_str());
-}
-
 void RunSearchNodeBelowDialog(void* /*data*/) {
     UIFW_create_command("ZEV::ToolingUI::UICompSearchNodeBelow", nullptr, nullptr);
 }
@@ -346,7 +312,8 @@ void KRUNAVRootNode::RemoveLibrary(TL_tree_list* tree) {
     KRUNAVNavBase* navigator = NavigatorOf(tree);
     ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* entries = navigator ? navigator->GetLibraryEntrySet() : nullptr;
     if (!entries) return;
-    // One name for the mark and its reset, so that the reset finds it.
+    // The step goes under a mark of its own; once the entries file has changed, which
+    // undo cannot take back, the reset clears the whole history.
     UNDO_mark_id_t mark = 0;
     const bool marked = UNDO_KV_set_mark(0, kRemoveLibraryMark, &mark) == 0;
 
@@ -367,8 +334,6 @@ void KRUNAVRootNode::RemoveLibrary(TL_tree_list* tree) {
     std::vector<ZEV::Tooling::ReuseLibraryRootNodeEntry*> list;
     for (int i = 0; i < entries->GetRootNodeEntryCount(); ++i) list.push_back(entries->GetRootNodeEntry(i));
     bool removedAny = false;
-    RemovedEntries removed;
-    removed.navigator = navigator->Tag();
     for (ZEV::Tooling::ReuseLibraryRootNodeEntry* entry : list) {
         const ZEV::UString name = entry->GetLibraryName();
         const ZEV::UString path = KRU_expand_library_path(entry->GetLibraryPath());
@@ -391,11 +356,9 @@ void KRUNAVRootNode::RemoveLibrary(TL_tree_list* tree) {
             }
             s.name = item->GetDescriptiveName();
             if (tasks.size() == 1) {
-                removed.libraries.push_back(*entry);
                 entries->RemoveLibrary(entry);   // the entry is gone from here on
                 s.removed = Library;
             } else {
-                removed.applications.push_back({name, entry->GetLibraryPath(), *task});
                 entry->RemoveApplicationTaskName(*task);
                 if (s.removed == Nothing) {
                     s.removed = Application;
@@ -418,8 +381,6 @@ void KRUNAVRootNode::RemoveLibrary(TL_tree_list* tree) {
         if (marked) UNDO_KV_delete_mark(mark);
         return;
     }
-
-    KRUNAV__on_undo(navigator, [removed] { PutRemovedEntriesBack(removed); });
 
     // The removed roots leave the tree: this node may be one of them.
     for (const Selected& s : selected) {

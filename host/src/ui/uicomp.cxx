@@ -1,6 +1,7 @@
 #include <kvhost/ui/uicomp.hxx>
 
 #include <kvhost/core/error.hxx>
+#include <kvhost/files/cfi.hxx>
 #include <kvhost/ui/memberview.hxx>
 
 #include <algorithm>
@@ -116,6 +117,8 @@ void UICompMemberView::SetMemberSelectCallback(UICOMP_member_select_fn_t fn, voi
 
 void UICompMemberView::FillForNavigator(ZEV::KVTL_tree_list_application* navigator) {
     m_fills.push_back(navigator);
+    // The scan and the page build ask about each member's file: once is enough.
+    kvhost::cfi::StatusScope files;
     if (m_selectFn) m_selectFn(this, m_selectData);
     if (m_widget) m_widget->FillFromNavigator();
 }
