@@ -566,13 +566,7 @@ KRUNAV_auxiliary_file_row::KRUNAV_auxiliary_file_row(MemberViewItem* item) {
             if (CFI_is_file(item->GetSpecFile(n))) {
                 m_labels.push_back(CFI_get_simple_name(item->GetSpecFileName(n), -1));
             } else {
-                // The format comes from the catalog: it is filled, never handed to printf.
-                std::string text = ZEV::System::L10N::LocalizeText("ReuseLibraryAuxiliaryLink", "Link%d: %s");
-                if (const std::size_t at = text.find("%d"); at != std::string::npos)
-                    text.replace(at, 2, std::to_string(++web));
-                if (const std::size_t at = text.find("%s"); at != std::string::npos)
-                    text.replace(at, 2, item->GetSpecFileName(n));
-                m_labels.push_back(std::move(text));
+                m_labels.push_back(KRUNAV__link_label(++web, item->GetSpecFileName(n)));
             }
         }
         for (std::size_t n = 0; n < m_labels.size(); ++n)

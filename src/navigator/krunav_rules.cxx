@@ -2,6 +2,7 @@
 #include "navigator/krunav_commands.hxx"
 #include "navigator/krunav_file_types.hxx"
 #include "navigator/krunav_toggles.hxx"
+#include "navigator/krunav_utils.hxx"
 
 #include "libraries/drafting/Layout2dUI_DefinitionRules.hxx"
 #include "libraries/drafting/ToolingUI_KRUNAVCustomSymbolRules.hxx"
@@ -328,10 +329,7 @@ TL_menu_entry_s* AuxiliarySubMenu(MemberViewItem* item, int n) {
         if (CFI_is_file(item->GetSpecFile(i))) {
             label = CFI_get_simple_name(item->GetSpecFileName(i), 0);
         } else {
-            const char* format = ZEV::System::L10N::LocalizeText("ReuseLibraryAuxiliaryLink", "Link%d: %s");
-            const int size = std::snprintf(nullptr, 0, format, ++link, item->GetSpecFileName(i));
-            label.assign(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-            std::snprintf(label.data(), label.size() + 1, format, link, item->GetSpecFileName(i));
+            label = KRUNAV__link_label(++link, item->GetSpecFileName(i));
         }
         sub[i] = TL_menu_entry_s{};
         sub[i].kind = TL_MENU_ITEM;
