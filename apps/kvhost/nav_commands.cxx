@@ -312,6 +312,10 @@ unsigned ShownMemberAt(const std::string& position) {
     return place.widget->ItemAt(place.member);
 }
 
+void PrintShownNotices(std::ostream& out, std::size_t from) { PrintNotices(out, from); }
+
+void RunNodeCommand(Shell& s, const std::string& path, int id) { PickMenuCommand(s, Node(path), std::to_string(id)); }
+
 void AddNavigatorCommands(Shell& sh) {
     sh.Add("library add", "library add NAME PATH",
            "add a folder library to the library root entries (shown when the navigator is next built)",

@@ -6,6 +6,7 @@
 #include <kvhost/model/partattrs.hxx>
 #include <kvhost/model/partcontext.hxx>
 #include <kvhost/core/settings.hxx>
+#include <kvhost/ui/journal.hxx>
 
 #include <algorithm>
 #include <cctype>
@@ -344,8 +345,16 @@ tag_t KRU_add_member_to_assembly(tag_t part, tag_t targetPart, const double orig
     auto* inst = kvhost::om::Create<ComponentInstance>();
     inst->parent = targetPart;
     inst->part = part;
+    // The journal records the step as the user made it: the part file by its path,
+    // the work part as the target unless another was given.
+    kvhost::journal::Step step{"add_component",
+                               {{"", child->file}, {"", c.position[0]}, {"", c.position[1]}, {"", c.position[2]}}};
+    if (c.orientation != std::array<double, 9>{1, 0, 0, 0, 1, 0, 0, 0, 1})
+        step.arguments.push_back({"orientation", std::vector<double>(c.orientation.begin(), c.orientation.end())});
+    if (targetPart != CONTEXT_ask_work_part()) step.arguments.push_back({"into", target->file});
     target->data.components.push_back(std::move(c));
     target->instances.push_back(inst->Tag());
+    kvhost::journal::Record(step);
     return inst->Tag();
 }
 

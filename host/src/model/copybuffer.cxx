@@ -84,26 +84,31 @@ void CopySelection() {
 
 std::vector<Copied> Contents() { return S().contents; }
 
+tag_t AddFeature(tag_t part, const std::string& baseName, const std::string& featureType) {
+    kvhost::assembly::LoadedPart* p = kvhost::assembly::Find(part);
+    if (!p) return NULL_TAG;
+    // The part's own entities first, so the new one is not made twice from its data.
+    kvhost::gk::EnsurePartEntities(part);
+    ZEV::OM::OM__log(p);
+    const std::string featureName = NewFeatureName(p->data, baseName);
+    p->data.features.push_back({featureName, featureType});
+    sc::EntityData d;
+    d.type = sc::kFeature;
+    d.part = part;
+    d.name = featureName;
+    d.featureType = featureType;
+    return sc::Add(d);
+}
+
 std::vector<tag_t> PasteInto(tag_t part, const std::vector<Copied>& objects, const std::string& name) {
     std::vector<tag_t> made;
-    kvhost::assembly::LoadedPart* p = kvhost::assembly::Find(part);
-    if (!p) return made;
-    // The part's own entities first, so the new ones are not made twice from its data.
-    kvhost::gk::EnsurePartEntities(part);
+    if (!kvhost::assembly::Find(part)) return made;
     for (const Copied& c : objects) {
         if (c.type != sc::kFeature) {
             ERROR_lprintf("Paste: %s (entity type %d) is not pasted: only features are\n", c.name.c_str(), c.type);
             continue;
         }
-        ZEV::OM::OM__log(p);
-        const std::string featureName = NewFeatureName(p->data, c.name);
-        p->data.features.push_back({featureName, c.featureType});
-        sc::EntityData d;
-        d.type = sc::kFeature;
-        d.part = part;
-        d.name = featureName;
-        d.featureType = c.featureType;
-        made.push_back(sc::Add(d));
+        made.push_back(AddFeature(part, c.name, c.featureType));
     }
     if (made.empty()) return made;
     std::vector<UDOBJ_link_s> links;

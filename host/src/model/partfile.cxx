@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -384,7 +385,9 @@ bool Parse(std::string_view text, PartFile* part, std::string* error) {
     }
 }
 
-std::string Serialize(const PartFile& part) {
+namespace {
+
+json Document(const PartFile& part) {
     json doc = json::object();
     doc[kFormatKey] = kFormatVersion;
     doc["units"] = part.units == Units::Inch ? "inch" : "mm";
@@ -452,8 +455,27 @@ std::string Serialize(const PartFile& part) {
     }
     for (auto it = part.extra.begin(); it != part.extra.end(); ++it)
         if (!doc.contains(it.key())) doc[it.key()] = *it;
-    return doc.dump(2) + "\n";
+    return doc;
 }
+
+// Where the document holds a number JSON cannot write (infinite, not a number); "" when nowhere.
+std::string NonFinite(const json& j, const std::string& where) {
+    if (j.is_number_float()) return std::isfinite(j.get<double>()) ? std::string() : where.empty() ? "/" : where;
+    if (j.is_object())
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (std::string at = NonFinite(*it, where.empty() ? it.key() : where + "/" + it.key()); !at.empty()) return at;
+    if (j.is_array())
+        for (std::size_t i = 0; i < j.size(); ++i)
+            if (std::string at = NonFinite(j[i], where + "/" + std::to_string(i)); !at.empty()) return at;
+    return {};
+}
+
+// Texts are UTF-8; a stray byte a part got from elsewhere is written as U+FFFD.
+std::string DocumentText(const json& doc) { return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n"; }
+
+}  // namespace
+
+std::string Serialize(const PartFile& part) { return DocumentText(Document(part)); }
 
 bool Read(const std::string& file, PartFile* part, std::string* error) {
     const std::uint64_t generation = kvhost::cfi::StatusGeneration();
@@ -497,10 +519,14 @@ bool Write(const std::string& file, const PartFile& part, std::string* error) {
         if (!Read(file, nullptr, &why))
             return Fail(error, why + "; the file is left as it is");
     }
+    const json doc = Document(part);
+    // JSON has no infinite numbers: such a part could not be read back.
+    if (const std::string at = NonFinite(doc, ""); !at.empty())
+        return Fail(error, file + ": cannot be written: " + at + ": not a finite number");
     const std::string tmp = file + ".kvtmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        const std::string text = Serialize(part);
+        const std::string text = DocumentText(doc);
         if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush()) {
             fs::remove(tmp, ec);
             return Fail(error, file + ": cannot be written: " + std::strerror(errno));

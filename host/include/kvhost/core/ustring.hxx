@@ -73,3 +73,6 @@ inline void AppendCodePoint(std::string& out, char32_t cp) {
 // Compares two byte strings ignoring ASCII letter case: negative, 0 or positive.
 // Null counts as "".
 int STR_compare_i(const char* a, const char* b);
+// Whether the first character of the UTF-8 text is a letter (of any script); false
+// for an empty text or an ill-formed first character.
+bool TEXT_isalpha(const char* text);

@@ -34,6 +34,10 @@ std::vector<Copied> Contents();
 // name, when one is given) and answers their tags (those made). None for a part
 // that is not loaded.
 std::vector<tag_t> PasteInto(tag_t part, const std::vector<Copied>& objects, const std::string& name = "");
+// Adds a feature of the type to a loaded part as a paste makes one (its name the
+// base's with the part's next feature number), under the current undo mark; its
+// tag, 0 for a part that is not loaded.
+tag_t AddFeature(tag_t part, const std::string& baseName, const std::string& featureType);
 // The paste of the user's paste command: the buffer into the work part under the
 // mark "Paste". False, setting no mark, without a work part or anything to paste.
 bool PasteIntoWorkPart();
