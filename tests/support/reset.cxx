@@ -8,6 +8,7 @@
 
 #include "libraries/drafting/AnnotUI_KRUNAVCustomSymbolUtils.hxx"
 #include "memberview/ToolingUI_KRUNAVDnD.hxx"
+#include "navigator/ToolingUI_KRUNAVNavBase.hxx"
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_utils.hxx"
 #include "search/ToolingUI_IndexSearchService.hxx"
@@ -53,6 +54,7 @@
 #include <kvhost/core/loader.hxx>
 #include <kvhost/ui/abort.hxx>
 #include <kvhost/ui/listing.hxx>
+#include <kvhost/ui/menubar.hxx>
 
 #include <filesystem>
 
@@ -105,6 +107,8 @@ void ResetHostAndSystem() {
     kvhost::journal::Reset();
     kvhost::imageio::Reset();
     kvhost::search::Reset();
+    kvhost::menubar::Reset();
+    ZEV::ToolingUI::KRUNAV__forget_revision_rules();
     kvhost::rootentries::SetReadFailureAfter(-1);
     ZEV::ToolingUI::IndexSearchService::ResetForTests();
     KRUNAV__reset_registries_for_tests();

@@ -101,6 +101,9 @@ public:
     MemberViewPagingState* PagingState() { return m_paging ? &m_pagingState : nullptr; }
     void SetPaging(bool on) { m_paging = on; }
     void Refresh() { ++m_refreshes; }
+    // Clears the view's own filter over its rows (recorded; none headless).
+    void ResetItemFilter() { ++m_itemFilterResets; }
+    int ItemFilterResets() const { return m_itemFilterResets; }
     void RedrawItem(tag_t item) { m_redrawn.push_back(item); }
     // The attached view (a table or palette view showing the same members); none headless.
     void* AttachedView() const { return m_attachedView; }
@@ -170,6 +173,7 @@ private:
     bool m_paging = true;
     MemberViewPagingState m_pagingState;
     int m_refreshes = 0;
+    int m_itemFilterResets = 0;
     std::vector<tag_t> m_redrawn;
     void* m_attachedView = nullptr;
     int m_attachedViewResets = 0;
