@@ -360,8 +360,8 @@ private:
     }
 
     // The refreshed copy takes the old item's place where nothing else points at
-    // the old item: a member listed by its parent while a member view is there to
-    // take the copy. Otherwise the old item stays (a node's own item, a result) and
+    // the old item: a member listed by its parent (through the member view when
+    // there is one). Otherwise the old item stays (a node's own item, a result) and
     // the copy goes with the members it brought along. More members the copy
     // brought (one per reusable object of a part) are handed out to be tested too.
     MemberViewItem* Refreshed(MemberViewItem* item, bool listed, std::vector<tag_t>* more) {
@@ -369,8 +369,14 @@ private:
         if (!fresh || fresh == item) return item;
         item->SetDescriptiveName(fresh->GetDescriptiveName());
         const std::vector<MemberViewItem*> siblings = KRUNAV__take_settled_siblings(fresh);
-        if (listed && m_view && !ZEV::OM::OM_is_member_of_set(m_results, item)) {
-            m_view->ReplaceMemberItem(item, fresh);
+        MemberViewItem* parent = ItemOf(item->GetParent());
+        if (listed && parent && !ZEV::OM::OM_is_member_of_set(m_results, item)) {
+            if (m_view) {
+                m_view->ReplaceMemberItem(item, fresh);
+            } else {
+                fresh->SetParent(parent);
+                parent->AddChild(fresh);
+            }
             ZEV::OM::OM_delete_object(item);
             for (MemberViewItem* sibling : siblings)
                 if (more) more->push_back(sibling->Tag());
