@@ -8,6 +8,7 @@
 // anywhere in the name without its extension).
 // Counters: search_ms and walk_ms (mean per search), ratio (search / walk),
 // hits (both find the same), members and us_per_member (search).
+#include "memberview/ToolingUI_MemberViewItem.hxx"
 #include "navigator/ToolingUI_KRUNAVModuleRoot.hxx"
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/ToolingUI_KRUNAVNode.hxx"

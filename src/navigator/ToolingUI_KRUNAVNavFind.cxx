@@ -16,6 +16,7 @@
 #include "memberview/ToolingUI_MemberViewItem.hxx"
 #include "navigator/ToolingUI_KRUNAVAbort.hxx"
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
+#include "navigator/ToolingUI_KRUNAVNavRules.hxx"
 #include "navigator/ToolingUI_KRUNAVNode.hxx"
 #include "navigator/krunav_types.hxx"
 #include "navigator/krunav_utils.hxx"
@@ -253,6 +254,14 @@ bool StopPressed() { return KRUNAVAbort::GetInstance()->GetStopResponse() == 1; 
 
 bool HasWildcard(const std::string& keyword) { return keyword.find_first_of("@*?") != std::string::npos; }
 
+int IndexOfChild(MemberViewItem* parent, MemberViewItem* child, int hint) {
+    const int n = parent->GetNumChildren();
+    if (hint >= 0 && hint < n && parent->GetNthChild(hint) == child) return hint;
+    for (int i = 0; i < n; ++i)
+        if (parent->GetNthChild(i) == child) return i;
+    return -1;
+}
+
 std::vector<tag_t> ChildTags(MemberViewItem* item) {
     std::vector<tag_t> tags;
     if (!item) return tags;
@@ -308,15 +317,18 @@ private:
         const tag_t nodeTag = node->Tag();
         std::vector<tag_t> children = ChildTags(ItemOf(node->AskObject()));
         if (children.empty() && !TL_ask_item_state(m_tree, item, TL_state_expanded_before)) {
-            TL_expand_item(m_tree, item, TL_expand);
-            TL_expand_item(m_tree, item, TL_collapse);
-            // The tree has nothing to expand for a folder of members alone: its
-            // members are made as its first expansion would make them.
-            if (!TL_ask_item_state(m_tree, item, TL_state_expanded_before))
-                if (KRUNAVNode* again = ZEV::OM::TagToTypedPointer<KRUNAVNode>(nodeTag)) {
-                    TL_set_item_state(m_tree, item, TL_state_expanded_before, TL_state_expanded_before);
-                    again->OnExpand(m_tree, item);
-                }
+            if (TL_ask_item_has_children(m_tree, item)) {
+                TL_expand_item(m_tree, item, TL_expand);
+                TL_expand_item(m_tree, item, TL_collapse);
+            } else if (KRUNAVNavRules* rules = node->GetNavRules()) {
+                // The tree has nothing to expand for a folder of members alone: its
+                // rules list the members, as they do for the member view.
+                TL_set_item_has_children(m_tree, item, false);
+                int count = 0;
+                ZEV::OM::Object** folders = nullptr;
+                rules->AskChildEntities(node->AskObject(), node, 0, &count, &folders);
+                SM_free(folders);
+            }
             node = ZEV::OM::TagToTypedPointer<KRUNAVNode>(nodeTag);
             if (!node) return;
             children = ChildTags(ItemOf(node->AskObject()));
@@ -326,7 +338,7 @@ private:
             MemberViewItem* child = ZEV::OM::TagToTypedPointer<MemberViewItem>(children[i]);
             if (!child) continue;
             std::vector<tag_t> more;
-            Test(child, true, &more);
+            Test(child, true, static_cast<int>(i), &more);
             children.insert(children.end(), more.begin(), more.end());
         }
     }
@@ -364,32 +376,41 @@ private:
     // there is one). Otherwise the old item stays (a node's own item, a result) and
     // the copy goes with the members it brought along. More members the copy
     // brought (one per reusable object of a part) are handed out to be tested too.
-    MemberViewItem* Refreshed(MemberViewItem* item, bool listed, std::vector<tag_t>* more) {
+    MemberViewItem* Refreshed(MemberViewItem* item, bool listed, int hint, std::vector<tag_t>* more) {
         MemberViewItem* fresh = item->Refresh();
         if (!fresh || fresh == item) return item;
-        item->SetDescriptiveName(fresh->GetDescriptiveName());
         const std::vector<MemberViewItem*> siblings = KRUNAV__take_settled_siblings(fresh);
         MemberViewItem* parent = ItemOf(item->GetParent());
-        if (listed && parent && !ZEV::OM::OM_is_member_of_set(m_results, item)) {
-            if (m_view) {
+        const int at = parent ? IndexOfChild(parent, item, hint) : -1;
+        if (listed && at >= 0 && !ZEV::OM::OM_is_member_of_set(m_results, item)) {
+            if (m_view && item->GetMemberViewApp() == m_view) {
                 m_view->ReplaceMemberItem(item, fresh);
             } else {
+                // Not in the member view: only its parent's list holds it, and the copy
+                // takes its place there (a list edited member by member costs a pass
+                // over the list for each).
+                if (const char* uid = item->GetDorvexUid(); uid && *uid) fresh->SetDorvexUid(uid);
+                if (const ZEV::UString context = item->GetConfigurationContext(); !context.empty())
+                    fresh->SetConfigurationContext(context);
                 fresh->SetParent(parent);
-                parent->AddChild(fresh);
+                parent->SetNthChild(at, fresh);
+                item->SetParent(nullptr);
             }
             ZEV::OM::OM_delete_object(item);
             for (MemberViewItem* sibling : siblings)
                 if (more) more->push_back(sibling->Tag());
             return fresh;
         }
+        item->SetDescriptiveName(fresh->GetDescriptiveName());
         for (MemberViewItem* sibling : siblings)
             if (ZEV::OM::OM_valid_pointer(sibling)) ZEV::OM::OM_delete_object(sibling);
         ZEV::OM::OM_delete_object(fresh);
         return item;
     }
 
-    void Test(MemberViewItem* item, bool listed, std::vector<tag_t>* more = nullptr) {
-        item = Refreshed(item, listed, more);
+    // hint: where the item is listed by its parent, when known.
+    void Test(MemberViewItem* item, bool listed, int hint = -1, std::vector<tag_t>* more = nullptr) {
+        item = Refreshed(item, listed, hint, more);
         ZEV::UString text = LinkedItem(item, m_view)->GetDescriptiveName();
         ZEV::UString translated;
         if (KRU_get_translated_descriptive_name(text, &translated)) text = translated;
