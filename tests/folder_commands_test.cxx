@@ -4,6 +4,7 @@
 // of a folder member, and the paste into a folder member with its refusals.
 #include "support/files.hxx"
 #include "support/reset.hxx"
+#include "support/tree.hxx"
 
 #include "libraries/folder/ToolingUI_KRUNAVFolderNode.hxx"
 #include "libraries/folder/ToolingUI_KRUNAVFolderRootNode.hxx"
@@ -64,23 +65,7 @@ protected:
     bool Exists(const std::string& relative) const { return fs::exists(m_dir / relative); }
 
     static TL_tree_list* Tree() { return KRUNAV__get_current_navigator()->AskTree(); }
-    // The tree item at "Lib" or "Lib/A".
-    static TL_item_s* At(const std::string& path) {
-        TL_item_s* item = TL_null_item;
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t slash = path.find('/', start);
-            const std::string label = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-            TL_item_s* found = TL_null_item;
-            for (TL_item_s* i = item ? TL_ask_first_child(Tree(), item, true) : TL_ask_first_root_item(Tree()); i && !found;
-                 i = TL_ask_next_sibling(Tree(), i))
-                if (TL_ask_cell_text(Tree(), TL_cell_t{i, 0}) == label) found = i;
-            EXPECT_TRUE(found) << path;
-            item = found;
-            if (!found || slash == std::string::npos) return item;
-            start = slash + 1;
-        }
-    }
+    static TL_item_s* At(const std::string& path) { return kvtest::TreeItemAt(Tree(), path); }
     static KRUNAVNode* Node(const std::string& path) { return static_cast<KRUNAVNode*>(TL_ask_node_of_item(Tree(), At(path))); }
     // Each row of the node's menu: id -> state.
     static std::map<int, int> Menu(const std::string& path) {

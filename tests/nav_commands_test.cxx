@@ -4,6 +4,7 @@
 // to its mark; collapse and expand all; the revision-rule choice.
 #include "support/files.hxx"
 #include "support/reset.hxx"
+#include "support/tree.hxx"
 
 #include "libraries/managed/ToolingUI_KRUNAVClassificationRules.hxx"
 #include "memberview/ToolingUI_MemberViewApp.hxx"
@@ -69,23 +70,7 @@ protected:
     }
     static KRUNAVNav* Nav() { return KRUNAV__get_current_navigator(); }
     static TL_tree_list* Tree() { return Nav()->AskTree(); }
-    // The tree item at "Examples" or "Examples/A/B".
-    static TL_item_s* At(const std::string& path) {
-        TL_item_s* item = TL_null_item;
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t slash = path.find('/', start);
-            const std::string label = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-            TL_item_s* found = TL_null_item;
-            for (TL_item_s* i = item ? TL_ask_first_child(Tree(), item, true) : TL_ask_first_root_item(Tree());
-                 i && !found; i = TL_ask_next_sibling(Tree(), i))
-                if (TL_ask_cell_text(Tree(), TL_cell_t{i, 0}) == label) found = i;
-            EXPECT_TRUE(found) << path;
-            item = found;
-            if (!found || slash == std::string::npos) return item;
-            start = slash + 1;
-        }
-    }
+    static TL_item_s* At(const std::string& path) { return kvtest::TreeItemAt(Tree(), path); }
     static bool IsExpanded(const std::string& path) { return TL_ask_item_state(Tree(), At(path), TL_state_expanded); }
     // The background's rows, sub-menus too: id -> state.
     static std::map<int, int> Menu() {

@@ -4,6 +4,7 @@
 // the three message codes; opening the tree down to a deep member.
 #include "support/files.hxx"
 #include "support/reset.hxx"
+#include "support/tree.hxx"
 
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
@@ -80,23 +81,7 @@ protected:
         m_nav = m_dialog;
     }
     TL_tree_list* Tree() const { return m_nav->AskTree(); }
-    // The tree item at "Lib" or "Lib/A/B", made on the way without expanding anything.
-    TL_item_s* At(const std::string& path) const {
-        TL_item_s* item = TL_null_item;
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t slash = path.find('/', start);
-            const std::string label = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-            TL_item_s* found = TL_null_item;
-            for (TL_item_s* i = item ? TL_ask_first_child(Tree(), item, true) : TL_ask_first_root_item(Tree());
-                 i && !found; i = TL_ask_next_sibling(Tree(), i))
-                if (TL_ask_cell_text(Tree(), TL_cell_t{i, 0}) == label) found = i;
-            EXPECT_TRUE(found) << path;
-            item = found;
-            if (!found || slash == std::string::npos) return item;
-            start = slash + 1;
-        }
-    }
+    TL_item_s* At(const std::string& path) const { return kvtest::TreeItemAt(Tree(), path); }
     bool IsExpanded(const std::string& path) const { return TL_ask_item_state(Tree(), At(path), TL_state_expanded); }
     std::vector<MemberViewItem*> Search(const char* keyword, int flags) const {
         int count = 0;
