@@ -1,13 +1,15 @@
 // Costs of the member view: filling it from a large folder (the first page and
-// every member on one page; files of no known kind, and parts whose items are
-// replaced once their kind is settled), and sorting a large items map with the items' own
-// ordering compared with a plain std::sort of the same keys.
+// every member on one page), the whole road from selecting the library's node to
+// the filled view beside a plain listing of the folder, paging to the last page
+// beside the first, and sorting a large items map with the items' own ordering
+// compared with a plain std::sort of the same keys.
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 #include "memberview/ToolingUI_MemberViewContainerItem.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/krunav_startup.hxx"
+#include "support/reset.hxx"
 
 #include <kvhost/ui/memberview.hxx>
 #include <kvhost/core/om.hxx>
@@ -18,12 +20,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -43,33 +51,28 @@ namespace fs = std::filesystem;
     return true;
 }();
 
-// A folder of part files, made once per process.
-const fs::path& MemberFolder(int count) {
-    static fs::path folder;
+// A folder of `count` files with the given body, made once per process and count.
+const fs::path& Folder(const std::string& stem, int count, const char* body) {
+    static std::map<std::string, fs::path> folders;
+    fs::path& folder = folders[stem + std::to_string(count)];
     if (folder.empty()) {
-        folder = fs::temp_directory_path() / ("tessalor-bench-members-" + std::to_string(count));
+        folder = fs::temp_directory_path() / (stem + std::to_string(count));
         fs::create_directories(folder);
         for (int i = 0; i < count; ++i) {
             const fs::path file = folder / ("part_" + std::to_string(i) + ".prt");
-            if (!fs::exists(file)) std::ofstream(file) << "part\n";
+            if (!fs::exists(file)) std::ofstream(file) << body;
         }
     }
     return folder;
 }
 
-// A folder of part files the file-type recognition takes for parts, made once per
-// process: the member view settles each member's kind and replaces its item.
+// Files of no known kind.
+const fs::path& MemberFolder(int count) { return Folder("tessalor-bench-members-", count, "part\n"); }
+
+// Part files the file-type recognition takes for parts: the member view settles
+// each member's kind and replaces its item.
 const fs::path& PartFolder(int count) {
-    static fs::path folder;
-    if (folder.empty()) {
-        folder = fs::temp_directory_path() / ("bench-member-view-parts-" + std::to_string(count));
-        fs::create_directories(folder);
-        for (int i = 0; i < count; ++i) {
-            const fs::path file = folder / ("part_" + std::to_string(i) + ".prt");
-            if (!fs::exists(file)) std::ofstream(file) << "{\"kvhostPart\": 1, \"units\": \"mm\"}\n";
-        }
-    }
-    return folder;
+    return Folder("bench-member-view-parts-", count, "{\"kvhostPart\": 1, \"units\": \"mm\"}\n");
 }
 
 struct View {
@@ -150,51 +153,181 @@ BENCHMARK(BM_FillMemberView)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// The whole road: the user selects the library's node, the folder is scanned and
-// the member view fills itself. range(1): page length (0: all on one page);
-// range(2): 1 for members that are parts (each member item is replaced by one of
-// its settled kind, under the library's item), 0 for files of no known kind.
-void BM_SelectFolderNode(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0)), pageLength = static_cast<int>(state.range(1));
-    const fs::path& folder = state.range(2) ? PartFolder(count) : MemberFolder(count);
-    ZEV::OM::RegisterSchemas();
-    kvhost::om::DeleteAllObjects();
-    std::error_code ec;
-    fs::remove(kvhost::rootentries::SettingsFile(), ec);
+// A library whose folder holds `count` part files, and a navigator made afresh on
+// it: nothing is kept from an earlier select (no children, no settled kinds, no
+// cached file types).
+struct Navigator {
+    TL_tree_list* tree = nullptr;
+    TL_item_s* root = TL_null_item;
+    MemberViewWidget* widget = nullptr;
+};
+
+// False (the run is skipped) when there is no library node or member view.
+bool FreshNavigator(benchmark::State& state, const fs::path& folder, int pageLength, Navigator* out) {
+    if (KRUNAV__get_current_navigator()) KRUNAV_close();
+    kvtest::ResetHostAndSystem();
     kvhost::settings::SetDefaultInt("KRU_MemberSelectPageSize", pageLength);
     KRUNAV_register_navigator();
-    if (!kvhost::rootentries::AddFolderLibrary("Bench", folder.string()) || !KRUNAV_open()) {
-        state.SkipWithError("no navigator");
-        return;
+    if (kvhost::rootentries::AddFolderLibrary("Bench", folder.string()) && KRUNAV_open()) {
+        KRUNAVNav* navigator = KRUNAV__get_current_navigator();
+        out->tree = navigator->AskTree();
+        out->root = TL_ask_first_root_item(out->tree);
+        UICompMemberView* component = navigator->AskMemberViewComponent();
+        out->widget = component ? component->AskWidget() : nullptr;
+        if (out->root && out->widget) return true;
     }
-    KRUNAVNav* navigator = KRUNAV__get_current_navigator();
-    TL_tree_list* tree = navigator->AskTree();
-    TL_item_s* root = TL_ask_first_root_item(tree);
-    MemberViewWidget* widget = navigator->AskMemberViewComponent() ? navigator->AskMemberViewComponent()->AskWidget() : nullptr;
-    if (!root || !widget) {
-        state.SkipWithError("no library node or member view");
-        return;
+    state.SkipWithError("no library node or member view");
+    return false;
+}
+
+void CloseNavigator() {
+    if (KRUNAV__get_current_navigator()) KRUNAV_close();
+    kvtest::ResetHostAndSystem();
+}
+
+// What listing the folder costs without the library: every name, its stat, the
+// names sorted.
+std::size_t PlainListing(const fs::path& folder) {
+    std::vector<std::string> names;
+    DIR* d = opendir(folder.c_str());
+    if (!d) return 0;
+    std::string path;
+    struct stat st;
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.' && (!e->d_name[1] || (e->d_name[1] == '.' && !e->d_name[2]))) continue;
+        path = folder.string();
+        path += '/';
+        path += e->d_name;
+        if (stat(path.c_str(), &st) == 0) names.emplace_back(e->d_name);
     }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names.size();
+}
+
+std::size_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+std::size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+using Clock = std::chrono::steady_clock;
+double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The whole road: the user selects the library's node on a new navigator, the
+// folder is scanned and the member view fills its page (each member's kind is
+// settled and its item replaced). Beside it, in the same iteration, the plain
+// listing of the same folder. range(1): page length (0: all on one page).
+// Counters: select_ms, listing_ms, ratio_to_listing, heap_bytes_per_member (heap
+// held by the filled view per member, the mean of the fills) and
+// rss_bytes_per_member (resident memory the first fill added per member).
+void BM_SelectToFilledView(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0)), pageLength = static_cast<int>(state.range(1));
+    const fs::path& folder = PartFolder(count);
+    ZEV::OM::RegisterSchemas();
+    PlainListing(folder);   // warm the directory cache for both
+    double selectMs = 0, listingMs = 0;
+    std::size_t heap = 0, shown = 0, members = 0;
+    double resident = 0;
+    bool first = true;
     for (auto _ : state) {
         state.PauseTiming();
-        kvhost::treelist::UserSelect(tree, TL_null_item);
+        Navigator nav;
+        if (!FreshNavigator(state, folder, pageLength, &nav)) break;
+        const std::size_t before = HeapInUse(), residentBefore = ResidentBytes();
         state.ResumeTiming();
-        kvhost::treelist::UserSelect(tree, root);
+        const Clock::time_point t0 = Clock::now();
+        kvhost::treelist::UserSelect(nav.tree, nav.root);
+        const Clock::time_point t1 = Clock::now();
+        state.PauseTiming();
+        heap += HeapInUse() - before;
+        // Later runs reuse what the first one freed.
+        if (first) resident = static_cast<double>(ResidentBytes()) - static_cast<double>(residentBefore);
+        first = false;
+        shown = nav.widget->ShownItems().size();
+        members = static_cast<std::size_t>(nav.widget->MemberCount());
+        const Clock::time_point t2 = Clock::now();
+        benchmark::DoNotOptimize(PlainListing(folder));
+        const Clock::time_point t3 = Clock::now();
+        selectMs += Millis(t1 - t0);
+        listingMs += Millis(t3 - t2);
+        state.ResumeTiming();
     }
-    state.counters["shown"] = static_cast<double>(widget->ShownItems().size());
-    state.counters["members"] = widget->MemberCount();
-    KRUNAV_close();
-    kvhost::om::DeleteAllObjects();
-    fs::remove(kvhost::rootentries::SettingsFile(), ec);
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["select_ms"] = selectMs / runs;
+    state.counters["listing_ms"] = listingMs / runs;
+    state.counters["ratio_to_listing"] = listingMs > 0 ? selectMs / listingMs : 0;
+    state.counters["heap_bytes_per_member"] =
+        members ? static_cast<double>(heap) / runs / static_cast<double>(members) : 0;
+    state.counters["rss_bytes_per_member"] = members ? resident / static_cast<double>(members) : 0;
+    state.counters["shown"] = static_cast<double>(shown);
+    state.counters["members"] = static_cast<double>(members);
+    CloseNavigator();
 }
-BENCHMARK(BM_SelectFolderNode)
-    ->ArgNames({"members", "page", "parts"})
-    ->Args({10000, 20, 0})
-    ->Args({10000, 0, 0})
-    ->Args({10000, 20, 1})
-    ->Args({10000, 0, 1})
+BENCHMARK(BM_SelectToFilledView)
+    ->ArgNames({"members", "page"})
+    ->Args({10000, 0})
+    ->Args({10000, 20})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(5);
+BENCHMARK(BM_SelectToFilledView)
+    ->ArgNames({"members", "page"})
+    ->Args({100000, 0})
+    ->Args({100000, 20})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// Paging a freshly filled view of range(0) members, range(1) a page: select until
+// page 1 is shown (fill_ms), one step on to page 2 (step_ms: a move of one page,
+// which sorts the map first), then on to the last page one page at a time as the
+// view steps (last_ms). Counters: ratio_last_to_fill, and step_ratio: the mean
+// cost of a step on the way to the last page against the move to page 2.
+void BM_FirstAndLastPage(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0)), pageLength = static_cast<int>(state.range(1));
+    const fs::path& folder = PartFolder(count);
+    ZEV::OM::RegisterSchemas();
+    double fillMs = 0, stepMs = 0, lastMs = 0;
+    int last = 0;
+    bool reached = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Navigator nav;
+        if (!FreshNavigator(state, folder, pageLength, &nav)) break;
+        state.ResumeTiming();
+        const Clock::time_point t0 = Clock::now();
+        kvhost::treelist::UserSelect(nav.tree, nav.root);
+        const Clock::time_point t1 = Clock::now();
+        nav.widget->GoToPage(2);
+        const Clock::time_point t2 = Clock::now();
+        last = nav.widget->PageCount();
+        nav.widget->GoToPage(last);
+        const Clock::time_point t3 = Clock::now();
+        reached = reached && nav.widget->CurrentPage() == last;
+        fillMs += Millis(t1 - t0);
+        stepMs += Millis(t2 - t1);
+        lastMs += Millis(t3 - t2);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    if (!reached) state.SkipWithError("the last page was not reached");
+    state.counters["fill_ms"] = fillMs / runs;
+    state.counters["step_ms"] = stepMs / runs;
+    state.counters["last_ms"] = lastMs / runs;
+    state.counters["ratio_last_to_fill"] = fillMs > 0 ? lastMs / fillMs : 0;
+    state.counters["step_ratio"] = stepMs > 0 && last > 2 ? lastMs / (last - 2) / stepMs : 0;
+    state.counters["pages"] = last;
+    CloseNavigator();
+}
+BENCHMARK(BM_FirstAndLastPage)
+    ->ArgNames({"members", "page"})
+    ->Args({5000, 20})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 std::string UpperKey(const std::string& name) {
     std::string key = name;
@@ -247,6 +380,6 @@ void BM_SortItemsMap(benchmark::State& state) {
     v.widget.reset();
     kvhost::om::DeleteAllObjects();
 }
-BENCHMARK(BM_SortItemsMap)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortItemsMap)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

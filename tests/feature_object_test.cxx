@@ -407,10 +407,21 @@ TEST_F(FeatureObjectTest, InsertOfAKindZeroTemplatePastesItsObjectsAndADoubleCli
 TEST_F(FeatureObjectTest, DeleteTakesOneObjectOutAndThePartGoesWithTheLast) {
     const fs::path file = Part("machining");
     std::vector<MemberViewFeatureObjectItem*> items = Items(file);
+    // A rename undo could take back, until the deletion clears the history: it stays.
+    kvhost::user::QueueAnswer("ZEV::ToolingUI::UicompCopyPaste", "Spot face");
+    items[1]->OnMenuCommand(m_view, MemberView_cell_t{items[1]->Tag(), 0}, KRUNAV_CMD_RENAME_ITEM, nullptr);
+    ASSERT_EQ(kvhost::om::MarkCount(), 1);
+    kvhost::user::ClearTranscript();
     kvhost::user::QueueAnswer("FeatureObjectDeleteItem", "yes");
     items[0]->OnMenuCommand(m_view, MemberView_cell_t{items[0]->Tag(), 0}, KRUNAV_CMD_DELETE_ITEM, nullptr);
     EXPECT_EQ(kvhost::user::Transcript().at(0).text, "Are you sure you want to delete 'machining'?'");
     EXPECT_EQ(Groups(file), std::vector<std::string>{"g-slot"});
+    EXPECT_EQ(kvhost::om::MarkCount(), 0);
+    EXPECT_EQ(UNDO_KV_undo_to_last_mark(), 1);
+    std::vector<ZEV::Tooling::ReusableObject> stored;
+    ASSERT_TRUE(KRU_read_reusable_objects_info(file.c_str(), &stored));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].GetDescriptiveName().str(), "Spot face");
     EXPECT_EQ(m_view->GetNumMemberItem(), 1);
     // An answer other than yes deletes nothing.
     items[1]->OnMenuCommand(m_view, MemberView_cell_t{items[1]->Tag(), 0}, KRUNAV_CMD_DELETE_ITEM, nullptr);

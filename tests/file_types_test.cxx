@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -120,6 +121,30 @@ TEST_F(FileTypes, BeamSectionsOnlyInTheirApplications) {
 }
 
 // ---- the cache -----------------------------------------------------------------------------
+
+// Every path keeps its own token however many the cache holds and whichever go;
+// the export lists the paths in the order they were added.
+TEST_F(FileTypes, CacheAnswersEachPathThroughAdditionsAndRemovals) {
+    const auto path = [](int i) { return "/lib/part_" + std::to_string(i) + ".prt"; };
+    for (int i = 0; i < 300; ++i) Cache().AddItem(UString(path(i)), UString(i % 2 ? "Part" : "UDF"));
+    for (int i = 0; i < 300; i += 3) Cache().RemoveItem(UString(path(i)));
+    Cache().RemoveItem(UString("/lib/never.prt"));
+    Cache().AddItem(UString(path(0)), UString("Material"));   // back, now the last one added
+    for (int i = 0; i < 300; ++i) {
+        const std::string expected = i == 0 ? "Material" : i % 3 == 0 ? "" : i % 2 ? "Part" : "UDF";
+        EXPECT_EQ(CachedToken(path(i)), expected) << path(i);
+    }
+    ASSERT_TRUE(Cache().ExportXmlFile());
+    std::ifstream in(ReuseLibraryCachedDataService::ExportFile());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> order;
+    for (std::size_t at = text.find("Path=\""); at != std::string::npos; at = text.find("Path=\"", at + 1))
+        order.push_back(text.substr(at + 6, text.find('"', at + 6) - at - 6));
+    ASSERT_EQ(order.size(), 201u);
+    EXPECT_EQ(order.front(), path(1));
+    EXPECT_EQ(order[1], path(2));
+    EXPECT_EQ(order.back(), path(0));
+}
 
 TEST_F(FileTypes, RecognisedKindsAreCachedOnceAndFailuresNever) {
     const std::string udf = Part("udf.prt", {{"REUSE_LIBRARY_OBJECT_TYPE", "REUSE_UDF"}});

@@ -593,6 +593,54 @@ TEST_F(HostFiles, MalformedPartFileIsReportedAndNeverRewritten) {
     }
 }
 
+// A status scope (one fill of the member view) asks about each path once; what the
+// host's own file operations change is seen at once, and every change made behind
+// its back is seen by the next scope.
+TEST_F(HostFiles, StatusScopesSeeTheirOwnChangesAtOnceAndOthersNextTime) {
+    const fs::path part = root / "bolt.prt", gone = root / "gone.prt", deleted = root / "deleted.prt";
+    const std::string mm = R"({"kvhostPart": 1, "units": "mm"})";
+    for (const fs::path& f : {part, gone, deleted}) WriteFile(f, mm);
+    const auto units = [&part]() {
+        kp::PartFile p;
+        std::string error;
+        EXPECT_TRUE(kp::Read(part.string(), &p, &error)) << error;
+        return p.units;
+    };
+    {
+        kvhost::cfi::StatusScope fill;
+        EXPECT_EQ(List(root).size(), 3u);
+        EXPECT_EQ(units(), kp::Units::Millimetre);
+        EXPECT_EQ(CFI_ask_file_exist(gone.c_str()), 0);
+        WriteFile(part, R"({"kvhostPart": 1, "units": "inch"})");
+        fs::remove(gone);
+        // The host's own delete and write are seen in the same scope.
+        EXPECT_EQ(CFI_ask_file_exist(deleted.c_str()), 0);
+        EXPECT_EQ(CFI_delete_file(deleted.c_str()), 0);
+        EXPECT_NE(CFI_ask_file_exist(deleted.c_str()), 0);
+        EXPECT_FALSE(CFI_is_file(deleted.c_str()));
+        kp::PartFile written = SamplePart();
+        written.units = kp::Units::Millimetre;
+        std::string error;
+        ASSERT_TRUE(kp::Write(part.string(), written, &error)) << error;
+        EXPECT_EQ(units(), kp::Units::Millimetre);
+        WriteFile(part, R"({"kvhostPart": 1, "units": "inch"})");
+    }
+    // The next fill sees the file rewritten and the one removed behind the host's back.
+    {
+        kvhost::cfi::StatusScope next;
+        EXPECT_EQ(units(), kp::Units::Inch);
+        EXPECT_NE(CFI_ask_file_exist(gone.c_str()), 0);
+        int type = -1;
+        EXPECT_EQ(CFI_get_file_type(gone.c_str(), &type), 0);
+        EXPECT_EQ(type, CFI_TYPE_PART);   // by its name, as for any missing file
+        EXPECT_FALSE(CFI_is_file(gone.c_str()));
+    }
+    // Outside a scope every question goes to the file system.
+    WriteFile(part, mm);
+    EXPECT_EQ(units(), kp::Units::Millimetre);
+    EXPECT_EQ(kvhost::cfi::StatusGeneration(), 0u);
+}
+
 TEST_F(HostFiles, SampleLibraryPartsAreReadable) {
     int parts = 0;
     for (const auto& e : fs::recursive_directory_iterator(kSource / "examples")) {

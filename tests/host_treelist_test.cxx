@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -395,6 +396,92 @@ TEST_F(TreeListTest, MenusCommandsAndDropsReachTheirOwners) {
     app->handlesDrop = false;
     EXPECT_TRUE(kvhost::treelist::UserDrop(tree, {a}, {b, 0}, TL_drop_above));
     EXPECT_EQ(g_calls, (std::vector<std::string>{"app-drop A on B 32", "app-drop A on B 16", "node-drop 1 16 B"}));
+}
+
+// Everything of an item a test compares before and after an undo.
+std::string Picture(TL_tree_list* tree) {
+    std::string out = Dump(tree);
+    std::vector<std::pair<TL_item_s*, int>> todo;
+    for (TL_item_s* i = TL_ask_first_root_item(tree); i; i = TL_ask_next_sibling(tree, i)) todo.emplace_back(i, 0);
+    while (!todo.empty()) {
+        TL_item_s* i = todo.back().first;
+        todo.pop_back();
+        out += TL_ask_cell_text(tree, {i, 0}) + " " + std::to_string(TL_ask_item_state(tree, i, ~0u & ~TL_state_image)) +
+               " image " + std::to_string(TL_ask_item_state(tree, i, TL_state_image)) + " icon " +
+               kvhost::treelist::LookOf(tree, i).icon + "\n";
+        for (TL_item_s* c = TL_ask_first_child(tree, i, false); c; c = TL_ask_next_sibling(tree, c)) todo.emplace_back(c, 0);
+    }
+    return out + "columns " + std::to_string(TL_ask_column_count(tree));
+}
+
+TEST_F(TreeListTest, UndoPutsAManagersTreeListBackAsItWasAtTheMark) {
+    TL_schema_initialize();
+    TL_initialize();
+    KVTL_tree_list_manager* manager = KVTL_create_tree_manager(app);
+    TL_tree_list* shown = KVTL_ask_tree_list(manager);
+    TL_item_s* folder = TL_insert_item(shown, MakeNode("F", 1), TL_root_level, TL_last_item);
+    static_cast<TestNode*>(TL_ask_node_of_item(shown, folder))->makeOnExpand = {"a", "b"};
+    TL_item_s* later = TL_insert_item(shown, MakeNode("L", 1), TL_root_level, TL_last_item);
+    static_cast<TestNode*>(TL_ask_node_of_item(shown, later))->makeOnExpand = {"c"};
+    TL_expand_item(shown, folder, TL_expand);
+    TL_item_s* a = TL_ask_first_child(shown, folder, false);
+    TL_item_s* b = TL_ask_next_sibling(shown, a);
+    auto* bNode = static_cast<TestNode*>(TL_ask_node_of_item(shown, b));
+    TL_select_item(shown, a, true);
+    TL_add_column(shown, "Name", 0, 100, -1);
+    TL_column_format_s format;
+    format.mask = TL_column_title;
+    format.title = "Title";
+    format.comparator = [](TL_tree_list* t, int, TL_item_s* x, TL_item_s* y) {
+        return -TL_ask_cell_text(t, {x, 0}).compare(TL_ask_cell_text(t, {y, 0}));
+    };
+    const std::string before = Picture(shown);
+
+    // Each change alone after the mark, so each is the first the mark logs.
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"select", [&] { TL_select_item(shown, later, true); }},
+        {"expand", [&] { TL_expand_item(shown, later, TL_expand); }},
+        {"collapse", [&] { TL_expand_item(shown, folder, TL_collapse); }},
+        {"state bits", [&] { TL_set_item_state(shown, a, TL_state_selected, 0); }},
+        {"remove", [&] { TL_remove_item(shown, b); }},
+        {"insert", [&] { TL_insert_item(shown, MakeNode("N"), folder, TL_first_item); }},
+        {"text", [&] { TL_set_cell_text(shown, {folder, 0}, "renamed"); }},
+        {"icons", [&] { TL_set_item_icons(shown, folder, "open", "open"); }},
+        {"state image", [&] { TL_set_item_state(shown, folder, TL_state_image, 1000); }},
+        {"has children", [&] { TL_set_item_has_children(shown, later, false); }},
+        {"column", [&] { TL_add_column(shown, "Size", 0, 50, 0); }},
+        {"sort", [&] {
+             format.mask = TL_column_comparator;
+             TL_set_column_format(shown, 0, &format);
+             kvhost::treelist::UserSortColumn(shown, 0, 1);
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        UNDO_mark_id_t mark = 0;
+        ASSERT_EQ(0, UNDO_KV_set_mark(1, name, &mark));
+        change();
+        ASSERT_NE(before, Picture(shown));
+        UNDO_KV_undo_to_mark(mark);
+        EXPECT_EQ(before, Picture(shown));
+        EXPECT_EQ(TL_ask_selected_item(shown), a);
+    }
+    // A removed item's node is back in it, and the item knows its node again.
+    EXPECT_EQ(bNode->GetItem(), b);
+    EXPECT_EQ(TL_ask_node_of_item(shown, b), bNode);
+    // The next clicks work: children made after a mark are made again, the selection moves.
+    g_calls.clear();
+    kvhost::treelist::UserExpand(shown, later, TL_expand);
+    kvhost::treelist::UserSelect(shown, later);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"expand L", "deselect a", "select L"}));
+    EXPECT_EQ(TL_ask_cell_text(shown, {TL_ask_first_child(shown, later, false), 0}), "c");
+
+    // A tree list no manager made is left alone by undo.
+    UNDO_mark_id_t mark = 0;
+    ASSERT_EQ(0, UNDO_KV_set_mark(1, "Other", &mark));
+    TL_item_s* kept = Add("K");
+    UNDO_KV_undo_to_mark(mark);
+    EXPECT_TRUE(TL_is_valid_item(tree, kept));
 }
 
 bool g_available = false;

@@ -1,6 +1,7 @@
 // The member view: paging, filters, sorting, removal of vanished members,
 // clearing, and the host widget that drives it.
 #include "memberview/ToolingUI_MemberViewApp.hxx"
+#include "memberview/ToolingUI_MemberViewContainerItem.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
@@ -8,6 +9,7 @@
 #include "navigator/krunav_merge_sort.hxx"
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_startup.hxx"
+#include "support/files.hxx"
 #include "support/reset.hxx"
 
 #include <kvhost/ui/memberview.hxx>
@@ -119,6 +121,89 @@ TEST_F(MemberViewTest, PagesCoverEveryMemberOnceAtTheBoundaries) {
     }
 }
 
+// Paging several pages at once steps one page at a time, each step carrying on
+// from the last: what it shows and leaves behind is what stepping page by page
+// (each step built afresh) shows. The members are settled as their pages are
+// built: a few change their names and so their places, a few are gone from disk.
+TEST_F(MemberViewTest, SteppingManyPagesAtOnceShowsWhatSteppingOneByOneShows) {
+    const std::filesystem::path dir = kvtest::MakeScratchDir("paging");
+    ASSERT_FALSE(dir.empty());
+    struct State {
+        std::vector<std::string> page, map, children;
+        int first = 0;
+        bool operator==(const State&) const = default;
+    };
+    const auto names = [](auto&& range) {
+        std::vector<std::string> out;
+        for (auto* o : range) out.push_back(reinterpret_cast<MemberViewItem*>(o)->GetDescriptiveName().str());
+        return out;
+    };
+    // A folder of 30 scanned members; "a..", "f15x" and "z.." sort first, among
+    // the others and last until settled as "f..", the "..gone" ones have no file.
+    const auto build = [&](MemberViewItem** parentOut) {
+        MemberViewApp* view = MakeView(4);
+        m_widget->PagingState()->SetPageLength(4);
+        MemberViewFolderItem* parent = MemberViewFolderItemFactory::Create(NULL_TAG);
+        parent->SetPathId(ZEV::UString(dir.string()));
+        parent->AddStatusFlag(MemberViewItem::NativeItem);
+        for (int i = 0; i < 30; ++i) {
+            const std::string base = "f" + std::to_string(10 + i);
+            const bool gone = i == 9 || i == 22, first = i == 25, last = i == 13, middle = i == 0;
+            const std::filesystem::path file = dir / (base + (gone ? "-gone.prt" : ".prt"));
+            if (!gone) kvtest::WriteFile(file, R"({"kvhostPart": 1, "units": "mm"})");
+            MemberViewContainerItem* item = MemberViewContainerItemFactory::Create(NULL_TAG);
+            item->SetPathId(ZEV::UString(file.string()));
+            const std::string name = first ? "a" + base : last ? "z" + base : middle ? "f15x" : base;
+            item->SetDescriptiveName(ZEV::UString(gone ? base + "-gone" : name));
+            item->SetPartType(-1);
+            item->SetRuleType(KRUNAV_ROOT_NODE_FOLDER);
+            item->SetParent(parent);
+            parent->AddChild(item);
+            view->AddToItemsMap(item);
+        }
+        Show(view);
+        m_widget->PagingState()->SetTotalCount(30, 0);
+        *parentOut = parent;
+        return view;
+    };
+    const auto state = [&](MemberViewApp* view, MemberViewItem* parent) {
+        return State{Page(view), names(view->GetItemsVectorRange()), names(parent->GetChildrenRange()),
+                     m_widget->PagingState()->FirstPosition()};
+    };
+
+    MemberViewItem* parent = nullptr;
+    std::vector<State> many, oneByOne;
+    MemberViewApp* view = build(&parent);
+    for (int target : {6, 2, 7}) {
+        ASSERT_TRUE(m_widget->GoToPage(target));
+        many.push_back(state(view, parent));
+    }
+    m_widget.reset();
+    kvtest::ResetHostAndSystem();
+    view = build(&parent);
+    int at = 1;
+    for (int target : {6, 2, 7}) {
+        while (at != target) {
+            at += target > at ? 1 : -1;
+            ASSERT_TRUE(m_widget->GoToPage(at));
+        }
+        oneByOne.push_back(state(view, parent));
+    }
+    ASSERT_EQ(many.size(), oneByOne.size());
+    for (std::size_t k = 0; k < many.size(); ++k) {
+        SCOPED_TRACE("move " + std::to_string(k));
+        EXPECT_EQ(many[k].page, oneByOne[k].page);
+        EXPECT_EQ(many[k].map, oneByOne[k].map);
+        EXPECT_EQ(many[k].children, oneByOne[k].children);
+        EXPECT_EQ(many[k].first, oneByOne[k].first);
+    }
+    // Every member settled, the two gone ones left; the last page settled the one
+    // that sorted last, whose new name sorts it first on the page.
+    EXPECT_EQ(many.back().map.size(), 28u);
+    EXPECT_EQ(many.back().page, (std::vector<std::string>{"f23", "f37", "f38", "f39"}));
+    kvtest::RemoveScratchDir(dir);
+}
+
 TEST_F(MemberViewTest, PrefetchRangeFollowsThePagePosition) {
     MemberViewApp* view = MakeView(20);
     for (int i = 0; i < 45; ++i) view->AddToItemsMap(Item("m" + std::to_string(i), 3));
@@ -167,6 +252,30 @@ TEST_F(MemberViewTest, SortingPutsFoldersFirstAndKeepsSearchOrder) {
     }
     Show(view);
     EXPECT_EQ(Page(view), (std::vector<std::string>{"c", "a", "b"}));
+}
+
+// The view's own sort takes each key once; the order is the one Compare gives, with
+// members of equal keys (names differing in case) in the order they had.
+TEST_F(MemberViewTest, SortingOrdersAsCompareDoesAndKeepsEqualNamesInTheirOrder) {
+    MemberViewApp* view = MakeView(0);
+    const std::vector<std::string> pieces = {"a", "A", "b", "_", "\xc3\xa9", "\xff", "Z1", ""};
+    std::vector<MemberViewItem*> items;
+    unsigned seed = 7;
+    const auto next = [&seed]() { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    for (int i = 0; i < 300; ++i) {
+        std::string name;
+        for (unsigned k = next() % 3; k-- > 0;) name += pieces[next() % pieces.size()];
+        MemberViewItem* item = next() % 4 == 0 ? MemberViewFolderItemFactory::Create(NULL_TAG)
+                                               : MemberViewItemFactory::Create(NULL_TAG);
+        item->SetDescriptiveName(ZEV::UString(name));
+        items.push_back(item);
+    }
+    std::vector<MemberViewItem*> expected = items;
+    std::stable_sort(expected.begin(), expected.end(), [](MemberViewItem* a, MemberViewItem* b) { return a->Compare(b); });
+    view->SetItemsMap(&items);
+    view->SortItemsInMap();
+    const std::unique_ptr<std::vector<MemberViewItem*>> sorted(view->GetItemsMap());
+    EXPECT_EQ(*sorted, expected);
 }
 
 TEST_F(MemberViewTest, MergeSortIsStableAndSafeWithAnInconsistentOrdering) {

@@ -290,19 +290,18 @@ TEST_F(NavCommandsTest, TheRevisionRuleIsChosenFromTheServersRulesAskingToSelect
     // Nothing was selected: the member view is cleared and refreshed.
     EXPECT_EQ(1, Nav()->AskMemberViewComponent()->Refreshes());
 
-    // The same rule again changes nothing, but the dialog's marks are folded.
+    // The same rule again changes nothing, but the dialog's mark list is reset.
     UNDO_mark_id_t mark = 0;
-    ASSERT_EQ(0, UNDO_KV_set_mark(UNDO_visible, "Select Revision Rule", &mark));
-    ASSERT_EQ(0, UNDO_KV_set_mark(UNDO_visible, "after", &mark));
-    const int marks = kvhost::om::MarkCount();
+    ASSERT_EQ(0, UNDO_KV_set_mark(UNDO_visible, "before", &mark));
     const ZEV::DataManagement::ConfigurationContextPtr chosen = Nav()->GetConfigurationContextPtr();
+    kvhost::log::TakeNewLines();
     kvhost::user::QueueAnswer(UICOMP_LIST_SELECT_CLASS, "ok");   // the preselected, current rule
     Run(56404);
     EXPECT_EQ(chosen, Nav()->GetConfigurationContextPtr());
-    EXPECT_EQ(marks - 1, kvhost::om::MarkCount());
-    EXPECT_EQ("Select Revision Rule", kvhost::om::LastMarkName());
+    EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find("Undo history cleared: Select Revision Rule"));
+    EXPECT_EQ(0, kvhost::om::MarkCount());
 
-    // Cancelled: nothing changes, no marks are folded.
+    // Cancelled: nothing changes and the marks stay.
     ASSERT_EQ(0, UNDO_KV_set_mark(UNDO_visible, "after", &mark));
     Run(56404);
     EXPECT_EQ(chosen, Nav()->GetConfigurationContextPtr());

@@ -767,6 +767,7 @@ TEST_F(NodeTest, RemoveLibraryTakesOnlyAUserLibraryOfTheCurrentApplication) {
         kvhost::user::ClearTranscript();
         kvhost::treelist::UserSelect(Tree(), root->GetItem());
         const tag_t tag = root->Tag();
+        ASSERT_EQ(0, UNDO_KV_set_mark(UNDO_visible, "Earlier Step", nullptr));
         const int marks = kvhost::om::MarkCount();
 
         ASSERT_TRUE(kvhost::treelist::RunCommand(Tree(), TL_cell_t{root->GetItem(), 0}, 56323));
@@ -781,8 +782,8 @@ TEST_F(NodeTest, RemoveLibraryTakesOnlyAUserLibraryOfTheCurrentApplication) {
             continue;
         }
         EXPECT_EQ(nullptr, m_nav->AskSelNode());
-        EXPECT_EQ(marks + 1, kvhost::om::MarkCount());
-        EXPECT_EQ("Remove Library", kvhost::om::LastMarkName());
+        // The entries file is not part of the model: no step is left to undo, before it neither.
+        EXPECT_EQ(0, kvhost::om::MarkCount());
         ZEV::Tooling::ReuseLibraryRootNodeEntryCollection written;
         ASSERT_TRUE(written.ReadLibraryData(true));
         EXPECT_EQ(entries->GetRootNodeEntryCount(), written.GetRootNodeEntryCount());

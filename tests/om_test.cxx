@@ -223,9 +223,8 @@ TEST_F(OM, UndoHandlerRunsWhenCreationIsUndone) {
 // undone or folded into the first is backed up once: a second backup would be
 // read after undoing the first mark frees the object.
 TEST_F(OM, ALaterMarkUndoneOrFoldedLeavesOneBackupUnderTheFirst) {
-    enum How { UndoLater, DeleteLater, ResetToFirst };
-    for (How how : {UndoLater, DeleteLater, ResetToFirst}) {
-        SCOPED_TRACE(how);
+    for (bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "later mark undone" : "later mark folded");
         kvhost::om::DeleteAllObjects();
         FixtureBase* kept = FixtureBaseFactory::Create();
         UNDO_mark_id_t a = Mark("first");
@@ -238,10 +237,7 @@ TEST_F(OM, ALaterMarkUndoneOrFoldedLeavesOneBackupUnderTheFirst) {
         made->SetNthValue(0, 5);
         kept->SetCount(2);
         kept->SetNthValue(0, 5);
-        int rc = how == UndoLater     ? UNDO_KV_undo_to_last_mark()
-                 : how == DeleteLater ? UNDO_KV_delete_mark(b)
-                                      : UNDO_KV_reset_mark_list("first");
-        ASSERT_EQ(0, rc);
+        ASSERT_EQ(0, undo ? UNDO_KV_undo_to_last_mark() : UNDO_KV_delete_mark(b));
         ASSERT_EQ(1, kvhost::om::MarkCount());
         std::size_t records = kvhost::om::RecordCount();
         made->SetName("three");
@@ -257,6 +253,60 @@ TEST_F(OM, ALaterMarkUndoneOrFoldedLeavesOneBackupUnderTheFirst) {
         kept->SetCount(4);
         EXPECT_EQ(1u, kvhost::om::RecordCount());
     }
+}
+
+// Resetting the mark list after a step undo cannot take back lets go of the whole
+// history, whatever the name: the model stays as it is, delayed calls run oldest
+// first, and what is changed under a new mark is backed up afresh, so undoing it
+// goes back to the state at the reset and no further.
+TEST_F(OM, ResettingTheMarkListLetsGoOfTheWholeHistory) {
+    static std::vector<int> ran;
+    auto note = [](void* n) { ran.push_back(static_cast<int>(reinterpret_cast<intptr_t>(n))); };
+    for (const char* name : {"first", "later", "none"}) {
+        SCOPED_TRACE(name);
+        kvhost::om::DeleteAllObjects();
+        ran.clear();
+        FixtureBase* kept = FixtureBaseFactory::Create();
+        FixtureBase* doomed = FixtureBaseFactory::Create();
+        Mark("first");
+        FixtureBase* made = FixtureBaseFactory::Create();
+        kept->SetCount(1);
+        UNDO_set_delayed_call(note, reinterpret_cast<void*>(1));
+        Mark("later");
+        made->SetName("two");
+        kept->SetCount(2);
+        OM_delete_object(doomed);
+        UNDO_set_delayed_call(note, reinterpret_cast<void*>(2));
+        Mark("last");
+        UNDO_set_delayed_call(note, reinterpret_cast<void*>(3));
+        kvhost::log::TakeNewLines();
+        ASSERT_EQ(0, UNDO_KV_reset_mark_list(name));
+        EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find(std::string("Undo history cleared: ") + name));
+        EXPECT_EQ(0, kvhost::om::MarkCount());
+        EXPECT_EQ(0u, kvhost::om::RecordCount());
+        EXPECT_EQ((std::vector<int>{1, 2, 3}), ran);
+        EXPECT_EQ(2, kept->GetCount());
+        EXPECT_EQ("two", made->GetName().str());
+        EXPECT_EQ(2u, kvhost::om::LiveObjectCount());
+        EXPECT_EQ(1, UNDO_KV_undo_to_last_mark());   // nothing left to undo
+        UNDO_mark_id_t m = Mark("after");
+        kept->SetCount(3);
+        made->SetName("three");
+        EXPECT_EQ(2u, kvhost::om::RecordCount());
+        ASSERT_EQ(0, UNDO_KV_undo_to_mark(m));
+        EXPECT_EQ(2, kept->GetCount());
+        EXPECT_EQ("two", made->GetName().str());
+    }
+    // With no history there is nothing to let go of; while an undo runs the history is left alone.
+    kvhost::om::DeleteAllObjects();
+    EXPECT_EQ(0, UNDO_KV_reset_mark_list("none"));
+    static int answered = -1;
+    Mark("first");
+    UNDO_mark_id_t m = Mark("second");
+    UNDO_set_handler(FixtureBaseFactory::Create(), [](Object*) { answered = UNDO_KV_reset_mark_list("second"); });
+    ASSERT_EQ(0, UNDO_KV_undo_to_mark(m));
+    EXPECT_EQ(1, answered);
+    EXPECT_EQ(2, kvhost::om::MarkCount());
 }
 
 // Undoing the deletion of an owner brings back what it owns and the ownership,

@@ -1,6 +1,6 @@
 // Random histories of object-model edits under undo marks: creates, deletes,
 // every attribute kind, set and map edits, exempt objects, marks set, undone,
-// folded and deleted. After every undo the whole state equals the one seen
+// folded, deleted and the whole history let go. After every undo the whole state equals the one seen
 // when that mark was set, and at every step the back-references match the
 // references and nothing refers to an object that is gone.
 //
@@ -325,18 +325,20 @@ private:
             State want = std::move(m_marks.back().state);
             m_marks.pop_back();
             ExpectState(want);
-        } else if (r < 88) {
+        } else if (r < 96) {
             Log("delete mark " + std::to_string(m_marks[k].id) + (k == 0 ? " (the first)" : ""));
             if (UNDO_KV_delete_mark(m_marks[k].id) != 0) return Fail("delete mark failed");
             m_marks.erase(m_marks.begin() + static_cast<std::ptrdiff_t>(k));
         } else {
+            // The whole history goes, whatever the name; the model stays as it is.
             const char* name = names[Pick(3)];
             Log(std::string("reset mark list ") + name);
-            std::size_t i = m_marks.size();
-            while (i > 0 && m_marks[i - 1].name != name) --i;
-            int rc = UNDO_KV_reset_mark_list(name);
-            if (rc != (i == 0 ? 1 : 0)) return Fail("reset mark list answered " + std::to_string(rc));
-            if (i > 0) m_marks.resize(i);
+            const State before = Capture();
+            if (int rc = UNDO_KV_reset_mark_list(name); rc != 0)
+                return Fail("reset mark list answered " + std::to_string(rc));
+            m_marks.clear();
+            if (kvhost::om::RecordCount() != 0) return Fail("records left after the reset");
+            ExpectState(before, "the reset changed the model");
         }
         if (kvhost::om::MarkCount() != static_cast<int>(m_marks.size())) Fail("mark count differs");
     }
@@ -396,9 +398,9 @@ private:
         return s;
     }
 
-    void ExpectState(const State& want) {
+    void ExpectState(const State& want, const char* what = "state after undo differs from the state at the mark") {
         State got = Capture();
-        if (!(got == want)) Fail("state after undo differs from the state at the mark:\n" + Diff(want, got));
+        if (!(got == want)) Fail(std::string(what) + ":\n" + Diff(want, got));
     }
 
     // Every two-way reference points at a live object, the back-references are

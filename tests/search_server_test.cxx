@@ -160,6 +160,11 @@ TEST_F(StandInServerTest, SortsPagesAndCountsFacets) {
     EXPECT_EQ((std::vector<std::string>{"b|Plain", "a|Odd \"Lib\": one", "c|Plain"}),
               Ids("*", "&sort=" + Enc("level desc")));
 
+    // A sort field no document holds sorts nothing, also when it would be the last
+    // field of the index.
+    EXPECT_EQ((std::vector<std::string>{"a|Odd \"Lib\": one", "b|Plain", "c|Plain"}),
+              Ids("*", "&sort=" + Enc("wizardType asc, id asc")));
+
     IndexSearchResult r;
     ASSERT_TRUE(Get("q=*&sort=" + Enc("id asc") + "&start=1&rows=1&wt=xml", &r));
     EXPECT_EQ(3, r.GetResultCount());

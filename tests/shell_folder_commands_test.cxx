@@ -62,8 +62,10 @@ TEST_F(ShellFolderCommands, NewFolderRenameAndDeleteChangeTheTreeAndTheDisk) {
     EXPECT_TRUE(Exists("Fixtures/Jigs"));
     EXPECT_FALSE(Exists("Fixtures/New Folder"));
 
-    // Deleted once the user confirms; the deletion is nothing undo can take back.
-    ShellRun d = Run("answer \"Confirm Folder Delete\" yes; command Lib/Fixtures/Jigs 56364; tree; undo; tree");
+    // Deleted once the user confirms; the deletion is nothing undo can take back, nor
+    // is anything before it (the close).
+    ShellRun d = Run("close; open; answer \"Confirm Folder Delete\" yes; command Lib/Fixtures/Jigs 56364; tree; undo; "
+                     "tree");
     EXPECT_NE(std::string::npos, d.out.find("Fixtures\tselected\n    . Clamps\n    . Locators\n  . Scripts\n")) << d.out;
     EXPECT_EQ(std::string::npos, d.out.find(". Jigs"))
         << d.out;

@@ -22,15 +22,22 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kCommands = 60;
-constexpr unsigned kCiSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+// 63 selects other folders after a drop, then undoes the drop.
+constexpr unsigned kCiSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 63};
 
 const char* const kFolders[] = {"Examples",         "Examples/Fasteners",         "Examples/Fixtures",
                                 "Examples/Scripts", "Examples/Fixtures/Clamps",   "Examples/Fixtures/Locators",
                                 "Examples/shared_parts"};
 
 // What every history ends with: the library is shown, and selecting a folder shows
-// its member view.
+// its member view with the folder's rows, whatever was selected, shown and undone
+// before.
 const char* const kChecks[] = {"open", "tree", "select Examples/Fasteners", "members"};
+const char* const kFastenersRows =
+    "page 1 of 1, 3 members\n"
+    "1\thex_bolt_m6x20\t0\tMemberViewContainerItem\n"
+    "2\thex_nut_m6\t0\tMemberViewContainerItem\n"
+    "3\twasher_m6\t0\tMemberViewContainerItem\n";
 
 // One history: "library add", "open" and a work part in front, then random steps of
 // one or more commands, and the checks at the end.
@@ -120,6 +127,8 @@ TEST(ShellHistory, RandomHistoriesRunCleanAndEndWithTheLibraryShown) {
         EXPECT_TRUE(r.out.find(" Examples\n") != std::string::npos ||
                     r.out.find(" Examples\tselected\n") != std::string::npos)
             << r.out;
+        const std::string rows = kFastenersRows;
+        EXPECT_EQ(rows, r.out.size() >= rows.size() ? r.out.substr(r.out.size() - rows.size()) : r.out) << r.out;
         if (std::getenv("KVHOST_HISTORY_SHOW")) std::cout << script << "\n" << r.out << "\n";
     }
     if (previous) setenv("KVHOST_HOME", before.c_str(), 1);

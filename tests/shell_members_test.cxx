@@ -92,6 +92,33 @@ TEST_F(ShellMembers, PagingAndFiltersChangeWhatIsListed) {
     EXPECT_EQ(2, Shell(Open() + "; filter NoSuchFilter").status);
 }
 
+// "sort none" lists the members as the library answered them (the folder listing,
+// which orders "a_b" before "aab"), also once page builds have settled them and
+// replaced their items; "sort name" gives the view's order again.
+TEST_F(ShellMembers, SortNoneKeepsTheLibrarysOrderAfterPageBuilds) {
+    PageSize(2);
+    const std::filesystem::path library = m_home / "library";
+    std::filesystem::create_directories(library);
+    for (const char* name : {"a_b", "aab", "b"})
+        std::ofstream(library / (std::string(name) + ".prt")) << R"({"kvhostPart": 1, "units": "mm"})";
+    ShellRun r = Shell("library add L " + library.string() +
+                       "; open; select L; members; sort none; members; page 2; members; sort none; members; "
+                       "sort name; members");
+    ASSERT_EQ(0, r.status) << r.out;
+    // The names listed, "|" where a page starts.
+    std::vector<std::string> names;
+    for (const std::string& line : Lines(r.out)) {
+        std::istringstream fields(line);
+        std::string index, name;
+        std::getline(fields, index, '\t');
+        std::getline(fields, name, '\t');
+        names.push_back(line.rfind("page ", 0) == 0 ? "|" : name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"|", "aab", "a_b", "|", "a_b", "aab", "|", "b", "|", "a_b", "aab",
+                                               "|", "aab", "a_b"}))
+        << r.out;
+}
+
 TEST_F(ShellMembers, RepeatedSelectsShowTheSameMembers) {
     PageSize(0);
     ShellRun once = Shell(Open() + "; members");

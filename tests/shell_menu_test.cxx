@@ -50,9 +50,11 @@ TEST_F(ShellMenu, TheOrderDraggedIsKeptAndRemoveLibraryTakesTheRootOutForGood) {
               removed.out);
     EXPECT_EQ(std::string::npos, Entries().find("<ReuseLibraryRootNodeEntry Name=\"A\""));
     EXPECT_NE(std::string::npos, Entries().find("<ReuseLibraryRootNodeEntry Name=\"B\""));
-    // Undo does not bring it back: the library list is not part of the model.
-    ShellRun undone = Shell("open; command B 56323; undo; tree");
-    EXPECT_EQ("ran 56323\n+ C\n", undone.out);
+    // The entries file is not part of the model: the step cannot be undone, nor can
+    // anything before it (the close).
+    ShellRun undone = Shell("open; close; open; command B 56323; undo; tree");
+    EXPECT_EQ("ran 56323\nerror: line 5: nothing to undo\n+ C\n", undone.out);
+    EXPECT_EQ(std::string::npos, Entries().find("<ReuseLibraryRootNodeEntry Name=\"B\""));
     EXPECT_EQ("+ C\n", Shell("open; tree").out);
 }
 

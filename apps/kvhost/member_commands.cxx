@@ -49,6 +49,13 @@ void AddMemberCommands(Shell& sh) {
                if (!a.empty()) throw CommandError("usage: members");
                s.Out() << Widget()->Print();
            });
+    sh.Add("table", "table",
+           "print the member view's columns beyond the name: kind, title, width, then 'first', 'sortable' and 'shown' "
+           "for the flags set (tab-separated)",
+           [](Shell& s, const Args& a) {
+               if (!a.empty()) throw CommandError("usage: table");
+               s.Out() << Widget()->PrintColumns();
+           });
     sh.Add("page", "page N", "show page N of the member view", [](Shell&, const Args& a) {
         ZEV::ToolingUI::MemberViewWidget* widget = Widget();
         const int page = Number(a, "page N");

@@ -294,6 +294,13 @@ void RunMenuCommand(Shell& s, const MenuPlace& place, const std::string& idText)
 
 }  // namespace
 
+TL_tree_list* ShownNavigatorTree() { return ShownTree(); }
+TL_item_s* NavigatorNodeAt(TL_tree_list* tree, const std::string& path) { return NodeAt(tree, path); }
+unsigned ShownMemberAt(const std::string& position) {
+    const MenuPlace place = Member(position);
+    return place.widget->ItemAt(place.member);
+}
+
 void AddNavigatorCommands(Shell& sh) {
     sh.Add("library add", "library add NAME PATH",
            "add a folder library to the library root entries (shown when the navigator is next built)",

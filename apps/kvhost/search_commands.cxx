@@ -1,9 +1,11 @@
 // Index-search commands: the state of the search server, a search as the host's
-// search dialog runs it and its next page, and posting an update document.
+// search dialog runs it and its next page, posting an update document, and the
+// index documents of navigator nodes and members: add, delete and show them.
 #include "shell.hxx"
 
 #include <kvhost/core/sm.hxx>
 #include <kvhost/search/result.hxx>
+#include <kvhost/ui/treelist.hxx>
 
 #include <ostream>
 #include <string>
@@ -39,6 +41,24 @@ void PrintHits(Shell& s, int hits, const IndexSearchResult* result, int start) {
 using RunFn = int(const char*, const IndexSearchResult**, int*);
 using NextFn = int(const IndexSearchResult**, int*);
 
+// The statuses the library's index commands answer instead of a count.
+constexpr int kNotIndexed = -1, kNoUpdates = -2, kRefused = -3;
+
+void CheckIndexStatus(int n) {
+    if (n == kNoUpdates) throw CommandError("index updates do not reach the search server (see 'search server')");
+    if (n == kRefused) throw CommandError("the search server refused the update (see 'log')");
+}
+
+// The tag of the node at PATH, or of the shown member N ("member N").
+tag_t ObjectAt(const Args& a, const char* usage) {
+    if (a.size() == 2 && a[0] == "member") return ShownMemberAt(a[1]);
+    if (a.size() != 1 || a[0].empty()) throw CommandError(std::string("usage: ") + usage);
+    TL_tree_list* tree = ShownNavigatorTree();
+    ZEV::KVTL_node* node = TL_ask_node_of_item(tree, NavigatorNodeAt(tree, a[0]));
+    if (!node) throw CommandError("the node '" + a[0] + "' shows no member item");
+    return node->Tag();
+}
+
 }  // namespace
 
 void AddSearchCommands(Shell& sh) {
@@ -72,6 +92,44 @@ void AddSearchCommands(Shell& sh) {
                int start = 0;
                const int hits = Entry<RunFn>(s, "KRUNAV_search_dialog_run")(text.c_str(), &result, &start);
                PrintHits(s, hits, result, start);
+           });
+    sh.Add("index add", "index add PATH",
+           "index the member item of the node at PATH and the children it holds (select it first): 'indexed N', "
+           "N the documents the server took; 'not indexed' and the library when its library is not in the index",
+           [](Shell& s, const Args& a) {
+               if (a.size() != 1) throw CommandError("usage: index add PATH");
+               const tag_t object = ObjectAt(a, "index add PATH");
+               char* library = nullptr;
+               const int n = Entry<int(tag_t, char**)>(s, "KRUNAV_index_command_add")(object, &library);
+               const std::string name = library ? library : "";
+               SM_free(library);
+               if (n == kNotIndexed) {
+                   s.Out() << "not indexed\t" << name << '\n';
+                   return;
+               }
+               CheckIndexStatus(n);
+               s.Out() << "indexed " << n << '\n';
+           });
+    sh.Add("index delete", "index delete PATH",
+           "delete the documents of the node at PATH and of all below it, as the navigator's Delete does "
+           "(the folder stays): 'deleted N', N the ids sent",
+           [](Shell& s, const Args& a) {
+               if (a.size() != 1 || a[0].empty()) throw CommandError("usage: index delete PATH");
+               TL_tree_list* tree = ShownNavigatorTree();
+               TL_item_s* item = NavigatorNodeAt(tree, a[0]);
+               const int n = Entry<int(TL_item_s*)>(s, "KRUNAV_index_command_delete")(item);
+               CheckIndexStatus(n);
+               s.Out() << "deleted " << n << '\n';
+           });
+    sh.Add("index doc", "index doc PATH | index doc member N",
+           "the index document the system writes for the node at PATH or the shown member N: one field a line, "
+           "name and value (tab-separated), in writing order",
+           [](Shell& s, const Args& a) {
+               const tag_t object = ObjectAt(a, "index doc PATH | index doc member N");
+               char* text = Entry<char*(tag_t)>(s, "KRUNAV_index_command_document")(object);
+               if (!text) throw CommandError("the item gets no index document (its part file is missing)");
+               s.Out() << text;
+               SM_free(text);
            });
     sh.Add("index post", "index post FILE", "post the XML update document in FILE to the search server",
            [](Shell& s, const Args& a) {

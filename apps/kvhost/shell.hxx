@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+struct TL_tree_list;
+struct TL_item_s;
+
 namespace kvshell {
 
 class CommandError : public std::runtime_error {
@@ -66,6 +69,13 @@ private:
 // outside quotes starts a comment that runs to the end of the command. A quote left
 // open makes the last command an error.
 std::vector<Lexed> SplitCommands(const std::string& text);
+// The shown navigator's tree, and its node at PATH (labels from a root node joined
+// by '/'); each throws CommandError when there is none (nav_commands.cxx).
+TL_tree_list* ShownNavigatorTree();
+TL_item_s* NavigatorNodeAt(TL_tree_list* tree, const std::string& path);
+// The item of the shown member at POSITION (as 'members' numbers them); throws
+// CommandError when no member view is shown or no such member is (nav_commands.cxx).
+unsigned ShownMemberAt(const std::string& position);
 // Command groups, each in its own file.
 void AddBasicCommands(Shell& shell);
 void AddNavigatorCommands(Shell& shell);   // nav_commands.cxx

@@ -14,6 +14,7 @@
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <cwctype>
 #include <unordered_map>
 
@@ -363,6 +364,19 @@ struct Op {
     std::string text;   // id or query
 };
 
+// Whether any document of the index holds a term of the field.
+bool HasTerms(IndexReader* reader, const TCHAR* field) {
+    lucene::index::Term start(field, _T(""));
+    lucene::index::TermEnum* terms = reader->terms(&start);
+    lucene::index::Term* first = terms ? terms->term(false) : nullptr;
+    const bool has = first && std::wcscmp(first->field(), field) == 0;
+    if (terms) {
+        terms->close();
+        _CLDELETE(terms);
+    }
+    return has;
+}
+
 }  // namespace
 
 struct Index::Impl {
@@ -624,6 +638,14 @@ SelectResult Index::Select(const SelectRequest& r) {
             for (SortField* f : sortFields) _CLDELETE(f);
             throw;
         }
+        // A field no document holds any more sorts nothing (CLucene refuses to sort
+        // on a field without terms, as an index emptied by deletes can leave it).
+        std::vector<SortField*> kept;
+        for (SortField* f : sortFields) {
+            if (HasTerms(searcher->getReader(), f->getField())) kept.push_back(f);
+            else _CLDELETE(f);
+        }
+        sortFields = std::move(kept);
         std::unique_ptr<Sort> sort;
         if (!sortFields.empty()) {
             sortFields.push_back(nullptr);

@@ -25,8 +25,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <exception>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -111,26 +111,56 @@ void AppendWithParents(MemberViewItem* item, bool withParents, std::vector<Objec
     }
 }
 
-// Stable, in the order MemberViewItem::Compare gives; each name is converted once.
-void SortAsCompare(std::vector<MemberViewItem*>& items) {
+// Stable, in the order MemberViewItem::Compare gives. Each key is taken once (the
+// folder test once per class) as one byte string, folders first, and the keyed
+// records are sorted themselves; equal keys keep their order by their position.
+// True when the order changed.
+bool SortAsCompare(std::vector<MemberViewItem*>& items) {
     struct Keyed {
-        MemberViewItem::SortKey key;
-        MemberViewItem* item;
+        std::string key;   // 0 for a folder, 1 for any other item, then the name's sort bytes
+        std::uint32_t at;  // the item's place before the sort
     };
     std::vector<Keyed> keyed;
     keyed.reserve(items.size());
-    for (MemberViewItem* item : items) keyed.push_back({item->GetSortKey(), item});
-    std::vector<const Keyed*> order;
-    order.reserve(keyed.size());
-    for (const Keyed& k : keyed) order.push_back(&k);
-    KRUNAV__merge_sort(order,
-                       [](const Keyed* a, const Keyed* b) { return MemberViewItem::SortKeyBefore(a->key, b->key); });
-    for (std::size_t i = 0; i < order.size(); ++i) items[i] = order[i]->item;
+    int lastClass = 0;
+    bool lastFolder = false;
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (k + kAhead < items.size()) items[k + kAhead]->PrefetchSortKey(false);
+        if (k + kAhead / 2 < items.size()) items[k + kAhead / 2]->PrefetchSortKey(true);
+        MemberViewItem* item = items[k];
+        if (const int cls = item->ClassId(); cls != lastClass || !cls) {
+            lastClass = cls;
+            lastFolder = IsFolderItem(item);
+        }
+        const char lead = lastFolder ? '\0' : '\1';
+        keyed.push_back({item->GetSortName(std::string_view(&lead, 1)), static_cast<std::uint32_t>(k)});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (const int c = a.key.compare(b.key); c != 0) return c < 0;
+        return a.at < b.at;
+    });
+    bool changed = false;
+    std::vector<MemberViewItem*> sorted;
+    sorted.reserve(items.size());
+    for (std::size_t k = 0; k < keyed.size(); ++k) {
+        changed = changed || keyed[k].at != k;
+        sorted.push_back(items[keyed[k].at]);
+    }
+    items.swap(sorted);
+    return changed;
 }
 
-// The children lists of parents whose members are replaced or dropped while a page
-// is built. Each edit of a two-way list copies and re-indexes it, so the lists are
-// taken out on first use, edited here and written back once. Entries are tags:
+// Search results and the catalog keep the order they were answered in.
+bool KeepsAnsweredOrder(const std::vector<MemberViewItem*>& items) {
+    if (items.empty()) return true;
+    const int first = items.front()->GetRuleType();
+    return first == KRUNAV_ROOT_NODE_SEARCH || first == KRUNAV_ROOT_NODE_CADENAS;
+}
+
+// The children lists of parents whose members are dropped while a page is built.
+// Each edit of a two-way list copies and re-indexes it, so the lists are taken out
+// on first use, edited here and written back once. Entries are tags:
 // children deleted meanwhile drop out, as the object model drops them from a list.
 class ChildListEdits {
 public:
@@ -145,17 +175,9 @@ public:
         }
     }
 
-    // As MemberViewItem::AddChild.
-    void Append(MemberViewItem* parent, Object* child) {
-        Take(parent).Add(child ? ZEV::OM::OM_ask_object_tag(child) : NULL_TAG);
-    }
     // As MemberViewItem::RemoveChild: the first listing goes and the child forgets the parent.
     void Remove(MemberViewItem* parent, MemberViewItem* child) {
-        List& list = Take(parent);
-        auto it = list.positions.find(ZEV::OM::OM_ask_object_tag(child));
-        if (it == list.positions.end() || it->second.empty()) return;
-        list.removed[it->second.front()] = true;
-        it->second.pop_front();
+        if (!Take(parent).RemoveFirst(ZEV::OM::OM_ask_object_tag(child))) return;
         if (child->GetParent() == parent) child->SetParent(nullptr);
     }
 
@@ -181,14 +203,32 @@ public:
     }
 
 private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     struct List {
         std::vector<tag_t> tags;   // NULL_TAG: an empty slot of the list
-        std::vector<bool> removed;
-        std::unordered_map<tag_t, std::deque<std::size_t>> positions;
+        std::vector<unsigned char> removed;
+        std::vector<std::size_t> nextSame;   // the next listing of the same tag, or kNone
+        // The first and last listing of each tag not removed yet.
+        std::unordered_map<tag_t, std::pair<std::size_t, std::size_t>> listed;
         void Add(tag_t t) {
-            positions[t].push_back(tags.size());
+            const std::size_t at = tags.size();
             tags.push_back(t);
-            removed.push_back(false);
+            removed.push_back(0);
+            nextSame.push_back(kNone);
+            auto [it, first] = listed.try_emplace(t, at, at);
+            if (!first) {
+                nextSame[it->second.second] = at;
+                it->second.second = at;
+            }
+        }
+        bool RemoveFirst(tag_t t) {
+            auto it = listed.find(t);
+            if (it == listed.end()) return false;
+            const std::size_t at = it->second.first;
+            removed[at] = 1;
+            if (nextSame[at] == kNone) listed.erase(it);
+            else it->second.first = nextSame[at];
+            return true;
         }
     };
 
@@ -205,20 +245,94 @@ private:
     std::unordered_map<tag_t, List> m_lists;
 };
 
-// MemberViewApp::ReplaceMemberItem; with edits, the parent's list is edited there.
-// at: where the old item is in the items map when it is listed there once only, or -1.
-void ReplaceItem(MemberViewApp* view, MemberViewItem* oldItem, MemberViewItem* newItem, ChildListEdits* edits,
+// Where each member sits in its folder's children, so that a replaced member's new
+// item takes the old one's place with one write (the folder keeps the library's
+// order). Found on first use per folder; a place found changed is looked up anew.
+class ChildSlots {
+public:
+    // Puts fresh in the place of old's first listing among parent's children; false
+    // when old is not listed there.
+    bool Replace(MemberViewItem* parent, Object* old, Object* fresh) {
+        const tag_t oldTag = ZEV::OM::OM_ask_object_tag(old), freshTag = ZEV::OM::OM_ask_object_tag(fresh);
+        auto known = m_slots.find(parent->Tag());
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (known == m_slots.end() || attempt == 1) known = Find(parent);
+            std::unordered_map<tag_t, int>& slots = known->second;
+            const auto at = slots.find(oldTag);
+            if (at == slots.end() && attempt == 0) continue;
+            if (at == slots.end()) return false;
+            const int index = at->second;
+            if (index >= parent->GetNumChildren() || parent->GetNthChild(index) != old) continue;
+            parent->SetNthChild(index, fresh);
+            slots.erase(at);
+            slots.try_emplace(freshTag, index);
+            return true;
+        }
+        return false;
+    }
+    // The parent's list was changed as a whole.
+    void Forget(MemberViewItem* parent) { m_slots.erase(parent->Tag()); }
+
+private:
+    std::unordered_map<tag_t, std::unordered_map<tag_t, int>>::iterator Find(MemberViewItem* parent) {
+        std::unordered_map<tag_t, int> slots;
+        const int n = parent->GetNumChildren();
+        slots.reserve(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k)
+            if (Object* child = parent->GetNthChild(k)) slots.try_emplace(ZEV::OM::OM_ask_object_tag(child), k);
+        auto [it, made] = m_slots.insert_or_assign(parent->Tag(), std::move(slots));
+        return it;
+    }
+
+    std::unordered_map<tag_t, std::unordered_map<tag_t, int>> m_slots;   // parent -> child -> index
+};
+
+// Steps of one GoToItemPage: nothing else runs between them, so a step starts its
+// walk where an earlier one reached its first position, and the map the first step
+// sorted stays sorted unless a replaced member's sort key changed.
+struct PagingSession {
+    tag_t view = NULL_TAG;
+    bool sorted = false;
+    // Running number -> index of the map at which a walk reached it.
+    std::map<int, int> starts;
+    ChildSlots slots;
+    void Forget() {
+        sorted = false;
+        starts.clear();
+    }
+};
+thread_local PagingSession* t_paging = nullptr;
+
+class PagingScope {
+public:
+    explicit PagingScope(PagingSession* session) : m_previous(t_paging) { t_paging = session; }
+    ~PagingScope() { t_paging = m_previous; }
+    PagingScope(const PagingScope&) = delete;
+    PagingScope& operator=(const PagingScope&) = delete;
+
+private:
+    PagingSession* m_previous;
+};
+
+// MemberViewApp::ReplaceMemberItem. The new item takes the old one's place among
+// its parent's children (slots: where they are, when known); the old one leaves
+// its parent. at: where the old item is in the items map, or -1 (its first listing
+// is found).
+void ReplaceItem(MemberViewApp* view, MemberViewItem* oldItem, MemberViewItem* newItem, ChildSlots& slots,
                  int at) {
     if (!Alive(oldItem) || !Alive(newItem)) return;
     newItem->SetMemberViewApp(oldItem->GetMemberViewApp());
+    // Unchanged values are not written: each write makes a new value.
     const char* uid = oldItem->GetDorvexUid();
-    newItem->SetDorvexUid(uid ? uid : "");
-    newItem->SetConfigurationContext(oldItem->GetConfigurationContext());
+    const char* newUid = newItem->GetDorvexUid();
+    if (std::strcmp(uid ? uid : "", newUid ? newUid : "") != 0) newItem->SetDorvexUid(uid ? uid : "");
+    const ZEV::UString context = oldItem->GetConfigurationContext();
+    if (!(context == newItem->GetConfigurationContext())) newItem->SetConfigurationContext(context);
     if (!newItem->GetDatabaseObjectPtr() && uid && *uid) newItem->SetDatabaseObjectFromUid(uid);
     oldItem->SetItemRevision(nullptr);
     if (MemberViewItem* parent = ItemOf(oldItem->GetParent())) {
         newItem->SetParent(parent);
-        if (edits) edits->Append(parent, newItem);
+        if (slots.Replace(parent, oldItem, newItem)) oldItem->SetParent(nullptr);
         else parent->AddChild(newItem);
     }
     if (at >= 0 && at < view->GetNumMemberItem() && view->GetNthMemberItem(at) == oldItem) {
@@ -270,8 +384,9 @@ void MemberViewApp::implement_destroy() {
 
 std::vector<MemberViewItem*> MemberViewApp::LiveItems() const {
     std::vector<MemberViewItem*> out;
-    for (int i = 0; i < GetNumMemberItem(); ++i)
-        if (MemberViewItem* item = GetNthMemberItem(i); Alive(item)) out.push_back(item);
+    out.reserve(static_cast<std::size_t>(GetNumMemberItem()));
+    for (MemberViewItem* item : const_cast<MemberViewApp*>(this)->GetItemsVectorRange())
+        if (Alive(item)) out.push_back(item);
     return out;
 }
 
@@ -290,7 +405,8 @@ std::vector<MemberViewItem*> MemberViewApp::LastSelectedItems() const {
 }
 
 void MemberViewApp::StoreItemsMap(const std::vector<MemberViewItem*>& items) {
-    SetNumMemberItem(0);
+    // Sized once, then filled: growing it by one for each item costs a resize each.
+    SetNumMemberItem(static_cast<int>(items.size()));
     for (std::size_t i = 0; i < items.size(); ++i) SetNthMemberItem(static_cast<int>(i), items[i]);
 }
 
@@ -332,6 +448,10 @@ void MemberViewApp::SetItemsMap(std::vector<MemberViewItem*>* items) {
     StoreItemsMap(live);
 }
 
+ZEV::OM::Set* MemberViewApp::ItemSetIfMade() const {
+    return Alive(m_allItems) ? static_cast<ZEV::OM::Set*>(m_allItems) : nullptr;
+}
+
 ZEV::OM::Set* MemberViewApp::GetItemSet() {
     if (!Alive(m_allItems)) ZEV::OM::SetReferencedObject(this, m_allItemsAttId, ZEV::OM::OM_create_set(nullptr));
     return static_cast<ZEV::OM::Set*>(m_allItems);
@@ -350,21 +470,27 @@ void MemberViewApp::RemoveFromItemsMap(MemberViewItem* item) {
 }
 
 void MemberViewApp::RemoveFromShowItem(MemberViewItem* item) {
+    const int n = GetNumShowItems();
+    int at = 0;
+    while (at < n && GetNthShowItems(at) != item) ++at;
+    if (at == n) return;
     std::vector<MemberViewItem*> shown;
-    for (int i = 0; i < GetNumShowItems(); ++i) shown.push_back(GetNthShowItems(i));
-    if (auto it = std::find(shown.begin(), shown.end(), item); it != shown.end()) {
-        shown.erase(it);
-        StoreShownItems(shown);
-    }
+    shown.reserve(static_cast<std::size_t>(n - 1));
+    for (int i = 0; i < n; ++i)
+        if (i != at) shown.push_back(GetNthShowItems(i));
+    StoreShownItems(shown);
 }
 
 void MemberViewApp::RemoveFromLastSelectedItems(MemberViewItem* item) {
+    const int n = GetNumLastSelectedItems();
+    int at = 0;
+    while (at < n && GetLastSelectedItems(at) != item) ++at;
+    if (at == n) return;
     std::vector<MemberViewItem*> saved;
-    for (int i = 0; i < GetNumLastSelectedItems(); ++i) saved.push_back(GetLastSelectedItems(i));
-    if (auto it = std::find(saved.begin(), saved.end(), item); it != saved.end()) {
-        saved.erase(it);
-        StoreLastSelectedItems(saved);
-    }
+    saved.reserve(static_cast<std::size_t>(n - 1));
+    for (int i = 0; i < n; ++i)
+        if (i != at) saved.push_back(GetLastSelectedItems(i));
+    StoreLastSelectedItems(saved);
 }
 
 void MemberViewApp::GetSavedItemTags(std::vector<unsigned>& out) {
@@ -403,32 +529,40 @@ void MemberViewApp::GetStartAndEndIndex(int& start, int& end) {
 
 void MemberViewApp::SortItemsInMap() {
     std::vector<MemberViewItem*> items = LiveItems();
-    if (items.empty()) return;
-    // Search results and the catalog keep the order they were answered in.
-    const int first = items.front()->GetRuleType();
-    if (first == KRUNAV_ROOT_NODE_SEARCH || first == KRUNAV_ROOT_NODE_CADENAS) return;
-    SortAsCompare(items);
-    StoreItemsMap(items);
+    const bool dropped = static_cast<int>(items.size()) != GetNumMemberItem();
+    if (KeepsAnsweredOrder(items)) return;
+    if (SortAsCompare(items) || dropped) StoreItemsMap(items);
 }
 
 void MemberViewApp::ShowCurrentPage(std::vector<int>& filterTypes) {
-    // Members deleted elsewhere (a rescan, a delete) are dropped first.
-    std::vector<MemberViewItem*> items = LiveItems();
-    if (static_cast<int>(items.size()) != GetNumMemberItem()) StoreItemsMap(items);
-    int n = static_cast<int>(items.size());
+    // Refreshing a member, checking it exists and settling its kind ask about the
+    // same file several times: the host answers each once for the page build.
+    kvhost::cfi::StatusScope files;
+    PagingSession* session = t_paging && t_paging->view == Tag() ? t_paging : nullptr;
+    PagingScope inner(nullptr);   // a page built from within this one is built whole
     const int c = std::max(1, GetCurrentNumber());
-    int p = PageLength(n);
     const bool managed = RTENV_ask_kvmanager_active();
     PageContext context;
     KRU_is_precise(true);
 
     MemberViewWidget* widget = Widget();
     MemberViewItem* parent = widget ? ItemOfTag(widget->ParentItem()) : nullptr;
-    const bool keepOrder = parent && (IsStandardPartItem(parent) || parent->GetRuleType() == KRUNAV_ROOT_NODE_SEARCH);
-    if (!keepOrder && IsSortedItems()) {
-        SortItemsInMap();
-        items = LiveItems();
+    // A step of a paging session finds the map as the step before left it: every
+    // item alive, in order.
+    if (!session || !session->sorted) {
+        // Members deleted elsewhere (a rescan, a delete) are dropped first.
+        std::vector<MemberViewItem*> items = LiveItems();
+        bool store = static_cast<int>(items.size()) != GetNumMemberItem();
+        const bool keepOrder =
+            parent && (IsStandardPartItem(parent) || parent->GetRuleType() == KRUNAV_ROOT_NODE_SEARCH);
+        if (!keepOrder && IsSortedItems() && !KeepsAnsweredOrder(items)) store = SortAsCompare(items) || store;
+        if (store) StoreItemsMap(items);
+        if (session) {
+            session->Forget();
+            session->sorted = true;
+        }
     }
+    int n = GetNumMemberItem(), p = PageLength(n);
     ResolvePartFilesForCurrentPage();
     GetItemRevisionsForCurrentPage();
 
@@ -437,15 +571,26 @@ void MemberViewApp::ShowCurrentPage(std::vector<int>& filterTypes) {
     const bool browseIndex = search && search->GetBrowseFromIndexSearchServer();
     std::vector<MemberViewItem*> page;
     std::vector<int> removal;
-    std::optional<ChildListEdits> edits(std::in_place);
-    // The items map holds the items as listed here; one listed once is found at its index.
-    std::unordered_set<const MemberViewItem*> seen, listedTwice;
-    for (const MemberViewItem* item : items)
-        if (!seen.insert(item).second) listedTwice.insert(item);
-    bool classificationSeen = false, resort = false;
-    int r = 1;
-    for (int i = 0; i < n; ++i) {
-        MemberViewItem* item = items[static_cast<std::size_t>(i)];
+    ChildSlots ownSlots;
+    ChildSlots& slots = session ? session->slots : ownSlots;
+    bool classificationSeen = false, resort = false, keyChanged = false;
+    int r = 1, i = 0;
+    if (session)
+        if (auto start = session->starts.find(c); start != session->starts.end() && start->second <= n) {
+            r = c;
+            i = start->second;
+        }
+    // Where the walk reaches the first position of a page, for later steps.
+    int noted = 0;
+    const auto note = [&](int at) {
+        if (!session || r == noted || r > c + p || p <= 0 || (r - 1) % p != 0) return;
+        session->starts[r] = at;
+        noted = r;
+    };
+    for (; i < n; ++i) {
+        note(i);
+        MemberViewItem* item = GetNthMemberItem(i);
+        if (!Alive(item)) continue;   // a second listing of a member replaced at its first
         const bool filtered = GetFilterWhenSelectOn() ? item->ApplyFilter() : item->GetIsFilterOut();
         if (filtered && !(IsFolderClassificationItem(item) && !GetHideLeafNode())) continue;
         const bool classLike = IsClassificationOrLibraryItem(item);
@@ -458,26 +603,32 @@ void MemberViewApp::ShowCurrentPage(std::vector<int>& filterTypes) {
             }
             if (MemberViewItem* fresh = item->Refresh(); fresh && fresh != item) {
                 const ZEV::UString oldName = item->GetDescriptiveName();
-                ReplaceItem(this, item, fresh, &*edits, listedTwice.count(item) ? -1 : i);
+                const MemberViewItem::SortKey oldKey = session ? item->GetSortKey() : MemberViewItem::SortKey{};
+                ReplaceItem(this, item, fresh, slots, i);
                 RemoveFromShowItem(item);
                 RemoveFromLastSelectedItems(item);
-                // Its deletion would take it off the parent's list, which the edits hold now.
-                if (MemberViewItem* owner = ItemOf(item->GetParent())) edits->Remove(owner, item);
                 ZEV::OM::OM_delete_object(item);
                 item = fresh;
-                items[static_cast<std::size_t>(i)] = fresh;
                 if (IsSortedItems() && !(fresh->GetDescriptiveName() == oldName)) resort = true;
+                if (session) {
+                    const MemberViewItem::SortKey key = fresh->GetSortKey();
+                    keyChanged = keyChanged || key.folder != oldKey.folder || key.name != oldKey.name;
+                }
                 // A part that stores several reusable objects settles into one member per object.
                 if (const std::vector<MemberViewItem*> more = KRUNAV__take_settled_siblings(fresh); !more.empty()) {
+                    std::vector<MemberViewItem*> map;
+                    map.reserve(static_cast<std::size_t>(n) + more.size());
+                    for (MemberViewItem* listed : GetItemsVectorRange()) map.push_back(listed);
                     for (MemberViewItem* sibling : more) {
                         sibling->SetMemberViewApp(this);
                         ZEV::OM::OM_insert_into_set(GetItemSet(), sibling);
                     }
-                    items.insert(items.begin() + i + 1, more.begin(), more.end());
-                    StoreItemsMap(items);
-                    n = static_cast<int>(items.size());
+                    map.insert(map.begin() + i + 1, more.begin(), more.end());
+                    StoreItemsMap(map);
+                    n = GetNumMemberItem();
                     p = PageLength(n);
                     if (IsSortedItems()) resort = true;
+                    keyChanged = true;   // the later members moved: the next step starts afresh
                 }
             } else if (!fresh && managed && !item->IsRootNativeItem() && item->GetPartType() == -1 &&
                        IsContainerItem(item) && !IsFolderItem(item) && !IsClassificationItem(item)) {
@@ -496,9 +647,12 @@ void MemberViewApp::ShowCurrentPage(std::vector<int>& filterTypes) {
             if (r >= c) page.push_back(item);
             ++r;
         }
-        if (r >= c + p && !browseIndex && !callback) break;
+        if (r >= c + p && !browseIndex && !callback) {
+            ++i;
+            break;
+        }
     }
-    edits->WriteBack();   // the page's items see their parents' lists whole
+    note(i);
 
     if (!page.empty()) page.back()->OperationInBulk(page);
     // The classification pass needs the classification kinds, which are not built yet:
@@ -508,20 +662,42 @@ void MemberViewApp::ShowCurrentPage(std::vector<int>& filterTypes) {
     if (resort) SortAsCompare(page);
     StoreShownItems(page);
 
-    // From the highest index down, so the lower indices stay valid.
-    std::sort(removal.begin(), removal.end());
-    for (auto it = removal.rbegin(); it != removal.rend(); ++it) {
-        MemberViewItem* gone = items[static_cast<std::size_t>(*it)];
-        items.erase(items.begin() + *it);
-        if (!Alive(gone)) continue;
-        RemoveFromItemsMap(gone);
-        RemoveFromLastSelectedItems(gone);
-        if (GetDraggedItem() == gone) SetDraggedItem(nullptr);
-        if (MemberViewItem* owner = ItemOf(gone->GetParent())) edits->Remove(owner, gone);
-        ZEV::OM::OM_delete_object(gone);
+    if (!removal.empty()) {
+        // The map without the removed members, taken before any is deleted.
+        std::vector<MemberViewItem*> kept, gone;
+        kept.reserve(static_cast<std::size_t>(n) - removal.size());
+        for (int k = 0, next = 0; k < n; ++k) {
+            if (next < static_cast<int>(removal.size()) && removal[static_cast<std::size_t>(next)] == k) {
+                gone.push_back(GetNthMemberItem(k));
+                ++next;
+            } else {
+                kept.push_back(GetNthMemberItem(k));
+            }
+        }
+        // The highest index first, as the map was walked. Each parent's list is
+        // edited once for all of its members that go.
+        ChildListEdits edits;
+        for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+            MemberViewItem* item = *it;
+            if (!Alive(item)) continue;
+            RemoveFromItemsMap(item);
+            RemoveFromLastSelectedItems(item);
+            if (GetDraggedItem() == item) SetDraggedItem(nullptr);
+            if (MemberViewItem* owner = ItemOf(item->GetParent())) {
+                edits.Remove(owner, item);
+                slots.Forget(owner);
+            }
+            ZEV::OM::OM_delete_object(item);
+        }
+        edits.WriteBack();
+        StoreItemsMap(kept);
+        // The walk's later starts move up past the members taken out before them.
+        if (session)
+            for (auto& [position, at] : session->starts)
+                at -= static_cast<int>(std::lower_bound(removal.begin(), removal.end(), at) - removal.begin());
     }
-    edits.reset();
-    if (!removal.empty()) StoreItemsMap(items);
+    // A member whose key changed puts the map out of order: the next step sorts again.
+    if (session && keyChanged) session->Forget();
 
     std::vector<MemberViewItem*> reselect;
     for (MemberViewItem* item : LastSelectedItems())
@@ -605,6 +781,10 @@ bool MemberViewApp::GoToItemPage(int position) {
     int f = paging->FirstPosition();
     const auto onPage = [&](int first) { return position >= first && position <= first + l - 1; };
     if (onPage(f)) return false;
+    // One page at a time, each step costing about one page.
+    PagingSession session;
+    session.view = Tag();
+    PagingScope steps(&session);
     bool moved = false;
     if (position < f) {
         while (!onPage(f)) {
@@ -778,20 +958,19 @@ void MemberViewApp::DeleteItems(std::vector<MemberViewItem*> items) {
 }
 
 void MemberViewApp::ReplaceMemberItem(MemberViewItem* oldItem, MemberViewItem* newItem) {
-    ReplaceItem(this, oldItem, newItem, nullptr, -1);
+    ChildSlots slots;
+    ReplaceItem(this, oldItem, newItem, slots, -1);
 }
 
 void MemberViewApp::Clear() {
     UnloadCurrentItems(-1);
     if (IndexSearchService* search = IndexSearchService::GetInstance())
         if (IndexSearchQuery* query = search->GetQueryInterface()) query->Reset(true);
-    if (Alive(m_allItems)) {
-        auto* set = static_cast<ZEV::OM::Set*>(m_allItems);
-        int count = 0;
-        Object** members = nullptr;
-        ZEV::OM::OM_flatten_set(set, &count, &members);
-        for (int i = 0; i < count; ++i) ZEV::OM::OM_delete_from_set(set, members[i]);
-        SM_free(members);
+    // The set goes whole, and the next use makes an empty one: taking its members
+    // out one by one would search it once for each.
+    if (ZEV::OM::Set* set = ItemSetIfMade()) {
+        ZEV::OM::OM_reset_reference(this, m_allItemsAttId);
+        ZEV::OM::OM_delete_object(set);
     }
     if (GetDeleteOnClear()) {
         std::vector<Object*> doomed;
@@ -836,12 +1015,8 @@ public:
         view->SetNumLastSelectedItems(0);
         view->SetCurrentHierarchyNode(Alive(node) ? node : nullptr);
         m_widget->SetParentItem(parent ? parent->Tag() : NULL_TAG);
-        m_order.clear();
         if (parent)
-            for (MemberViewItem* child : ChildrenOf(parent)) {
-                m_order.push_back(child->Tag());
-                view->AddToItemsMap(child);
-            }
+            for (MemberViewItem* child : ChildrenOf(parent)) view->AddToItemsMap(child);
         if (MemberViewPagingState* paging = m_widget->PagingState()) {
             paging->SetPageLength(view->GetNumberPerPage());
             paging->SetFirstPosition(1, 0);
@@ -900,14 +1075,22 @@ public:
             return true;
         }
         if (column != "none" && column != "type") return false;
-        // The order the library answered, then (for "type") by file-type id, keeping
-        // the view's own order within one type.
-        std::vector<MemberViewItem*> items;
-        for (tag_t t : m_order)
-            if (MemberViewItem* item = ItemOfTag(t)) items.push_back(item);
+        // The order the library answered (members it did not answer follow in the
+        // view's order), then (for "type") by file-type id, keeping the view's own
+        // order within one type.
+        const std::unordered_map<tag_t, std::size_t> answered = AnsweredOrder();
         const std::unique_ptr<std::vector<MemberViewItem*>> shown(view->GetItemsMap());
-        for (MemberViewItem* item : *shown)
-            if (std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
+        std::vector<std::pair<std::size_t, MemberViewItem*>> ranked;
+        ranked.reserve(shown->size());
+        for (MemberViewItem* item : *shown) {
+            const auto it = answered.find(item->Tag());
+            ranked.emplace_back(it == answered.end() ? answered.size() : it->second, item);
+        }
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<MemberViewItem*> items;
+        items.reserve(ranked.size());
+        for (const auto& [rank, item] : ranked) items.push_back(item);
         if (column == "type") {
             SortAsCompare(items);
             KRUNAV__merge_sort(items, [](MemberViewItem* a, MemberViewItem* b) { return a->GetPartType() < b->GetPartType(); });
@@ -989,9 +1172,22 @@ private:
         return out;
     }
 
+    // The place of each member in the library's answer: the parent's children keep
+    // it, as a page build puts a member's new item in the old one's place.
+    std::unordered_map<tag_t, std::size_t> AnsweredOrder() const {
+        std::unordered_map<tag_t, std::size_t> rank;
+        MemberViewItem* parent = ItemOfTag(m_widget->ParentItem());
+        if (!parent) return rank;
+        const int n = parent->GetNumChildren();
+        rank.reserve(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k)
+            if (Object* child = parent->GetNthChild(k))
+                rank.try_emplace(ZEV::OM::OM_ask_object_tag(child), static_cast<std::size_t>(k));
+        return rank;
+    }
+
     tag_t m_view;
     MemberViewWidget* m_widget;
-    std::vector<tag_t> m_order;   // the members as the library answered them
 };
 
 // The host made the view by class name: it is set up as the factory does and

@@ -68,6 +68,8 @@ public:
 
     // The widget attached by the host (null when none).
     MemberViewWidget* Widget() const { return static_cast<MemberViewWidget*>(m_memberViewControl); }
+    // The item set when it has been made (GetItemSet makes it).
+    ZEV::OM::Set* ItemSetIfMade() const;
 
 private:
     // The page length in force for n items (n when the length is 0).

@@ -63,11 +63,6 @@ bool AnyUpward(MemberViewItem* item, Test test) {
     return false;
 }
 
-std::string UpperBytes(const ZEV::UString& text) {
-    std::string bytes = text.GetLocaleText();
-    for (char& c : bytes) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return bytes;
-}
 
 // The column title without the suffix that names the column kind, cut at its last occurrence.
 std::string TitleWithoutSuffix(const char* title, const char* suffix) {
@@ -93,9 +88,9 @@ std::vector<tag_t> ChildTags(MemberViewItem* item) {
     return tags;
 }
 
-// The module root whose member-item set holds the item; never creates one.
-KRUNAVModuleRoot* RootHoldingItem(MemberViewItem* item, ZEV::OM::Set** setOut) {
-    for (ZEV::OM::Object* holder : ZEV::OM::OM_ask_referencing_objects(item)) {
+// The module root whose member-item set is among the item's holders; never creates one.
+KRUNAVModuleRoot* RootHoldingItem(const std::vector<ZEV::OM::Object*>& holders, ZEV::OM::Set** setOut) {
+    for (ZEV::OM::Object* holder : holders) {
         if (!ZEV::OM::IsSubClass<ZEV::OM::Set>(holder)) continue;
         for (ZEV::OM::Object* owner : ZEV::OM::OM_ask_referencing_objects(holder)) {
             if (!ZEV::OM::IsOfClass<KRUNAVModuleRoot>(owner)) continue;
@@ -172,7 +167,20 @@ bool MemberViewItem::Compare(MemberViewItem* other) {
 }
 
 MemberViewItem::SortKey MemberViewItem::GetSortKey() {
-    return SortKey{ZEV::OM::IsSubClass<MemberViewFolderItem>(this), UpperBytes(GetDescriptiveName())};
+    return SortKey{ZEV::OM::IsSubClass<MemberViewFolderItem>(this), GetSortName()};
+}
+
+std::string MemberViewItem::GetSortName(std::string_view lead) const {
+    // The name's own text in the locale encoding, without a copy of it on the way.
+    std::string bytes(lead);
+    if (m_descriptiveName) {
+        const std::string& text = m_descriptiveName->m_text;
+        if (kvhost::utf8::IsValid(text)) bytes += text;
+        else bytes += kvhost::utf8::Sanitize(text);
+    }
+    for (std::size_t k = lead.size(); k < bytes.size(); ++k)
+        bytes[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(bytes[k])));
+    return bytes;
 }
 
 void MemberViewItem::OnDefaultAction(MemberViewApp* app, MemberView_cell_t) {
@@ -482,7 +490,8 @@ void MemberViewItem::SetPartType(int id) {
     }
     if (!(Status() & 4)) ZEV::OM::OM__log(this);
     m_partType = id;
-    SetPartTypeStr(ZEV::UString());
+    // An empty token is not written again: each write makes a new value.
+    if (m_partTypeStr && !m_partTypeStr->m_text.empty()) SetPartTypeStr(ZEV::UString());
 }
 
 tag_t MemberViewItem::GetDorvexTag() { return static_cast<tag_t>(m_dxeObjTag); }
@@ -507,8 +516,14 @@ bool MemberViewItem::IsDeleteItemFromFavoriteAvailable() const { return m_member
 // ---- teardown -----------------------------------------------------------------------
 
 void MemberViewItem::implement_disconnect() {
+    // The sets that hold the item are among the objects that refer to it: a set that
+    // let it go already (a replaced member) is not searched again.
+    const std::vector<ZEV::OM::Object*> holders = ZEV::OM::OM_ask_referencing_objects(this);
+    const auto holds = [&holders](const ZEV::OM::Object* set) {
+        return set && std::find(holders.begin(), holders.end(), set) != holders.end();
+    };
     if (MemberViewApp* app = GetMemberViewApp(); app && ZEV::OM::OM_valid_pointer(app)) {
-        app->RemoveFromItemsMap(this);
+        if (holds(app->ItemSetIfMade())) app->RemoveFromItemsMap(this);
         app->RemoveFromShowItem(this);
         app->RemoveFromLastSelectedItems(this);
     }
@@ -521,7 +536,7 @@ void MemberViewItem::implement_disconnect() {
         static_cast<MemberViewItem*>(parent)->RemoveChild(this);
     // References held by other objects are reset by the object model's delete.
     ZEV::OM::Set* set = nullptr;
-    if (RootHoldingItem(this, &set)) {
+    if (RootHoldingItem(holders, &set)) {
         ZEV::OM::OM_delete_from_set(set, this);
         KRUNAV_RootNodeService_RemoveRootNodeItem(ZEV::UString(), this);
     }

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct DYN_POP_manager_list_s;
@@ -110,6 +111,19 @@ public:
         std::string name;
     };
     SortKey GetSortKey();
+    // The name part of the key: the descriptive name upper-cased in the locale
+    // encoding, after the given lead bytes.
+    std::string GetSortName(std::string_view lead = {}) const;
+    // A sort of many items asks for the memory of an item's key ahead of taking it:
+    // first the item (far ahead), then its name (near ahead).
+    void PrefetchSortKey(bool name) const {
+        if (!name) {
+            __builtin_prefetch(&m_om);
+            __builtin_prefetch(&m_descriptiveName);
+        } else if (m_descriptiveName) {
+            __builtin_prefetch(m_descriptiveName);
+        }
+    }
     static bool SortKeyBefore(const SortKey& a, const SortKey& b) {
         if (a.folder != b.folder) return a.folder;
         return a.name < b.name;   // bytes as unsigned char, then the shorter first

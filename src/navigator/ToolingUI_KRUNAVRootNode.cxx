@@ -312,7 +312,8 @@ void KRUNAVRootNode::RemoveLibrary(TL_tree_list* tree) {
     KRUNAVNavBase* navigator = NavigatorOf(tree);
     ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* entries = navigator ? navigator->GetLibraryEntrySet() : nullptr;
     if (!entries) return;
-    // One name for the mark and its reset, so that the reset finds it.
+    // The step goes under a mark of its own; once the entries file has changed, which
+    // undo cannot take back, the reset clears the whole history.
     UNDO_mark_id_t mark = 0;
     const bool marked = UNDO_KV_set_mark(0, kRemoveLibraryMark, &mark) == 0;
 

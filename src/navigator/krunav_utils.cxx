@@ -12,11 +12,14 @@
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/settings.hxx>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 using ZEV::ToolingUI::MemberViewItem;
 
@@ -236,4 +239,29 @@ void KRUNAV_update_node_entry(ZEV::ToolingUI::MemberViewItem* item,
         collection->ExportXmlFile(collection->GetXmlFileName());
         return;
     }
+}
+
+namespace {
+// By the tag of the set that marks the step.
+std::unordered_map<tag_t, std::function<void()>>& UndoActions() {
+    static auto* actions = new std::unordered_map<tag_t, std::function<void()>>;
+    return *actions;
+}
+void RunUndoAction(ZEV::OM::Object* marker) {
+    auto it = UndoActions().find(marker->Tag());
+    if (it == UndoActions().end()) return;
+    const std::function<void()> action = std::move(it->second);
+    UndoActions().erase(it);
+    action();
+}
+void ForgetUndoAction(void* marker) { UndoActions().erase(static_cast<tag_t>(reinterpret_cast<std::uintptr_t>(marker))); }
+}  // namespace
+
+void KRUNAV__on_undo(ZEV::OM::Object* owner, std::function<void()> action) {
+    ZEV::OM::Set* marker = action ? ZEV::OM::OM_create_set(owner) : nullptr;
+    if (!marker) return;
+    UndoActions()[marker->Tag()] = std::move(action);
+    UNDO_set_handler(marker, RunUndoAction);
+    // With no step to undo this forgets it at once.
+    UNDO_set_delayed_call(ForgetUndoAction, reinterpret_cast<void*>(static_cast<std::uintptr_t>(marker->Tag())));
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <kvhost/core/ustring.hxx>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -88,3 +89,8 @@ void KRUNAV_ask_path_of_object(ZEV::OM::Object* object, bool belowRoot, ZEV::USt
 // written back to its file. Without a matching entry nothing is written.
 void KRUNAV_update_node_entry(ZEV::ToolingUI::MemberViewItem* item,
                               ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* collection);
+
+// Runs action when the current undo step is undone: for what a step changes besides
+// the model (files, settings). The step is marked by a set made now, owned by owner;
+// the action is forgotten once the step can no longer be undone.
+void KRUNAV__on_undo(ZEV::OM::Object* owner, std::function<void()> action);

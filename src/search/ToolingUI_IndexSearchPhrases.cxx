@@ -59,7 +59,13 @@ std::string Unescape(const std::string& s) {
     return out;
 }
 
-std::string Quoted(const std::string& name) { return "\"" + IndexSearchService::EscapeQuoted(name) + "\""; }
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on literal + string temporaries.
+std::string Quoted(const std::string& name) {
+    std::string out(1, '"');
+    out += IndexSearchService::EscapeQuoted(name);
+    out += '"';
+    return out;
+}
 
 // A library name after "in:": one term, or quoted where a term cannot hold it.
 std::string InValue(const std::string& name) {
@@ -135,7 +141,8 @@ ZEV::UString Tooling_Search_update_search_string_for_attribute_expression_search
         std::string w = word.str();
         if (std::count(w.begin(), w.end(), '"') == 1) inQuotation = !inQuotation;
         if (!inQuotation && Tooling_Search_is_string_for_all_type(word))
-            w = w[0] == '!' ? "(* !(" + orList(w.substr(1)) + "))" : "(" + orList(w) + ")";
+            w = w[0] == '!' ? std::string("(* !(").append(orList(w.substr(1))).append("))")
+                            : std::string("(").append(orList(w)).append(")");
         if (!w.empty()) out += " " + w;
     }
     return ZEV::UString(out);
@@ -335,7 +342,7 @@ void KRUNAV_get_current_indexed_info(KRUNAVNavBase* navigator, std::vector<ZEV::
 ZEV::UString KRUNAV_get_display_library_filter_for_index_search() {
     std::vector<ZEV::UString> names;
     KRUNAV_get_displayed_library_name(nullptr, names);
-    const std::string filter = names.empty() ? std::string() : "(" + InClauses(names) + ")";
+    const std::string filter = names.empty() ? std::string() : std::string("(").append(InClauses(names)).append(")");
     return Tooling_Search_update_search_phrase_for_tooling(filter.c_str());
 }
 

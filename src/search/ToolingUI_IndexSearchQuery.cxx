@@ -135,11 +135,11 @@ int IndexSearchQuery::NextPage() {
 }
 
 int IndexSearchQuery::FetchEveryHit(const ZEV::UString& text) {
-    const int n = DoSearch(text);
+    // Rows 0 is the count, then every hit: two selects whatever the page length.
     const int keep = GetPageNum();
     Reset(false);
-    SetPageNum(n);
-    DoSearch(text);
+    SetPageNum(0);
+    const int n = DoSearch(text);
     SetPageNum(keep);
     return n;
 }

@@ -1,14 +1,23 @@
 #include "search/ToolingUI_IndexSearchService.hxx"
 
 #include "memberview/ToolingUI_MemberViewItem.hxx"
+#include "navigator/ToolingUI_KRUNAVNav.hxx"
+#include "navigator/ToolingUI_KRUNAVNode.hxx"
+#include "navigator/krunav_startup.hxx"
+#include "navigator/krunav_types.hxx"
+#include "navigator/krunav_utils.hxx"
 #include "search/ToolingUI_IndexDocuments.hxx"
+#include "search/ToolingUI_IndexSearchPhrases.hxx"
 
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/settings.hxx>
+#include <kvhost/core/sm.hxx>
 #include <kvhost/files/cfi.hxx>
+#include <kvhost/model/partattrs.hxx>
 #include <kvhost/reuse/kruutils.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/search/client.hxx>
+#include <kvhost/ui/treelist.hxx>
 
 #include <cstdio>
 #include <cstring>
@@ -39,6 +48,23 @@ void ReadFlag(const char* name, bool* flag, bool dflt) {
     }
 }
 
+bool LibraryBelowRoot(MemberViewItem* item) { return KRUNAV__is_library_below_root(item->GetRuleType()); }
+
+// A delete entry's text: as the add writes the id it names.
+std::string DeleteText(const std::string& text) {
+    bool replaced = false;
+    std::string out = KRUNAV__xml_safe_text(KRUNAV_update_string_for_post(ZEV::UString(text)).str(), &replaced);
+    if (replaced) ERROR_lprintf("Index search: delete of %s: characters XML cannot carry are written as U+FFFD\n", out.c_str());
+    return out;
+}
+
+int ElementCount(XML_node_p root) {
+    int n = 0;
+    for (XML_node_p c = XML_ask_first_child(root); c; c = XML_ask_next_sibling(c))
+        if (XML_is_element(c)) ++n;
+    return n;
+}
+
 std::string StringField(const ZEV::Tooling::SearchResultItem& hit, const char* name) {
     const SearchResultItemField* f = hit.AskFieldByName(ZEV::UString(name));
     return f && f->GetType() == SearchResultItemField::kString ? f->GetStringValue().str() : std::string();
@@ -51,6 +77,8 @@ IndexSearchService* IndexSearchService::GetInstance() {
     if (!g_instance) g_instance = new IndexSearchService;
     return g_instance;
 }
+
+bool IndexSearchService::Exists() { return g_instance != nullptr; }
 
 void IndexSearchService::ResetForTests() {
     delete g_instance;
@@ -268,7 +296,36 @@ void IndexSearchService::CheckIfUpdateIndexIsAvaliable() {
 
 // ---- index updates -------------------------------------------------------------
 
-void IndexSearchService::AddNewIndex(MemberViewItem* /*item*/, bool /*withChildren*/) {}
+bool IndexSearchService::AddNewIndexForItemOrNot(MemberViewItem* item) {
+    if (!item || m_updateOption == 0) return false;
+    ZEV::UString library;
+    int depth = 0;
+    KRUNAV_ask_path_of_object(item, LibraryBelowRoot(item), library, &depth);
+    return IsIndexSearchServerRunning() && IsLibraryIndexed(library);
+}
+
+void IndexSearchService::AddNewIndex(MemberViewItem* item, bool withChildren) {
+    if (!AddNewIndexForItemOrNot(item) || !KRUNAV__get_current_navigator()) return;
+    XML_document_p doc = XML_create_document("utf-8");
+    if (!doc) return;
+    XML_node_p root = XML_create_document_element(doc, "add");
+    const int ruleType = item->GetRuleType();
+    const bool belowRoot = LibraryBelowRoot(item);
+    // A full batch is sent on the way: doc and root may be new ones afterwards.
+    KRUNAV_write_info_from_item(&root, &doc, item, ruleType, belowRoot);
+    if (withChildren) {
+        int count = 0;
+        ZEV::OM::Object** children = nullptr;
+        item->AskChildren(&count, &children);
+        for (int i = 0; i < count; ++i)
+            if (ZEV::OM::IsSubClass<MemberViewItem>(children[i]))
+                KRUNAV_write_info_from_item(&root, &doc, static_cast<MemberViewItem*>(children[i]), ruleType, belowRoot);
+        SM_free(children);
+    }
+    // What a last batch took leaves nothing to send.
+    if (doc && ElementCount(root) > 0) SendDocument(doc, false, m_updateOption);
+    XML_release_document(doc);
+}
 
 void IndexSearchService::AddNewIndex(MemberViewItem* item, ZEV::UString partFile, ZEV::UString folderPath,
                                      ZEV::UString descriptiveName, ZEV::UString krx, ZEV::UString type,
@@ -288,15 +345,25 @@ void IndexSearchService::AddNewIndex(MemberViewItem* item, ZEV::UString partFile
         name += " " + static_cast<MemberViewItem*>(o)->GetDescriptiveName().str();
     const ZEV::UString indexName = Tooling_Search_replace_string_for_index(ZEV::UString(name));
     const ZEV::UString e;
-    // The part's attributes and expressions are read by the item writers; this entry
-    // is given no part it could read them from.
+    // The part's values are read in both modes, as the item writers read them.
+    const ZEV::UString part = managed ? KRU_DX_decode_cli_part_file(partFile.c_str()) : partFile;
+    KRUNAV_index_string_pairs_t attrS, expS;
+    KRUNAV_index_int_pairs_t attrI, expI;
+    KRUNAV_index_double_pairs_t attrD, expD;
+    ZEV::UString unit;
+    if (m_createIndexForAttribute) KRU_read_part_attributes_for_index(part.c_str(), attrS, attrI, attrD);
+    if (m_createIndexForExpression) {
+        int units = 2;
+        KRU_read_part_expressions_for_index(part.c_str(), expS, expI, expD, units);
+        unit = units == 0 ? ZEV::UString("metric") : units == 1 ? ZEV::UString("inch") : ZEV::UString();
+    }
     const KRUNAV_index_string_pairs_t s;
     const KRUNAV_index_int_pairs_t i;
     const KRUNAV_index_double_pairs_t d;
     KRUNAV_write_info_from_parameters(&root, &doc, partFile, folderPath, descriptiveName, descriptiveName, fileName,
-                                      indexName, e, e, 0, 0, e, e, e, krx, type, itemId, itemName, itemDesc, itemType,
-                                      itemUID, itemRevisionId, typeI, -1, e, e, e, e, library, level, s, i, d, s, i, d,
-                                      s, i, d, s, i, d);
+                                      indexName, e, e, 0, 0, unit, e, e, krx, type, itemId, itemName, itemDesc,
+                                      itemType, itemUID, itemRevisionId, typeI, -1, e, e, e, e, library, level, attrS,
+                                      attrI, attrD, expS, expI, expD, s, i, d, s, i, d);
     SendDocument(doc, false, useStoredOption ? m_updateOption : option);
     XML_release_document(doc);
 }
@@ -304,14 +371,38 @@ void IndexSearchService::AddNewIndex(MemberViewItem* item, ZEV::UString partFile
 void IndexSearchService::CreateIndexForLibrary(std::vector<ZEV::UString> /*names*/, std::vector<ZEV::UString> /*paths*/,
                                                std::vector<int> /*libraryTypes*/, std::vector<int> /*dataTypes*/) {}
 
-void IndexSearchService::DeleteIndexFromMemberViewItem(MemberViewItem* /*item*/) {}
+void IndexSearchService::DeleteIndexFromMemberViewItem(MemberViewItem* item) {
+    if (!item || m_updateOption == 0 || !IsIndexSearchServerRunning()) return;
+    ZEV::UString library;
+    int depth = 0;
+    KRUNAV_ask_path_of_object(item, LibraryBelowRoot(item), library, &depth);
+    std::string key;
+    if (item->GetRuleType() == KRUNAV_ROOT_NODE_CLASSIFICATION) {
+        // The classes from the one below the top down to the direct parent, then the item.
+        const std::vector<MemberViewItem*> chain = KRUNAV__ask_item_chain(item);
+        for (std::size_t i = chain.size() >= 2 ? chain.size() - 2 : 0; i >= 1 && i < chain.size(); --i)
+            key += chain[i]->GetPathId().str() + "/";
+        key += item->GetDescriptiveName().str();
+    } else {
+        const ZEV::UString dir = GetRelativePathFromName(library);
+        if (KRUNAV__is_server_member(item)) {
+            ZEV::OM::Object* parent = item->GetParent();
+            const ZEV::UString parentPath =
+                ZEV::OM::IsSubClass<MemberViewItem>(parent) ? static_cast<MemberViewItem*>(parent)->GetPathId() : ZEV::UString();
+            key = Tooling_Search_ask_relative_path(dir, parentPath).str() + "|" + item->GetPathId().str();
+        } else {
+            key = Tooling_Search_ask_relative_path(dir, item->GetPathId()).str();
+        }
+    }
+    DeleteIndexFromPathIds({ZEV::UString(key + "|" + library.str())});
+}
 
 void IndexSearchService::DeleteIndexFromPathIds(std::vector<ZEV::UString> ids) {
     if (m_updateOption == 0 || !IsIndexSearchServerRunning()) return;
     XML_document_p doc = XML_create_document("utf-8");
     if (!doc) return;
     XML_node_p root = XML_create_document_element(doc, "delete");
-    for (const ZEV::UString& id : ids) XML_append_text(XML_append_element(root, "id"), id.c_str());
+    for (const ZEV::UString& id : ids) XML_append_text(XML_append_element(root, "id"), DeleteText(id.str()).c_str());
     SendDocument(doc, true, m_updateOption);
     XML_release_document(doc);
 }
@@ -321,14 +412,60 @@ void IndexSearchService::DeleteIndexFromQuery(const char* field, const char* val
     XML_document_p doc = XML_create_document("utf-8");
     if (!doc) return;
     XML_node_p root = XML_create_document_element(doc, "delete");
-    XML_append_text(XML_append_element(root, "query"), FieldQuery(field, value).c_str());
+    // The value as the add writes it ("in" holds the library name so).
+    XML_append_text(XML_append_element(root, "query"),
+                    KRUNAV__xml_safe_text(FieldQuery(field, KRUNAV_update_string_for_post(ZEV::UString(value ? value : "")).c_str()),
+                                          nullptr)
+                        .c_str());
     SendDocument(doc, true, m_updateOption);
     XML_release_document(doc);
 }
 
-void IndexSearchService::WriteDeleteIndexFromTlItemInformation(void* /*treeItem*/) {}
+void IndexSearchService::WriteDeleteIndexFromTlItemInformation(void* treeItem) {
+    // The document of an earlier delete is never sent in place of this one's.
+    const ZEV::UString file = Tooling_Search_ask_solr_temp_xml_file(true);
+    std::remove(file.c_str());
+    if (!treeItem || m_updateOption == 0 || !IsIndexSearchServerRunning()) return;
+    KRUNAVNav* navigator = KRUNAV__get_current_navigator();
+    if (!navigator) return;
+    XML_document_p doc = XML_create_document("utf-8");
+    if (!doc) return;
+    XML_node_p root = XML_create_document_element(doc, "delete");
+    m_indexDataCount = 0;
+    TL_tree_list* tree = navigator->AskTree();
+    auto* item = static_cast<TL_item_s*>(treeItem);
+    ZEV::OM::Object* node = tree ? TL_ask_node_of_item(tree, item) : nullptr;
+    if (ZEV::OM::IsSubClass<KRUNAVNode>(node)) {
+        ZEV::OM::Object* object = static_cast<KRUNAVNode*>(node)->AskObject();
+        if (ZEV::OM::IsSubClass<MemberViewItem>(object))
+            KRUNAV_write_delete_info_from_item(&root, &doc, static_cast<MemberViewItem*>(object));
+        // The node's own subtree: the folders after it stay in the index.
+        KRUNAV_build_info_from_subtree(&root, &doc, tree, item, true, KRUNAV_ROOT_NODE_FOLDER, false);
+    }
+    if (XML_save_file(doc, file.c_str(), "UTF-8") != 0)
+        ERROR_lprintf("Index search: cannot write the delete document %s\n", file.c_str());
+    XML_release_document(doc);
+}
 
-void IndexSearchService::DeleteIndexFromSavedDocument() {}
+void IndexSearchService::DeleteIndexFromSavedDocument() {
+    const ZEV::UString file = Tooling_Search_ask_solr_temp_xml_file(true);
+    if (m_updateOption == 2) Tooling_Search_run_post_command_with_file(file.c_str());
+    else if (m_updateOption == 1) Tooling_Search_run_stream_command(file);
+}
+
+void IndexSearchService::TallyUpdate(XML_node_p root, bool taken) {
+    const int n = ElementCount(root);
+    const bool isDelete = std::strcmp(XML_ask_name(root), "delete") == 0;
+    if (!taken) {
+        ++m_tally.refused;
+        ERROR_lprintf("Index search: the server refused an update of %d %s; nothing of it %s\n", n,
+                      isDelete ? "deletes" : "documents", isDelete ? "is deleted" : "is indexed");
+    } else if (isDelete) {
+        m_tally.deletes += n;
+    } else {
+        m_tally.documents += n;
+    }
+}
 
 void IndexSearchService::RenameFolderName(ZEV::UString /*oldPathId*/, MemberViewItem* /*item*/) {}
 
@@ -382,7 +519,9 @@ bool Tooling_Search_run_post_command_with_node(XML_node_p node) {
     Tooling_Search_maintain_search_server(0, base, true);
     if (base.empty()) return false;
     if (RDEBUG_ask_flag("KRU_debug") == 1) ERROR_lprintf("Update POST: %s\n", text.c_str());
-    return Tooling_Search_post_fields(ZEV::UString(base.str() + "/update?commit=true"), ZEV::UString(text));
+    const bool taken = Tooling_Search_post_fields(ZEV::UString(base.str() + "/update?commit=true"), ZEV::UString(text));
+    IndexSearchService::GetInstance()->TallyUpdate(node, taken);
+    return taken;
 }
 
 bool Tooling_Search_run_post_command_with_file(const char* path) {
@@ -412,7 +551,14 @@ bool Tooling_Search_run_stream_command(const ZEV::UString& path) {
                            "&stream.contentType=text/xml;charset=utf-8&commit=true");
     std::string result;
     CFI_merge_filespec(Tooling_Search_ask_temporary_directory_for_index().c_str(), "index_search_result.xml", -1, &result);
-    return Tooling_Search_download_http_file(url, ZEV::UString(result), false, 0, {});
+    const bool taken = Tooling_Search_download_http_file(url, ZEV::UString(result), false, 0, {});
+    // Counted from the file the server was asked to read.
+    if (XML_document_p doc = XML_create_document("utf-8")) {
+        if (XML_parse_file(doc, path.c_str()) == 0)
+            IndexSearchService::GetInstance()->TallyUpdate(XML_ask_document_element(doc), taken);
+        XML_release_document(doc);
+    }
+    return taken;
 }
 
 void KRUNAV_ask_index_object_children(ZEV::OM::Object* /*folderItem*/, ZEV::NAV_node* /*node*/, int* folderCount,

@@ -22,6 +22,8 @@ class IndexSearchService {
 public:
     // The process-wide instance, made on the first call and never deleted.
     static IndexSearchService* GetInstance();
+    // Whether the instance was made (asking makes none).
+    static bool Exists();
     virtual ~IndexSearchService();
 
     IndexSearchQuery* GetQueryInterface() { return m_query; }
@@ -88,6 +90,11 @@ public:
 
     // Index updates; each does nothing while the server does not answer or the
     // update option is 0.
+    // Whether changes of the item are to be indexed: updates are possible, the server
+    // answers and the item's library is indexed.
+    bool AddNewIndexForItemOrNot(MemberViewItem* item);
+    // Adds or replaces the document of the item and, with withChildren, of the
+    // children it holds (not theirs).
     void AddNewIndex(MemberViewItem* item, bool withChildren);
     void AddNewIndex(MemberViewItem* item, ZEV::UString partFile, ZEV::UString folderPath,
                      ZEV::UString descriptiveName, ZEV::UString krx, ZEV::UString type, ZEV::UString itemId,
@@ -117,6 +124,18 @@ public:
     // saves it to its temporary file and streams that. True when the server took it.
     static bool SendDocument(XML_document_p document, bool isDelete, int option);
 
+    // What the server took of the updates sent so far: the documents of add
+    // documents, the ids and queries of delete documents, and the updates it refused
+    // (of which nothing counts).
+    struct UpdateTally {
+        int documents = 0;
+        int deletes = 0;
+        int refused = 0;
+    };
+    const UpdateTally& GetUpdateTally() const { return m_tally; }
+    // Counts an update document sent, by its root element.
+    void TallyUpdate(XML_node_p root, bool taken);
+
     // A fresh service at the next GetInstance (tests: every test starts from the
     // first probe).
     static void ResetForTests();
@@ -144,6 +163,7 @@ private:
     int m_updateOption = 0;
     bool m_valueBeSearched = false;
     int m_updateProbes = 0;
+    UpdateTally m_tally;
 };
 
 }  // namespace ZEV::ToolingUI

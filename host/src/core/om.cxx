@@ -1625,18 +1625,26 @@ int UNDO_KV_delete_mark(UNDO_mark_id_t id) {
     return 0;
 }
 bool UNDO_KV_ask_mark_exist(UNDO_mark_id_t id) { return FindMark(id) >= 0; }
-int UNDO_KV_reset_mark_list(const char* name) {
+namespace {
+// Oldest mark first, each let go as the bottom mark is once nothing can undo it:
+// its delayed calls run and the objects it deleted are freed.
+void DiscardAllMarks() {
     auto& u = U();
-    if (u.reverting) return 1;
-    std::string n = name ? name : "";
-    for (std::size_t i = u.marks.size(); i-- > 0;) {
-        if (u.marks[i].name != n) continue;
-        for (std::size_t j = i + 1; j < u.marks.size(); ++j) ZEV::OM::FoldInto(u.marks[i], u.marks[j]);
-        u.marks.erase(u.marks.begin() + static_cast<std::ptrdiff_t>(i) + 1, u.marks.end());
+    while (!u.marks.empty()) {
+        ZEV::OM::Mark m = std::move(u.marks.front());
+        u.marks.pop_front();
         u.Retop();
-        return 0;
+        ZEV::OM::DiscardMark(m);
+        ZEV::OM::ForgetMark(m);
     }
-    return 1;
+    u.foldedInto.clear();
+}
+}  // namespace
+int UNDO_KV_reset_mark_list(const char* name) {
+    if (U().reverting) return 1;
+    ERROR_lprintf("Undo history cleared: %s\n", name && *name ? name : "(no reason given)");
+    DiscardAllMarks();
+    return 0;
 }
 void UNDO_KV_enable_redo_for_command(bool) {}
 void UNDO_save_bytes(void* address, std::size_t size) {
@@ -1685,11 +1693,7 @@ std::size_t RecordCount() {
     for (const auto& m : U().marks) n += m.count;
     return n;
 }
-void ResetUndo() {
-    auto& u = U();
-    while (!u.marks.empty()) UNDO_KV_delete_mark(u.marks.front().id);
-    u.foldedInto.clear();
-}
+void ResetUndo() { DiscardAllMarks(); }
 std::size_t LiveObjectCount() { return ZEV::OM::M().live.size(); }
 void FailNextMark() { g_failNextMark = true; }
 OutsideUndo::OutsideUndo() { ++U().outside; }

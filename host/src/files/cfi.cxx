@@ -12,6 +12,7 @@
 #include <set>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -60,6 +61,53 @@ const std::vector<CFI_file_type_s> kTypes = {
 std::atomic<bool> g_caseProcessing{true};
 std::mutex g_listingsMutex;
 std::set<CFI_directory_s*> g_listings;
+
+// What the open status scopes of this thread found: per path, stat's answer (0 or
+// an errno) and the kind bits of the mode.
+struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+struct StatusMemo {
+    int depth = 0;
+    std::uint64_t generation = 0;
+    using Found = std::unordered_map<std::string, std::pair<int, mode_t>, StringHash, std::equal_to<>>;
+    Found found;
+    // The path asked about last: the readers of one member ask about it in a row.
+    const Found::value_type* last = nullptr;
+};
+thread_local StatusMemo t_memo;
+std::atomic<std::uint64_t> g_generations{0};
+
+// stat's answer for path (0 or an errno) and, when 0, its kind bits; taken once a
+// scope while one is open.
+int KindOf(const char* path, mode_t* kind) {
+    StatusMemo& memo = t_memo;
+    if (memo.depth > 0) {
+        const std::string_view wanted(path);
+        if (!memo.last || memo.last->first != wanted) {
+            const auto it = memo.found.find(wanted);
+            memo.last = it == memo.found.end() ? nullptr : &*it;
+        }
+        if (memo.last) {
+            *kind = memo.last->second.second;
+            return memo.last->second.first;
+        }
+    }
+    struct stat st;
+    const int rc = stat(path, &st) == 0 ? 0 : errno;
+    *kind = rc == 0 ? (st.st_mode & S_IFMT) : 0;
+    if (memo.depth > 0) memo.last = &*memo.found.emplace(path, std::make_pair(rc, *kind)).first;
+    return rc;
+}
+
+// A listing entry of a plain file or folder (not a link) tells its kind as stat would.
+void NoteListedKind(const std::string& path, unsigned char type) {
+    StatusMemo& memo = t_memo;
+    if (memo.depth == 0) return;
+    if (type == DT_REG) memo.found.emplace(path, std::make_pair(0, static_cast<mode_t>(S_IFREG)));
+    else if (type == DT_DIR) memo.found.emplace(path, std::make_pair(0, static_cast<mode_t>(S_IFDIR)));
+}
 
 bool IsEmpty(const char* s) { return !s || !*s; }
 
@@ -217,31 +265,32 @@ int CFI_get_file_type(const char* path, int* type) {
     std::string_view p(path);
     if (!WithinLimits(p)) return ENAMETOOLONG;
     if (kvhost::cfi::IsForeignPath(p)) return ENOENT;
-    struct stat st;
-    if (stat(path, &st) == 0) {
-        *type = S_ISDIR(st.st_mode) ? CFI_TYPE_DIRECTORY : TypeByName(p);
+    mode_t kind = 0;
+    const int rc = KindOf(path, &kind);
+    if (rc == 0) {
+        *type = S_ISDIR(kind) ? CFI_TYPE_DIRECTORY : TypeByName(p);
         return 0;
     }
-    if (errno != ENOENT && errno != ENOTDIR) return errno;
+    if (rc != ENOENT && rc != ENOTDIR) return rc;
     *type = TypeByName(p);
     return 0;
 }
 
 bool CFI_is_directory(const char* path) {
-    struct stat st;
-    return !IsEmpty(path) && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+    mode_t kind = 0;
+    return !IsEmpty(path) && KindOf(path, &kind) == 0 && S_ISDIR(kind);
 }
 
 bool CFI_is_file(const char* path) {
-    struct stat st;
-    return !IsEmpty(path) && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+    mode_t kind = 0;
+    return !IsEmpty(path) && KindOf(path, &kind) == 0 && S_ISREG(kind);
 }
 
 int CFI_ask_directory_exist(const char* path) { return CFI_is_directory(path) ? 0 : 1; }
 
 int CFI_ask_file_exist(const char* path) {
-    struct stat st;
-    return !IsEmpty(path) && stat(path, &st) == 0 && !S_ISDIR(st.st_mode) ? 0 : 1;
+    mode_t kind = 0;
+    return !IsEmpty(path) && KindOf(path, &kind) == 0 && !S_ISDIR(kind) ? 0 : 1;
 }
 
 std::string CFI_get_simple_name(const char* path, int type) {
@@ -359,6 +408,7 @@ int CFI_open_directory(const char* dir, int mode, CFI_directory_p* handle) {
                           kvhost::utf8::Sanitize(full).c_str());
             continue;
         }
+        NoteListedKind(full, e->d_type);
         CFI_directory_entry_s entry;
         entry.name = name;
         entry.path = std::move(full);
@@ -443,12 +493,14 @@ int CFI_ask_directory_creatable(const char* path, std::string* toCreate) {
 }
 
 int CFI_create_directory(const char* path) {
+    kvhost::cfi::ForgetStatus();
     if (IsEmpty(path)) return EINVAL;
     if (!WithinLimits(path)) return ENAMETOOLONG;
     return mkdir(path, 0777) == 0 ? 0 : errno;
 }
 
 int CFI_rename_file(const char* from, const char* to) {
+    kvhost::cfi::ForgetStatus();
     if (IsEmpty(from) || IsEmpty(to)) return EINVAL;
     if (!WithinLimits(from) || !WithinLimits(to)) return ENAMETOOLONG;
     struct stat a, b;
@@ -462,6 +514,7 @@ int CFI_rename_file(const char* from, const char* to) {
 }
 
 int CFI_delete_file(const char* path, int type) {
+    kvhost::cfi::ForgetStatus();
     if (IsEmpty(path)) return EINVAL;
     struct stat st;
     if (lstat(path, &st) != 0) return errno;
@@ -471,6 +524,7 @@ int CFI_delete_file(const char* path, int type) {
 }
 
 int CFI_delete_directory_recursively(const char* path) {
+    kvhost::cfi::ForgetStatus();
     if (IsEmpty(path)) return EINVAL;
     std::string_view last = LastComponent(path);
     if (Normalise(path) == CFI_DIRECTORY_SEPARATOR || last == "." || last == "..") return EINVAL;
@@ -485,6 +539,7 @@ int CFI_delete_directory_recursively(const char* path) {
 
 int CFI_copy_file(const char* source, const char* destination, int mode, int sourceType,
                   int destinationType, int* status) {
+    kvhost::cfi::ForgetStatus();
     auto answer = [status](int rc) {
         if (status) *status = rc;
         return rc;
@@ -563,5 +618,29 @@ void DenyWriteAccess(const std::string& path) { DeniedWrites().insert(path); }
 void Reset() {
     g_caseProcessing = true;
     DeniedWrites().clear();
+}
+
+StatusScope::StatusScope() {
+    if (t_memo.depth++ == 0) t_memo.generation = ++g_generations;
+}
+StatusScope::~StatusScope() {
+    if (--t_memo.depth > 0) return;
+    t_memo.generation = 0;
+    t_memo.last = nullptr;
+    decltype(t_memo.found)().swap(t_memo.found);
+}
+std::uint64_t StatusGeneration() { return t_memo.depth > 0 ? t_memo.generation : 0; }
+int AskStatus(const char* path, bool* directory, bool* regularFile) {
+    mode_t kind = 0;
+    const int rc = IsEmpty(path) ? EINVAL : KindOf(path, &kind);
+    if (directory) *directory = rc == 0 && S_ISDIR(kind);
+    if (regularFile) *regularFile = rc == 0 && S_ISREG(kind);
+    return rc;
+}
+void ForgetStatus() {
+    if (t_memo.depth == 0) return;
+    t_memo.last = nullptr;
+    t_memo.found.clear();
+    t_memo.generation = ++g_generations;
 }
 }  // namespace kvhost::cfi

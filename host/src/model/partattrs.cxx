@@ -3,6 +3,9 @@
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/model/partfile.hxx>
 #include <kvhost/core/session.hxx>
+#include <kvhost/core/error.hxx>
+
+#include <climits>
 
 #include <map>
 #include <stdexcept>
@@ -58,6 +61,36 @@ Pairs ReadPairs(const std::string& name, bool onServer) {
     return out;
 }
 
+using IndexTexts = std::vector<std::pair<ZEV::UString, ZEV::UString>>;
+using IndexInts = std::vector<std::pair<ZEV::UString, int>>;
+using IndexDoubles = std::vector<std::pair<ZEV::UString, double>>;
+
+// The part file for the index; false for no part file, and for one that cannot be
+// read (logged): the index then holds the part without its values.
+bool ReadForIndex(const char* path, kvhost::part::PartFile* part) {
+    if (!path || !*path || !IsPartFile(path)) return false;
+    std::string error;
+    if (kvhost::part::Read(path, part, &error)) return true;
+    ERROR_lprintf("Index: the values of %s are not indexed: %s\n", path, error.c_str());
+    return false;
+}
+
+void AddIndexValue(const std::string& name, const kvhost::part::Value& value, IndexTexts& texts, IndexInts& ints,
+                   IndexDoubles& doubles) {
+    const ZEV::UString n(name);
+    if (const bool* b = std::get_if<bool>(&value)) {
+        ints.emplace_back(n, *b ? 1 : 0);
+    } else if (const std::int64_t* i = std::get_if<std::int64_t>(&value)) {
+        // A whole number past the index's int stays a number.
+        if (*i >= INT_MIN && *i <= INT_MAX) ints.emplace_back(n, static_cast<int>(*i));
+        else doubles.emplace_back(n, static_cast<double>(*i));
+    } else if (const double* d = std::get_if<double>(&value)) {
+        doubles.emplace_back(n, *d);
+    } else {
+        texts.emplace_back(n, ZEV::UString(std::get<std::string>(value)));
+    }
+}
+
 }  // namespace
 
 int UPDATE_lock() {
@@ -110,6 +143,28 @@ std::vector<KRU_part_attribute_s> KRU_ask_part_attrs(const char* path) {
     for (const kvhost::part::Attribute& a : ReadPartFile(path))
         out.push_back({static_cast<int>(a.type), ZEV::UString(a.title), ZEV::UString(kvhost::part::ValueText(a.value))});
     return out;
+}
+
+void KRU_read_part_attributes_for_index(const char* part, IndexTexts& texts, IndexInts& ints, IndexDoubles& doubles) {
+    texts.clear();
+    ints.clear();
+    doubles.clear();
+    kvhost::part::PartFile file;
+    if (!ReadForIndex(part, &file)) return;
+    for (const kvhost::part::Attribute& a : file.attributes) AddIndexValue(a.title, a.value, texts, ints, doubles);
+}
+
+void KRU_read_part_expressions_for_index(const char* part, IndexTexts& texts, IndexInts& ints, IndexDoubles& doubles,
+                                         int& units) {
+    texts.clear();
+    ints.clear();
+    doubles.clear();
+    units = 2;
+    kvhost::part::PartFile file;
+    if (!ReadForIndex(part, &file)) return;
+    units = kvhost::part::UnitCode(file.units);
+    for (const kvhost::part::Expression& e : file.expressions)
+        if (e.value) AddIndexValue(e.name, *e.value, texts, ints, doubles);
 }
 
 std::string KRU_ask_part_preview_file(const char* path) {

@@ -1,13 +1,17 @@
 #include <kvhost/model/partfile.hxx>
 
+#include <kvhost/files/cfi.hxx>
+
 #include <charconv>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
@@ -243,17 +247,59 @@ bool Fail(std::string* error, const std::string& text) {
     return false;
 }
 
+// The whole file. Only a regular file is opened (a pipe would wait for a writer);
+// within a status scope the host knows that from its first look at the file.
 bool ReadText(const std::string& file, std::string* text, std::string* error) {
-    std::error_code ec;
-    const auto size = fs::file_size(file, ec);
-    if (ec) return Fail(error, file + ": " + ec.message());
-    if (size > kMaxPartFile) return Fail(error, file + ": too large for a part file");
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (!in && !in.eof()) return Fail(error, file + ": cannot be read");
-    *text = ss.str();
+    const auto failed = [&](int code) { return Fail(error, file + ": " + std::generic_category().message(code)); };
+    bool directory = false, regular = false;
+    if (const int rc = kvhost::cfi::AskStatus(file.c_str(), &directory, &regular); rc != 0) return failed(rc);
+    if (directory) return failed(EISDIR);
+    if (!regular) return Fail(error, file + ": not a regular file");
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return failed(errno);
+    std::string out;
+    char buffer[1 << 14];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int code = errno;
+            close(fd);
+            return failed(code);
+        }
+        if (n == 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+        if (out.size() > kMaxPartFile) {
+            close(fd);
+            return Fail(error, file + ": too large for a part file");
+        }
+    }
+    close(fd);
+    *text = std::move(out);
     return true;
+}
+
+// The last part files read while a status scope is open (kvhost/files/cfi.hxx):
+// the readers of one fill ask for the same member's file one after another.
+struct RecentRead {
+    std::string file;
+    std::uint64_t generation = 0;
+    bool ok = false;
+    PartFile part;
+    std::string error;
+};
+constexpr std::size_t kRecentReads = 8;
+thread_local std::vector<RecentRead> t_recent;
+
+const RecentRead* FindRecent(const std::string& file, std::uint64_t generation) {
+    for (const RecentRead& r : t_recent)
+        if (r.generation == generation && r.file == file) return &r;
+    return nullptr;
+}
+
+void Remember(RecentRead read) {
+    if (t_recent.size() >= kRecentReads) t_recent.erase(t_recent.begin());
+    t_recent.push_back(std::move(read));
 }
 
 }  // namespace
@@ -386,13 +432,40 @@ std::string Serialize(const PartFile& part) {
 }
 
 bool Read(const std::string& file, PartFile* part, std::string* error) {
+    const std::uint64_t generation = kvhost::cfi::StatusGeneration();
+    if (generation == 0) {
+        t_recent.clear();
+    } else if (const RecentRead* recent = FindRecent(file, generation)) {
+        if (!recent->ok) return Fail(error, recent->error);
+        if (part) *part = recent->part;
+        return true;
+    }
+    RecentRead read;
     std::string text, why;
-    if (!ReadText(file, &text, error)) return false;
-    if (!Parse(text, part, &why)) return Fail(error, file + ": " + why);
-    return true;
+    if (!ReadText(file, &text, &read.error)) {
+        read.ok = false;
+    } else if (!Parse(text, &read.part, &why)) {
+        read.ok = false;
+        read.error = file + ": " + why;
+    } else {
+        read.ok = true;
+    }
+    const bool ok = read.ok;
+    if (!ok) Fail(error, read.error);
+    else if (part) *part = read.part;
+    if (generation != 0) {
+        read.file = file;
+        read.generation = generation;
+        Remember(std::move(read));
+    }
+    return ok;
 }
 
 bool Write(const std::string& file, const PartFile& part, std::string* error) {
+    // What was read of the file before it changed is forgotten however this ends.
+    struct Forget {
+        ~Forget() { kvhost::cfi::ForgetStatus(); }
+    } forget;
     std::error_code ec;
     if (fs::exists(file, ec)) {
         std::string why;

@@ -5,17 +5,22 @@
 #include <kvhost/model/partfile.hxx>
 #include <kvhost/core/sm.hxx>
 
+#include <deque>
 #include <stdexcept>
 #include <variant>
 
 namespace {
 
-std::vector<kvhost::templates::Call>& Recorded() {
-    static auto* calls = new std::vector<kvhost::templates::Call>;
+std::deque<kvhost::templates::Call>& Recorded() {
+    static auto* calls = new std::deque<kvhost::templates::Call>;
     return *calls;
 }
 
+// The record keeps the latest calls only: every member a fill settles is asked about.
+constexpr std::size_t kRecordedCalls = 256;
+
 kvhost::templates::Call& Record(const char* function) {
+    if (Recorded().size() >= kRecordedCalls) Recorded().pop_front();
     Recorded().push_back({});
     Recorded().back().function = function;
     return Recorded().back();
@@ -124,6 +129,6 @@ int KHC_TE_do_template_explorer() {
 }
 
 namespace kvhost::templates {
-std::vector<Call> Calls() { return Recorded(); }
+std::vector<Call> Calls() { return {Recorded().begin(), Recorded().end()}; }
 void Reset() { Recorded().clear(); }
 }  // namespace kvhost::templates

@@ -12,8 +12,11 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstring>
+#include <bit>
 #include <filesystem>
 #include <list>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -122,6 +125,14 @@ const char* KRU_ask_callback_reason_name(int reason) {
     return kind < 0 ? nullptr : kReasonNames[kind];
 }
 
+namespace {
+// The file-type tokens the cached items name: a few, each held once.
+const std::string* Token(const std::string& token) {
+    static auto* tokens = new std::unordered_set<std::string>;
+    return &*tokens->insert(token).first;
+}
+}  // namespace
+
 namespace ZEV::Tooling {
 
 ReuseLibraryCachedDataService* ReuseLibraryCachedDataService::GetInstance() {
@@ -129,63 +140,120 @@ ReuseLibraryCachedDataService* ReuseLibraryCachedDataService::GetInstance() {
 }
 
 void ReuseLibraryCachedDataService::AddItem(const ZEV::UString& path, const ZEV::UString& token) {
-    ItemOf(path).fileType = token.str();
+    ItemOf(path).fileType = Token(token.str());
 }
 
 ZEV::UString ReuseLibraryCachedDataService::GetFileType(const ZEV::UString& path) const {
     const Item* i = FindItem(path);
-    return i ? ZEV::UString(i->fileType) : ZEV::UString();
+    return i ? ZEV::UString(*i->fileType) : ZEV::UString();
 }
 
 bool ReuseLibraryCachedDataService::HasItem(const ZEV::UString& path) const { return FindItem(path) != nullptr; }
 
 void ReuseLibraryCachedDataService::RemoveItem(const ZEV::UString& path) {
-    auto it = m_index.find(path.str());
-    if (it == m_index.end()) return;
-    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(it->second));
-    m_index.clear();
-    for (std::size_t n = 0; n < m_items.size(); ++n) m_index.emplace(m_items[n].path, n);
+    const long position = PositionOf(std::string_view(path.str()));
+    if (position < 0) return;
+    m_items.erase(m_items.begin() + position);
+    // The paths kept are packed anew, without the one that went.
+    std::vector<std::unique_ptr<char[]>> old;
+    old.swap(m_paths);
+    m_pathsEnd = nullptr;
+    m_pathsLeft = 0;
+    for (Item& item : m_items) item.path = KeepPath(item.path);
+    Reindex();
 }
 
 void ReuseLibraryCachedDataService::Clear() {
     m_items.clear();
-    m_index.clear();
+    m_slots.clear();
+    m_paths.clear();
+    m_pathsEnd = nullptr;
+    m_pathsLeft = 0;
+}
+
+std::string_view ReuseLibraryCachedDataService::KeepPath(std::string_view path) {
+    constexpr std::size_t kBlock = 64 * 1024;
+    const std::size_t size = path.size() + 1;
+    if (size > m_pathsLeft) {
+        const std::size_t block = std::max(kBlock, size);
+        m_paths.push_back(std::make_unique<char[]>(block));
+        m_pathsEnd = m_paths.back().get();
+        m_pathsLeft = block;
+    }
+    char* at = m_pathsEnd;
+    std::memcpy(at, path.data(), path.size());
+    at[path.size()] = '\0';
+    m_pathsEnd += size;
+    m_pathsLeft -= size;
+    return {at, path.size()};
+}
+
+// The items after an erased one moved: every position is entered anew.
+void ReuseLibraryCachedDataService::Reindex() {
+    m_slots.assign(std::max<std::size_t>(16, std::bit_ceil(m_items.size() * 2 + 1)), 0);
+    for (std::size_t n = 0; n < m_items.size(); ++n) Index(n);
+}
+
+void ReuseLibraryCachedDataService::Index(std::size_t position) {
+    // At most half full, so that a probe soon finds an empty slot.
+    if ((position + 1) * 2 > m_slots.size()) {
+        Reindex();
+        return;
+    }
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t at = std::hash<std::string_view>{}(m_items[position].path) & mask;
+    while (m_slots[at] != 0) at = (at + 1) & mask;
+    m_slots[at] = static_cast<std::uint32_t>(position + 1);
+}
+
+long ReuseLibraryCachedDataService::PositionOf(std::string_view path) const {
+    if (m_slots.empty()) return -1;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t at = std::hash<std::string_view>{}(path) & mask; m_slots[at] != 0; at = (at + 1) & mask)
+        if (m_items[m_slots[at] - 1].path == path) return static_cast<long>(m_slots[at] - 1);
+    return -1;
+}
+
+ReuseLibraryCachedDataService::Item* ReuseLibraryCachedDataService::FindItem(std::string_view path) {
+    const long position = PositionOf(path);
+    return position < 0 ? nullptr : &m_items[static_cast<std::size_t>(position)];
 }
 
 ReuseLibraryCachedDataService::Item& ReuseLibraryCachedDataService::ItemOf(const ZEV::UString& path) {
-    auto [it, added] = m_index.emplace(path.str(), m_items.size());
-    if (added) m_items.push_back(Item{path.str(), "", {}, {}, {}});
-    return m_items[it->second];
+    if (Item* item = FindItem(std::string_view(path.str()))) return *item;
+    m_items.push_back(Item{KeepPath(path.str()), Token(""), nullptr});
+    Index(m_items.size() - 1);
+    return m_items.back();
 }
 
 const ReuseLibraryCachedDataService::Item* ReuseLibraryCachedDataService::FindItem(const ZEV::UString& path) const {
-    auto it = m_index.find(path.str());
-    return it == m_index.end() ? nullptr : &m_items[it->second];
+    return const_cast<ReuseLibraryCachedDataService*>(this)->FindItem(std::string_view(path.str()));
 }
 
 void ReuseLibraryCachedDataService::AddItemAppInfo(const ZEV::UString& path, const ZEV::UString& appName) {
-    ItemOf(path).appInfo = appName.str();
+    ItemOf(path).Extras().appInfo = appName.str();
 }
 
 void ReuseLibraryCachedDataService::RemoveItemAppInfo(const ZEV::UString& path) {
-    if (HasItem(path)) ItemOf(path).appInfo.clear();
+    if (Item* item = FindItem(std::string_view(path.str())); item && item->extra) item->extra->appInfo.clear();
 }
 
 ZEV::UString ReuseLibraryCachedDataService::GetItemAppInfo(const ZEV::UString& path) const {
     const Item* i = FindItem(path);
-    return i ? ZEV::UString(i->appInfo) : ZEV::UString();
+    return i && i->extra ? ZEV::UString(i->extra->appInfo) : ZEV::UString();
 }
 
 bool ReuseLibraryCachedDataService::GetPreviewImage(const ZEV::UString& path, ZEV::UString& image,
                                                     bool /*lookIntoPart*/) const {
     const Item* i = FindItem(path);
-    std::string file = i && !i->preview.empty() ? i->preview : KRU_ask_part_preview_file(path.c_str());
+    std::string file = i && i->extra && !i->extra->preview.empty() ? i->extra->preview
+                                                                   : KRU_ask_part_preview_file(path.c_str());
     image = ZEV::UString(file);
     return !file.empty();
 }
 
 void ReuseLibraryCachedDataService::AddPreviewImage(const ZEV::UString& path, const ZEV::UString& image) {
-    ItemOf(path).preview = image.str();
+    ItemOf(path).Extras().preview = image.str();
 }
 
 ZEV::UString ReuseLibraryCachedDataService::ExtractPartPreviewToFile(const ZEV::UString& path,
@@ -195,24 +263,26 @@ ZEV::UString ReuseLibraryCachedDataService::ExtractPartPreviewToFile(const ZEV::
 }
 
 void ReuseLibraryCachedDataService::AddImageFile(const ZEV::UString& path, const std::string& imageFile) {
-    ItemOf(path).images.push_back(imageFile);
+    ItemOf(path).Extras().images.push_back(imageFile);
 }
 
 std::vector<std::string> ReuseLibraryCachedDataService::ImageFiles() const {
     std::vector<std::string> out;
-    for (const Item& i : m_items) out.insert(out.end(), i.images.begin(), i.images.end());
+    for (const Item& i : m_items)
+        if (i.extra) out.insert(out.end(), i.extra->images.begin(), i.extra->images.end());
     return out;
 }
 
 int ReuseLibraryCachedDataService::DeleteImageFiles() {
     int removed = 0;
     for (Item& i : m_items) {
-        for (const std::string& f : i.images) {
+        if (!i.extra) continue;
+        for (const std::string& f : i.extra->images) {
             std::error_code ec;
             if (fs::remove(f, ec)) ++removed;
             else if (ec) ERROR_lprintf("cannot delete cached image %s: %s\n", f.c_str(), ec.message().c_str());
         }
-        i.images.clear();
+        i.extra->images.clear();
     }
     return removed;
 }
@@ -226,8 +296,8 @@ bool ReuseLibraryCachedDataService::ExportXmlFile() {
     pugi::xml_node root = doc.append_child("ReuseLibraryCachedData");
     for (const Item& i : m_items) {
         pugi::xml_node n = root.append_child("Item");
-        n.append_attribute("Path") = i.path.c_str();
-        n.append_attribute("FileType") = i.fileType.c_str();
+        n.append_attribute("Path") = i.path.data();   // kept with its NUL
+        n.append_attribute("FileType") = i.fileType->c_str();
     }
     std::string file = ExportFile();
     if (!doc.save_file(file.c_str(), "  ", pugi::format_default, pugi::encoding_utf8)) {

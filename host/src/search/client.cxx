@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -134,8 +136,25 @@ CURL* Handle() {
     return s.curl;
 }
 
+// Why the server refused a request: the message of Solr's error answer, else the
+// start of the answer's text.
+std::string ServerReason(const std::string& answer) {
+    pugi::xml_document doc;
+    if (doc.load_string(answer.c_str())) {
+        const pugi::xml_node msg =
+            doc.select_node("/response/lst[@name='error']/str[@name='msg']").node();
+        if (msg) return msg.text().get();
+    }
+    std::string text = answer.substr(0, 200);
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    return text;
+}
+
 // Runs the prepared request; true on a complete transfer with an HTTP 2xx answer.
-bool Perform(CURL* curl, const char* what, const std::string& url) {
+// A refusal is logged with the server's reason, read from the answer.
+bool Perform(CURL* curl, const char* what, const std::string& url,
+             const std::function<std::string()>& answer = {}) {
     char error[CURL_ERROR_SIZE] = "";
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -148,7 +167,9 @@ bool Perform(CURL* curl, const char* what, const std::string& url) {
         return false;
     }
     if (status < 200 || status >= 300) {
-        ERROR_lprintf("Search server: %s %s answered HTTP %ld\n", what, url.c_str(), status);
+        const std::string reason = answer ? ServerReason(answer()) : std::string();
+        ERROR_lprintf("Search server: %s %s answered HTTP %ld%s%s\n", what, url.c_str(), status,
+                      reason.empty() ? "" : ": ", reason.c_str());
         return false;
     }
     return true;
@@ -159,7 +180,7 @@ bool GetToString(const std::string& url, std::string* body) {
     CURL* curl = Handle();
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToString);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, body);
-    return Perform(curl, "GET", url);
+    return Perform(curl, "GET", url, [body] { return *body; });
 }
 
 // Ends the kept-alive connections, so that a server being stopped need not wait
@@ -232,7 +253,14 @@ bool Tooling_Search_download_http_file(const ZEV::UString& url, const ZEV::UStri
     CURL* curl = Handle();
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, out);
-    bool ok = Perform(curl, "GET", url.str());
+    bool ok = Perform(curl, "GET", url.str(), [&] {
+        std::fflush(out);
+        std::ifstream in(file.c_str(), std::ios::binary);
+        std::string text(4096, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        return text;
+    });
     if (std::fclose(out) != 0) ok = false;
     if (!ok) std::remove(file.c_str());
     return ok;
@@ -249,7 +277,7 @@ bool Tooling_Search_post_fields(const ZEV::UString& url, const ZEV::UString& bod
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.ByteLength()));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToString);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-    bool ok = Perform(curl, "POST", url.str());
+    bool ok = Perform(curl, "POST", url.str(), [&answer] { return answer; });
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(headers);
     return ok;

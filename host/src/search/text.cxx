@@ -5,6 +5,8 @@
 #include <kvhost/core/sm.hxx>
 #include <kvhost/files/cfi.hxx>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -99,6 +101,102 @@ bool Tooling_Search_is_string_for_all_type(const ZEV::UString& word) {
     for (std::size_t i = 0; i < s.size(); ++i)
         if (s[i] == ':' && !Escaped(s, i)) return false;
     return true;
+}
+
+namespace {
+
+// 0 attributes, 1 expressions, 2 classification names, 3 classification ids; -1 none.
+int GroupOfMarker(const std::string& field) {
+    static const char* const kMarkers[] = {"attr", "exp", "aname", "aid"};
+    for (int g = 0; g < 4; ++g)
+        if (STR_compare_i(field.c_str(), kMarkers[g]) == 0) return g;
+    return -1;
+}
+
+// The group of a typed field name and the title it carries ("solrAttrInt_count": 0, "count").
+int GroupOfTypedField(const std::string& field, std::string* title) {
+    static const char* const kFamilies[] = {"solrAttr", "solrExp", "classAttrName", "classAttrId"};
+    for (int g = 0; g < 4; ++g) {
+        const std::string family = kFamilies[g];
+        if (field.size() <= family.size() || STR_compare_i(field.substr(0, family.size()).c_str(), family.c_str()) != 0)
+            continue;
+        for (const char* type : {"String_", "Int_", "Double_"}) {
+            const std::string prefix = family + type;
+            if (field.size() > prefix.size() &&
+                STR_compare_i(field.substr(0, prefix.size()).c_str(), prefix.c_str()) == 0) {
+                *title = field.substr(prefix.size());
+                return g;
+            }
+        }
+    }
+    return -1;
+}
+
+// A value as a title: without its quotes, closing brackets and escapes.
+std::string TitleOfValue(std::string v) {
+    while (!v.empty() && v.back() == ')') v.pop_back();
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    std::string out;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '\\' && i + 1 < v.size()) ++i;
+        out += v[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+void Tooling_Search_get_attribute_expression_titles_for_search(const ZEV::UString& defaultField,
+                                                               const ZEV::UString& searchString,
+                                                               std::vector<ZEV::UString>& attributeTitles,
+                                                               std::vector<ZEV::UString>& expressionTitles,
+                                                               std::vector<ZEV::UString>& classNameTitles,
+                                                               std::vector<ZEV::UString>& classIdTitles) {
+    std::array<std::vector<ZEV::UString>*, 4> lists = {&attributeTitles, &expressionTitles, &classNameTitles,
+                                                      &classIdTitles};
+    for (auto* list : lists) list->clear();
+    auto add = [&](int group, const std::string& title) {
+        if (title.empty() || title == "*") return;
+        std::vector<ZEV::UString>& list = *lists[static_cast<std::size_t>(group)];
+        if (std::find(list.begin(), list.end(), ZEV::UString(title)) == list.end()) list.emplace_back(title);
+    };
+    const bool all = STR_compare_i(defaultField.c_str(), "all") == 0;
+    const int defaultGroup = GroupOfMarker(defaultField.str());
+
+    std::vector<ZEV::UString> words;
+    const std::string& s = searchString.str();
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t end = s.find(' ', i);
+        const std::string w = s.substr(i, end == std::string::npos ? std::string::npos : end - i);
+        if (!w.empty()) words.emplace_back(w);
+        if (end == std::string::npos) break;
+        i = end + 1;
+    }
+    Tooling_Search_merge_vector_for_quotation(words);
+    Tooling_Search_merge_vector_for_space_in_attr(words);
+    for (const ZEV::UString& word : words) {
+        std::string w = word.str();
+        while (!w.empty() && std::strchr("!+-(", w.front())) w.erase(0, 1);
+        if (w.empty() || w == "AND" || w == "OR" || w == "NOT" || w == "TO" || w == "&&" || w == "||") continue;
+        std::size_t colon = std::string::npos;
+        for (std::size_t i = 0; i < w.size(); ++i)
+            if (w[i] == ':' && !Escaped(w, i)) {
+                colon = i;
+                break;
+            }
+        if (colon == std::string::npos) {
+            const std::string title = TitleOfValue(w);
+            if (all)
+                for (int g = 0; g < 4; ++g) add(g, title);
+            else if (defaultGroup >= 0)
+                add(defaultGroup, title);
+            continue;
+        }
+        const std::string field = w.substr(0, colon);
+        std::string title;
+        if (const int g = GroupOfMarker(field); g >= 0) add(g, TitleOfValue(w.substr(colon + 1)));
+        else if (const int t = GroupOfTypedField(field, &title); t >= 0) add(t, title);
+    }
 }
 
 void KRU_replace_ustring(ZEV::UString& text, const char* from, const char* to) {

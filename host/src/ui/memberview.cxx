@@ -35,29 +35,37 @@ MemberViewWidget::~MemberViewWidget() {
     if (S().current == this) S().current = nullptr;
 }
 
+MemberViewWidget::View& MemberViewWidget::Changing() {
+    if (m_undoOwner)
+        if (OM::Object* owner = OM::TAG_ask_pointer_of_tag(m_undoOwner)) OM::OM__log(owner);
+    return m_view;
+}
+
 void MemberViewWidget::ShowPage(const std::vector<tag_t>& items) {
     ++m_showPageCalls;
-    m_shown = items;
+    View& view = Changing();
+    view.shown = items;
     // A selection of members no longer shown goes.
     std::vector<tag_t> kept;
-    for (tag_t t : m_selected)
-        if (std::find(m_shown.begin(), m_shown.end(), t) != m_shown.end()) kept.push_back(t);
-    m_selected = std::move(kept);
+    for (tag_t t : view.selected)
+        if (std::find(view.shown.begin(), view.shown.end(), t) != view.shown.end()) kept.push_back(t);
+    view.selected = std::move(kept);
 }
 
 void MemberViewWidget::GetSelectedItems(std::vector<tag_t>& out) const {
-    for (tag_t t : m_selected)
+    for (tag_t t : m_view.selected)
         if (Alive(t)) out.push_back(t);
 }
 
 void MemberViewWidget::SelectItems(const std::vector<tag_t>& items) {
+    std::vector<tag_t>& selected = Changing().selected;
     for (tag_t t : items)
-        if (Alive(t) && std::find(m_selected.begin(), m_selected.end(), t) == m_selected.end()) m_selected.push_back(t);
+        if (Alive(t) && std::find(selected.begin(), selected.end(), t) == selected.end()) selected.push_back(t);
 }
 
 std::vector<tag_t> MemberViewWidget::ShownItems() const {
     std::vector<tag_t> out;
-    for (tag_t t : m_shown)
+    for (tag_t t : m_view.shown)
         if (Alive(t)) out.push_back(t);
     return out;
 }
@@ -69,12 +77,12 @@ std::vector<tag_t> MemberViewWidget::SelectedItems() const {
 }
 
 int MemberViewWidget::CurrentPage() const {
-    const int length = m_pagingState.PageLength();
-    return length > 0 ? (m_pagingState.FirstPosition() - 1) / length + 1 : 1;
+    const int length = m_view.pagingState.PageLength();
+    return length > 0 ? (m_view.pagingState.FirstPosition() - 1) / length + 1 : 1;
 }
 
 int MemberViewWidget::PageCount() const {
-    const int length = m_pagingState.PageLength(), total = m_pagingState.TotalCount();
+    const int length = m_view.pagingState.PageLength(), total = m_view.pagingState.TotalCount();
     if (length <= 0 || total <= length) return 1;
     return (total + length - 1) / length;
 }
@@ -82,7 +90,7 @@ int MemberViewWidget::PageCount() const {
 std::vector<MemberViewWidget::Row> MemberViewWidget::Rows() const {
     std::vector<Row> rows;
     if (!m_client) return rows;
-    int position = m_pagingState.FirstPosition();
+    int position = m_view.pagingState.FirstPosition();
     for (tag_t t : ShownItems())
         rows.push_back(Row{position++, m_client->ItemName(t), m_client->ItemFileType(t), m_client->ItemClass(t)});
     return rows;
@@ -97,13 +105,27 @@ std::string MemberViewWidget::Print() const {
     return out.str();
 }
 
+std::string MemberViewWidget::PrintColumns() const {
+    std::ostringstream out;
+    for (const Column& c : m_columns) {
+        out << c.type << "\t" << c.title << "\t" << c.width;
+        if (c.canBeFirst) out << "\tfirst";
+        if (c.sortable) out << "\tsortable";
+        if (c.shown) out << "\tshown";
+        out << "\n";
+    }
+    return out.str();
+}
+
 void MemberViewWidget::UpdateCount() {
-    if (m_client) m_pagingState.SetTotalCount(m_client->CountItems(), 0);
+    if (!m_client) return;
+    const int count = m_client->CountItems();
+    if (count != m_view.pagingState.TotalCount()) Changing().pagingState.SetTotalCount(count, 0);
 }
 
 void MemberViewWidget::FillFromNavigator() {
     S().current = this;
-    m_selected.clear();
+    if (!m_view.selected.empty()) Changing().selected.clear();
     if (!m_client) return;
     m_client->FillFromNavigator();
     UpdateCount();
@@ -111,7 +133,7 @@ void MemberViewWidget::FillFromNavigator() {
 
 bool MemberViewWidget::GoToPage(int page) {
     if (!m_client || page < 1 || page > PageCount()) return false;
-    const int length = m_pagingState.PageLength();
+    const int length = m_view.pagingState.PageLength();
     if (length <= 0) return true;   // one page holds everything
     const bool moved = m_client->GoToPosition((page - 1) * length + 1);
     UpdateCount();
@@ -120,7 +142,7 @@ bool MemberViewWidget::GoToPage(int page) {
 
 bool MemberViewWidget::Filter(const std::string& name) {
     if (!m_client || !m_client->SetFilter(name)) return false;
-    m_pagingState.SetFirstPosition(1, 0);
+    Changing().pagingState.SetFirstPosition(1, 0);
     m_client->ShowPage();
     UpdateCount();
     return true;
@@ -128,7 +150,7 @@ bool MemberViewWidget::Filter(const std::string& name) {
 
 bool MemberViewWidget::Sort(const std::string& column) {
     if (!m_client || !m_client->Sort(column)) return false;
-    m_pagingState.SetFirstPosition(1, 0);
+    Changing().pagingState.SetFirstPosition(1, 0);
     m_client->ShowPage();
     UpdateCount();
     return true;
@@ -141,7 +163,7 @@ void MemberViewWidget::SetViewType(int type) {
 }
 
 tag_t MemberViewWidget::ShownAt(int position) const {
-    const int offset = position - m_pagingState.FirstPosition();
+    const int offset = position - m_view.pagingState.FirstPosition();
     const std::vector<tag_t> shown = ShownItems();
     return offset >= 0 && offset < static_cast<int>(shown.size()) ? shown[static_cast<std::size_t>(offset)] : NULL_TAG;
 }
@@ -151,7 +173,7 @@ bool MemberViewWidget::Select(int position) {
     if (!item || !m_client) return false;
     for (tag_t t : SelectedItems())
         if (t != item) m_client->ItemSelected(t, false);
-    m_selected.assign(1, item);
+    Changing().selected.assign(1, item);
     m_client->ItemSelected(item, true);
     return true;
 }

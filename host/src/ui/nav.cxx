@@ -49,13 +49,13 @@ void NAV_node::OnRemoveFromTree(TL_tree_list* tree, TL_item_s* item) {
     }
 }
 
-void* NAV_node::om_save_state() const { return new NodePlace{m_nav_tree, m_nav_item}; }
+void* NAV_node::om_save_state() const { return kvhost::om::NewBackupState<NodePlace>(NodePlace{m_nav_tree, m_nav_item}); }
 void NAV_node::om_restore_state(const void* state) {
     if (!state) return;
     m_nav_tree = static_cast<const NodePlace*>(state)->tree;
     m_nav_item = static_cast<const NodePlace*>(state)->item;
 }
-void NAV_node::om_free_state(void* state) const { delete static_cast<NodePlace*>(state); }
+void NAV_node::om_free_state(void* state) const { kvhost::om::DestroyBackupState<NodePlace>(state); }
 
 NAV_node* NAV_node::GetParentNode() const {
     if (!m_nav_tree || !m_nav_item) return nullptr;

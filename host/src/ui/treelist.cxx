@@ -142,6 +142,7 @@ struct Tree {
     TL_tree_options_s options;
     kvhost::treelist::LabelEdit edit;
     OpenMenu menu;
+    tag_t undo = NULL_TAG;   // the manager object logged before the tree list changes (a manager's own)
 };
 
 struct Manager {
@@ -163,6 +164,9 @@ State& S() {
     static State s;
     return s;
 }
+
+// Before a tree list changes, so that undo puts it back (defined with the managers).
+void LogTree(Id treeId);
 
 Id NewId() {
     // Never a value the special insertion items use.
@@ -231,9 +235,11 @@ bool HasChildren(Item& it) {
 void SetFlags(Id treeId, Id itemId, unsigned mask, unsigned value) {
     Item* it = LiveItem(itemId);
     if (!it) return;
-    unsigned old = it->flags;
+    const unsigned old = it->flags;
+    if (((old & ~mask) | (value & mask)) == old) return;
+    LogTree(treeId);
+    it = LiveItem(itemId);
     it->flags = (old & ~mask) | (value & mask);
-    if (it->flags == old) return;
     if (KVTL_node* node = NodeOf(*it))
         node->OnStateChange(Handle<TL_tree_list>(treeId), Handle<TL_item_s>(itemId), old, it->flags);
 }
@@ -298,6 +304,7 @@ void Unlink(Id id) {
 bool RemoveSubtree(Id treeId, Id itemId) {
     Item* top = LiveItem(itemId);
     if (!top || top->removing) return false;
+    LogTree(treeId);
     std::vector<Id> order;
     PostOrder(itemId, order);
     for (Id id : order) LiveItem(id)->removing = true;
@@ -361,10 +368,13 @@ void DropTree(Id treeId, bool hooks) {
 // ---- managers under undo ----
 //
 // A manager is also an object of the object model, so that undo covers it as it
-// covers the navigator that owns it: its state (with the tree list it made) is
-// logged before the manager changes, undoing a release brings the manager and its
-// tree list back as they were, and undoing its creation ends it without node hooks
-// (its nodes are gone already).
+// covers the navigator that owns it. Its state, with the tree list it made, is
+// logged before the manager or that tree list changes (items, their flags and
+// texts, columns), once per mark, so undo puts both back as they were at the mark:
+// the selection, the expansion and the items the navigator's nodes stand in agree
+// with the nodes again. Undoing a release brings the manager and its tree list
+// back; undoing its creation ends it without node hooks (its nodes are gone
+// already). Open menus and label edits are not undone.
 
 struct ManagerSnapshot {
     Id id = 0;
@@ -374,13 +384,49 @@ struct ManagerSnapshot {
     std::vector<std::pair<Id, Item>> items;
 };
 
+// Puts a tree list back as the snapshot holds it; what it holds now goes without hooks.
+void RestoreTree(const ManagerSnapshot& snap) {
+    const Id treeId = snap.tree.id;
+    Tree* live = LiveTree(treeId);
+    OpenMenu menu;
+    kvhost::treelist::LabelEdit edit;
+    int preventions = snap.tree.redrawPreventions;
+    if (live) {
+        menu = live->menu;
+        edit = live->edit;
+        preventions = live->redrawPreventions;   // a count of calls, not state
+        for (auto it = S().items.begin(); it != S().items.end();) {
+            if (it->second.tree != treeId) {
+                ++it;
+                continue;
+            }
+            if (tag_t node = it->second.nodeTag) {
+                auto n = S().itemOfNode.find(node);
+                if (n != S().itemOfNode.end() && n->second == it->first) S().itemOfNode.erase(n);
+            }
+            it = S().items.erase(it);
+        }
+    }
+    Tree& tree = S().trees[treeId];
+    tree = snap.tree;
+    tree.redrawPreventions = preventions;
+    for (const auto& [id, item] : snap.items) {
+        S().items[id] = item;
+        if (item.nodeTag) S().itemOfNode[item.nodeTag] = id;
+    }
+    // A menu or an edit stays open while its item is there.
+    if (edit.open && LiveItem(IdOf(edit.cell.item))) tree.edit = edit;
+    tree.menu = menu;
+    if (menu.open && menu.cell.item && !LiveItem(IdOf(menu.cell.item))) CloseMenu(tree);
+}
+
 class ManagerObject : public ZEV::OM::TaggedObject {
 public:
     static int ThisClassId;
     Id manager = 0;
 
     void* om_save_state() const override {
-        auto* snap = new ManagerSnapshot;
+        auto* snap = kvhost::om::NewBackupState<ManagerSnapshot>();
         auto m = S().managers.find(manager);
         if (m == S().managers.end()) return snap;
         snap->id = manager;
@@ -389,8 +435,12 @@ public:
             snap->hasTree = true;
             snap->tree = *tree;
             snap->tree.menu = OpenMenu{};   // its rows are freed when the menu closes
+            snap->tree.edit = kvhost::treelist::LabelEdit{};
             for (const auto& [id, item] : S().items)
-                if (item.tree == tree->id) snap->items.emplace_back(id, item);
+                if (item.tree == tree->id) {
+                    snap->items.emplace_back(id, item);
+                    snap->items.back().second.removing = false;
+                }
         }
         return snap;
     }
@@ -398,15 +448,9 @@ public:
         const auto* snap = static_cast<const ManagerSnapshot*>(state);
         if (!snap->id) return;
         S().managers[snap->id] = snap->manager;
-        // A tree list still there keeps its items; a released one comes back whole.
-        if (!snap->hasTree || LiveTree(snap->tree.id)) return;
-        S().trees[snap->tree.id] = snap->tree;
-        for (const auto& [id, item] : snap->items) {
-            S().items[id] = item;
-            if (item.nodeTag) S().itemOfNode[item.nodeTag] = id;
-        }
+        if (snap->hasTree) RestoreTree(*snap);
     }
-    void om_free_state(void* state) const override { delete static_cast<ManagerSnapshot*>(state); }
+    void om_free_state(void* state) const override { kvhost::om::DestroyBackupState<ManagerSnapshot>(state); }
     void on_undo_allocate() override {
         auto m = S().managers.find(manager);
         if (m == S().managers.end()) return;
@@ -425,6 +469,12 @@ ManagerObject* ObjectOf(const Manager& m) { return ZEV::OM::TagToTypedPointer<Ma
 // Before the manager changes, so that undo puts it back.
 void LogManager(const Manager& m) {
     if (ManagerObject* o = ObjectOf(m)) ZEV::OM::OM__log(o);
+}
+
+void LogTree(Id treeId) {
+    const Tree* tree = LiveTree(treeId);
+    if (!tree || !tree->undo) return;
+    if (auto* o = ZEV::OM::TagToTypedPointer<ManagerObject>(tree->undo)) ZEV::OM::OM__log(o);
 }
 
 void Notify(Id treeId, int code) {
@@ -532,6 +582,7 @@ KVTL_tree_list_manager* KVTL_create_tree_manager(ZEV::KVTL_tree_list_application
     auto* object = kvhost::om::Create<ManagerObject>();
     object->manager = id;
     m.object = object->Tag();
+    LiveTree(m.own)->undo = m.object;
     S().managers[id] = m;
     return Handle<KVTL_tree_list_manager>(id);
 }
@@ -600,7 +651,10 @@ void KVTL_prevent_redraw(TL_tree_list* t) {
     if (Tree* tree = FindTree(t, "KVTL_prevent_redraw")) ++tree->redrawPreventions;
 }
 void KVTL_set_macro_handler(TL_tree_list* t, ZEV::KVTL_tree_list_application* app) {
-    if (Tree* tree = FindTree(t, "KVTL_set_macro_handler")) tree->macroHandler.Set(app);
+    if (Tree* tree = FindTree(t, "KVTL_set_macro_handler")) {
+        LogTree(tree->id);
+        tree->macroHandler.Set(app);
+    }
 }
 
 // ---- a tree list ---------------------------------------------------------------------
@@ -610,13 +664,22 @@ ZEV::KVTL_tree_list_application* TL_ask_application(TL_tree_list* t) {
     return tree ? tree->app.Get() : nullptr;
 }
 void TL_set_application(TL_tree_list* t, ZEV::KVTL_tree_list_application* app) {
-    if (Tree* tree = FindTree(t, "TL_set_application")) tree->app.Set(app);
+    if (Tree* tree = FindTree(t, "TL_set_application")) {
+        LogTree(tree->id);
+        tree->app.Set(app);
+    }
 }
 void TL_set_tree_options(TL_tree_list* t, const TL_tree_options_s* options) {
-    if (Tree* tree = FindTree(t, "TL_set_tree_options")) tree->options = options ? *options : TL_tree_options_s{};
+    if (Tree* tree = FindTree(t, "TL_set_tree_options")) {
+        LogTree(tree->id);
+        tree->options = options ? *options : TL_tree_options_s{};
+    }
 }
 void TL_set_redraw(TL_tree_list* t, bool on) {
-    if (Tree* tree = FindTree(t, "TL_set_redraw")) tree->redrawOn = on;
+    if (Tree* tree = FindTree(t, "TL_set_redraw")) {
+        LogTree(tree->id);
+        tree->redrawOn = on;
+    }
 }
 
 TL_parent::TL_parent(TL_item_s* item) {
@@ -672,6 +735,7 @@ TL_item_s* TL_insert_item(TL_tree_list* t, ZEV::KVTL_node* node, TL_parent paren
         }
         pos = static_cast<std::size_t>(std::find(sibs.begin(), sibs.end(), a->id) - sibs.begin()) + 1;
     }
+    LogTree(tree->id);
     Id id = NewId();
     Item& it = S().items[id];
     it.id = id;
@@ -853,6 +917,7 @@ bool TL_set_item_state(TL_tree_list* t, TL_item_s* item, unsigned mask, unsigned
                     SM_free(name);
                 }
         if ((it = LiveItem(itemId))) {
+            LogTree(it->tree);
             it->image = static_cast<int>(value);
             it->stateIcon = icon;
         }
@@ -868,8 +933,10 @@ bool TL_set_item_state(TL_tree_list* t, TL_item_s* item, unsigned mask, unsigned
 
 void TL_set_item_has_children(TL_tree_list* t, TL_item_s* item, bool hasChildren) {
     Tree* tree = FindTree(t, "TL_set_item_has_children");
-    if (Item* it = tree ? FindItem(*tree, item, "TL_set_item_has_children") : nullptr)
+    if (Item* it = tree ? FindItem(*tree, item, "TL_set_item_has_children") : nullptr) {
+        LogTree(tree->id);
         it->hasChildren = hasChildren ? 1 : 0;
+    }
 }
 
 bool TL_ask_item_has_children(TL_tree_list* t, TL_item_s* item) {
@@ -893,6 +960,7 @@ Item* CellItem(TL_tree_list* t, TL_cell_t cell, const char* fn) {
 bool TL_set_cell_text(TL_tree_list* t, TL_cell_t cell, const char* text) {
     Item* it = CellItem(t, cell, "TL_set_cell_text");
     if (!it) return false;
+    LogTree(it->tree);
     it->cells[cell.column].text = text ? text : "";
     return true;
 }
@@ -906,6 +974,7 @@ std::string TL_ask_cell_text(TL_tree_list* t, TL_cell_t cell) {
 bool TL_set_cell_icons(TL_tree_list* t, TL_cell_t cell, const char* icon, const char* selectedIcon) {
     Item* it = CellItem(t, cell, "TL_set_cell_icons");
     if (!it) return false;
+    LogTree(it->tree);
     Cell& c = it->cells[cell.column];
     c.icon = icon ? icon : "";
     c.selectedIcon = selectedIcon ? selectedIcon : "";
@@ -916,6 +985,7 @@ bool TL_set_item_icons(TL_tree_list* t, TL_item_s* item, const char* icon, const
     Tree* tree = FindTree(t, "TL_set_item_icons");
     Item* it = tree ? FindItem(*tree, item, "TL_set_item_icons") : nullptr;
     if (!it) return false;
+    LogTree(tree->id);
     it->icon = icon ? icon : "";
     it->selectedIcon = selectedIcon ? selectedIcon : "";
     return true;
@@ -925,6 +995,7 @@ bool TL_set_item_color(TL_tree_list* t, TL_item_s* item, const char* color) {
     Tree* tree = FindTree(t, "TL_set_item_color");
     Item* it = tree ? FindItem(*tree, item, "TL_set_item_color") : nullptr;
     if (!it) return false;
+    LogTree(tree->id);
     it->color = color ? color : "";
     return true;
 }
@@ -932,6 +1003,7 @@ bool TL_set_item_color(TL_tree_list* t, TL_item_s* item, const char* color) {
 int TL_add_column(TL_tree_list* t, const char* title, int type, int width, int position) {
     Tree* tree = FindTree(t, "TL_add_column");
     if (!tree) return -1;
+    LogTree(tree->id);
     int count = static_cast<int>(tree->columns.size());
     int index = std::clamp(position, -1, count - 1) + 1;
     Column c;
@@ -986,6 +1058,7 @@ bool TL_set_column_format(TL_tree_list* t, int column, const TL_column_format_s*
         ERROR_lprintf("tree list: TL_set_column_format: no column %d\n", column);
         return false;
     }
+    LogTree(tree->id);
     Column& c = tree->columns[static_cast<std::size_t>(column)];
     unsigned m = f->mask;
     if (m & TL_column_title) c.title = f->title ? f->title : "";
@@ -1001,6 +1074,7 @@ bool TL_set_column_format(TL_tree_list* t, int column, const TL_column_format_s*
 
 bool TL_set_current_cell(TL_tree_list* t, TL_cell_t cell, int request) {
     if (!CellItem(t, cell, "TL_set_current_cell")) return false;
+    LogTree(IdOf(t));
     Tree* tree = LiveTree(IdOf(t));
     tree->current = cell;
     tree->currentRequest = request;
@@ -1014,6 +1088,7 @@ TL_cell_t TL_ask_current_cell(TL_tree_list* t) {
 
 bool TL_show_cell(TL_tree_list* t, TL_cell_t cell) {
     if (!CellItem(t, cell, "TL_show_cell")) return false;
+    LogTree(IdOf(t));
     LiveTree(IdOf(t))->shown = cell;
     return true;
 }
@@ -1091,6 +1166,7 @@ bool UserSortColumn(TL_tree_list* t, int column, int direction) {
         ERROR_lprintf("tree list: UserSortColumn: column %d direction %d refused\n", column, direction);
         return false;
     }
+    LogTree(tree->id);
     for (std::size_t c = 0; c < tree->columns.size(); ++c)
         tree->columns[c].sortDirection = static_cast<int>(c) == column ? static_cast<unsigned char>(direction) : 0;
     TL_sort_fn_t cmp = tree->columns[static_cast<std::size_t>(column)].comparator;
@@ -1136,6 +1212,7 @@ LabelEditResult FinishLabelEdit(TL_tree_list* t, const char* typed) {
     result.edited = true;
     result.answer = node->OnEndLabelEdit(t, edit.cell, typed);
     if ((it = LiveItem(IdOf(edit.cell.item)))) {
+        LogTree(it->tree);
         if (result.answer.kind == TL_end_edit_answer::TakeTypedText)
             it->cells[edit.cell.column].text = typed ? typed : "";
         else if (result.answer.kind == TL_end_edit_answer::ShowGivenText)

@@ -1,6 +1,7 @@
 #include <kvhost/ui/uicomp.hxx>
 
 #include <kvhost/core/error.hxx>
+#include <kvhost/files/cfi.hxx>
 #include <kvhost/ui/memberview.hxx>
 
 #include <algorithm>
@@ -98,6 +99,7 @@ void UICompMemberView::InitCreate(const char* memberViewClass) {
     if (OM::Object* view = OM::ObjectFactory::CreateObject(classId, 1, nullptr)) {
         m_memberView = view->Tag();
         m_widget = kvhost::memberview::CreateWidget(view);
+        m_widget->SetUndoOwner(Tag());
     }
 }
 
@@ -115,6 +117,8 @@ void UICompMemberView::SetMemberSelectCallback(UICOMP_member_select_fn_t fn, voi
 
 void UICompMemberView::FillForNavigator(ZEV::KVTL_tree_list_application* navigator) {
     m_fills.push_back(navigator);
+    // The scan and the page build ask about each member's file: once is enough.
+    kvhost::cfi::StatusScope files;
     if (m_selectFn) m_selectFn(this, m_selectData);
     if (m_widget) m_widget->FillFromNavigator();
 }
@@ -156,13 +160,29 @@ void UICompMemberView::on_undo_allocate() {
     ZEV::UICOMP::on_undo_allocate();
 }
 
-void* UICompMemberView::om_save_state() const { return new MemberViewWidget*(m_widget); }
+namespace {
+// The window and what it showed.
+struct SavedWindow {
+    MemberViewWidget* widget = nullptr;
+    MemberViewWidget::View view;
+};
+}  // namespace
+
+void* UICompMemberView::om_save_state() const {
+    auto* saved = kvhost::om::NewBackupState<SavedWindow>();
+    saved->widget = m_widget;
+    if (m_widget) saved->view = m_widget->SavedView();
+    return saved;
+}
 void UICompMemberView::om_restore_state(const void* state) {
     if (!state) return;
-    m_widget = *static_cast<MemberViewWidget* const*>(state);
-    if (m_widget) kvhost::memberview::ShowWidget(m_widget);
+    const auto* saved = static_cast<const SavedWindow*>(state);
+    m_widget = saved->widget;
+    if (!m_widget) return;
+    m_widget->RestoreView(saved->view);
+    kvhost::memberview::ShowWidget(m_widget);
 }
-void UICompMemberView::om_free_state(void* state) const { delete static_cast<MemberViewWidget**>(state); }
+void UICompMemberView::om_free_state(void* state) const { kvhost::om::DestroyBackupState<SavedWindow>(state); }
 
 // ---- browse view ---------------------------------------------------------------
 

@@ -41,7 +41,6 @@
 #include <exception>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 namespace {
 constexpr const char* kSourceFile = "ToolingUI_MemberViewFeatureObjectItem";
@@ -126,24 +125,15 @@ void OpenLink(MemberViewItem* item, int n) {
     if (link && *link) KRU_excute_link(link);
 }
 
-// The stored name and preview a rename replaced, by the tag of the object whose
-// creation marks the rename's undo step.
+// The stored name and preview a rename replaced.
 struct StoredName {
     std::string file, group;
     ZEV::UString name;
     std::string preview;
 };
-std::unordered_map<tag_t, StoredName>& PendingRenames() {
-    static std::unordered_map<tag_t, StoredName> renames;
-    return renames;
-}
 
 // The rename is undone: the part file gets the stored name back.
-void PutStoredNameBack(ZEV::OM::Object* marker) {
-    auto it = PendingRenames().find(marker->Tag());
-    if (it == PendingRenames().end()) return;
-    const StoredName back = std::move(it->second);
-    PendingRenames().erase(it);
+void PutStoredNameBack(const StoredName& back) {
     std::vector<ZEV::Tooling::ReusableObject> stored;
     if (!KRU_read_reusable_objects_info(back.file.c_str(), &stored)) return;
     for (ZEV::Tooling::ReusableObject& o : stored) {
@@ -613,11 +603,9 @@ void MemberViewFeatureObjectItem::Rename(MemberViewApp* app, const char* path) {
             // The rename is one step the user can undo, the stored name in the part file with it.
             UNDO_mark_id_t mark = 0;
             UNDO_KV_set_mark(UNDO_visible, "Rename Reusable Object", &mark);
-            if (ZEV::OM::Set* marker = ZEV::OM::OM_create_set(this)) {
-                PendingRenames()[marker->Tag()] = {object->GetContainerFile(), object->GetObjectGroupName(),
-                                                   object->GetDescriptiveName(), object->GetPreviewImageFile()};
-                UNDO_set_handler(marker, PutStoredNameBack);
-            }
+            const StoredName back{object->GetContainerFile(), object->GetObjectGroupName(),
+                                  object->GetDescriptiveName(), object->GetPreviewImageFile()};
+            KRUNAV__on_undo(this, [back] { PutStoredNameBack(back); });
             object->SetDescriptiveName(edited->GetDescriptiveName());
             object->SetPreviewImageFile(edited->GetPreviewImageFile());
             SetDescriptiveName(edited->GetDescriptiveName());

@@ -608,7 +608,10 @@ int UNDO_KV_undo_to_mark(UNDO_mark_id_t mark);
 int UNDO_KV_undo_to_last_mark();
 int UNDO_KV_delete_mark(UNDO_mark_id_t mark);
 bool UNDO_KV_ask_mark_exist(UNDO_mark_id_t mark);
-// Folds the marks set since the last mark of that name into it.
+// After a step undo cannot take back (files deleted, settings changed): the whole
+// history is let go, oldest mark first, as marks nothing can undo any more
+// (delayed calls run, deleted objects freed); the name is logged as the reason.
+// 1 while an undo runs, else 0.
 int UNDO_KV_reset_mark_list(const char* name);
 void UNDO_KV_enable_redo_for_command(bool enable);
 // Keeps the bytes at address so undo restores them (static pointers).

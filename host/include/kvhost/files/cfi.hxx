@@ -175,6 +175,28 @@ std::string CFI_ask_error_text(int error);
 int CFI_create_unique_filename(std::string* name);
 
 namespace kvhost::cfi {
+// While a scope lives on a thread (scopes nest), the file system is asked about
+// each path once: CFI_get_file_type, CFI_is_file, CFI_is_directory and the
+// existence tests answer from what was found first, a listing tells the kind of
+// the files and folders it lists, and part files are read once
+// (model/partfile.hxx). A fill of the member view asks about each member's file
+// several times. The file operations above forget everything found so far, as
+// does the end of the outermost scope.
+class StatusScope {
+public:
+    StatusScope();
+    ~StatusScope();
+    StatusScope(const StatusScope&) = delete;
+    StatusScope& operator=(const StatusScope&) = delete;
+};
+// Nonzero while a scope is open on this thread; a new value after each forget.
+std::uint64_t StatusGeneration();
+// stat's answer for the path (0 or an errno; once per path within a scope) and,
+// when 0, whether it is a directory and whether a regular file.
+int AskStatus(const char* path, bool* directory, bool* regularFile);
+// Forgets what the open scope found (files were changed).
+void ForgetStatus();
+
 // Whether a path is in the form of a Windows machine ("C:\...", "C:/...", "\\server\...").
 bool IsForeignPath(std::string_view path);
 // Listings still open (tests check that every listing was closed).

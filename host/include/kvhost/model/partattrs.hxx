@@ -9,6 +9,7 @@
 #include <kvhost/core/ustring.hxx>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ZEV::DataManagement {
@@ -58,6 +59,20 @@ struct KRU_part_attribute_s {
 // The part file's own attributes, in file order; empty for a missing file or one
 // that is not a part file. Throws std::runtime_error for an unreadable part file.
 std::vector<KRU_part_attribute_s> KRU_ask_part_attrs(const char* path);
+
+// The part's attributes as the index takes them, by value type: texts, whole numbers
+// (logical values as 0 and 1) and reals, each list in file order and replaced. A
+// name that is no part file (a managed name, another file, a missing one) has none;
+// a part file that cannot be read has none and logs one line naming it.
+void KRU_read_part_attributes_for_index(const char* part, std::vector<std::pair<ZEV::UString, ZEV::UString>>& texts,
+                                        std::vector<std::pair<ZEV::UString, int>>& ints,
+                                        std::vector<std::pair<ZEV::UString, double>>& doubles);
+// The same of the part's expressions (their stored values; one without a value is
+// left out), and the part's unit code: 0 for "mm", 1 for "inch", 2 when the part
+// gives none.
+void KRU_read_part_expressions_for_index(const char* part, std::vector<std::pair<ZEV::UString, ZEV::UString>>& texts,
+                                         std::vector<std::pair<ZEV::UString, int>>& ints,
+                                         std::vector<std::pair<ZEV::UString, double>>& doubles, int& units);
 
 // The preview picture saved next to a part: the part's path with ".bmp" in place
 // of its extension, else with ".png", when that file exists; empty otherwise.

@@ -56,6 +56,7 @@ struct Call {
     std::array<double, 3> position{0, 0, 0};
     bool flag = false;      // drops: the last argument
 };
+// The latest 256 calls, oldest first.
 std::vector<Call> Calls();
 // Forgets the recorded calls.
 void Reset();

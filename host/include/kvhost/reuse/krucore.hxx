@@ -5,7 +5,11 @@
 #include <kvhost/core/om.hxx>
 #include <kvhost/core/ustring.hxx>
 
+#include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -102,11 +106,20 @@ public:
     _cachedJournalFileData_s GetCachedJournalFileData() const { return m_journal; }
     void SetCachedJournalFileData(const _cachedJournalFileData_s& data) { m_journal = data; }
 
-    struct Item {
-        std::string path, fileType;
+    // What few items have: kept apart, as a fill caches the file type of every member.
+    struct Extra {
         std::vector<std::string> images;
         std::string appInfo;   // application of a run-time file type; empty for none
         std::string preview;   // registered preview picture; empty for none
+    };
+    struct Item {
+        std::string_view path;          // in m_paths, followed by a NUL
+        const std::string* fileType;    // one of the few tokens, held once for all items
+        std::unique_ptr<Extra> extra;   // null: none of it
+        Extra& Extras() {
+            if (!extra) extra = std::make_unique<Extra>();
+            return *extra;
+        }
     };
     bool m_forceToSelect = false;
     std::vector<std::pair<std::string, std::string>> m_registeredKrx;   // (application, file)
@@ -115,10 +128,24 @@ public:
 private:
     Item& ItemOf(const ZEV::UString& path);   // made on first use
     const Item* FindItem(const ZEV::UString& path) const;
+    Item* FindItem(std::string_view path);
+    long PositionOf(std::string_view path) const;   // -1 when the path has no item
+    void Index(std::size_t position);   // enters m_items[position] in m_slots
+    void Reindex();
 
-    std::vector<Item> m_items;   // in insertion order, as the export writes them
-    // Position of each path's item in m_items: a member-view fill asks once per member.
-    std::unordered_map<std::string, std::size_t> m_index;
+    // A copy of the path among the kept ones; they never move.
+    std::string_view KeepPath(std::string_view path);
+
+    // In insertion order, as the export writes them (a deque: no spare room).
+    std::deque<Item> m_items;
+    // The items' paths packed in blocks, each path once: no allocation of its own.
+    std::vector<std::unique_ptr<char[]>> m_paths;
+    char* m_pathsEnd = nullptr;    // the first free byte of the last block
+    std::size_t m_pathsLeft = 0;   // and the room left after it
+    // Where each path's item is: open addressing by the path's hash over positions
+    // in m_items (0 empty, else position + 1). A member-view fill caches the file
+    // type of every member: a few bytes an item rather than a node each.
+    std::vector<std::uint32_t> m_slots;
 };
 
 // Library root items the core keeps for the session (held by pointer, as the host does).

@@ -56,6 +56,20 @@ void Tooling_Search_merge_vector_for_space_in_attr(std::vector<ZEV::UString>& wo
 // "!" is looked past.
 bool Tooling_Search_is_string_for_all_type(const ZEV::UString& word);
 
+// The titles a search text names, for the columns of a search over every field
+// (each list replaced, without repeats, in the order named): the value of an
+// "attr:", "exp:", "aname:" or "aid:" term and the name in a typed field
+// ("solrAttrString_", "solrAttrInt_", "solrAttrDouble_", the "solrExp",
+// "classAttrName" and "classAttrId" families alike) go to the attribute, expression,
+// classification-name and classification-id list; a bare word goes to all four when
+// the default field is "all", to one when it is "attr", "exp", "aname" or "aid".
+void Tooling_Search_get_attribute_expression_titles_for_search(const ZEV::UString& defaultField,
+                                                               const ZEV::UString& searchString,
+                                                               std::vector<ZEV::UString>& attributeTitles,
+                                                               std::vector<ZEV::UString>& expressionTitles,
+                                                               std::vector<ZEV::UString>& classNameTitles,
+                                                               std::vector<ZEV::UString>& classIdTitles);
+
 // Replaces every occurrence of from in text (an empty from changes nothing).
 void KRU_replace_ustring(ZEV::UString& text, const char* from, const char* to);
 // The path relative to the library directory, host-allocated (SM_free): "" for the

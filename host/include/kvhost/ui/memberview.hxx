@@ -4,6 +4,10 @@
 // member view and its items back through a MemberViewClient the library hands
 // over when it binds its member view to the widget.
 // Items are held by object-model tag, so a member deleted elsewhere simply drops out.
+// What the widget shows mirrors the model (the member items of the navigator's
+// selected node): with an undo owner set, the owner is logged before the view
+// changes and saves the view with it (SavedView, RestoreView), so undo puts back the
+// rows, selection, parent item and paging of the mark.
 #pragma once
 #include <kvhost/core/om.hxx>
 
@@ -88,18 +92,37 @@ public:
     void SetClient(std::unique_ptr<MemberViewClient> client) { m_client = std::move(client); }
     MemberViewClient* Client() const { return m_client.get(); }
 
+    // What undo covers of the widget.
+    struct View {
+        int displayMode = 3;
+        bool listFlag = false;
+        int viewIndex = -1;
+        std::vector<tag_t> shown;
+        std::vector<tag_t> selected;
+        bool paging = true;
+        MemberViewPagingState pagingState;
+        tag_t parentItem = NULL_TAG;
+        std::string previewImage;
+    };
+    // The object logged (OM__log) before the view changes; it keeps SavedView in its
+    // saved state and hands it back to RestoreView.
+    void SetUndoOwner(tag_t owner) { m_undoOwner = owner; }
+    const View& SavedView() const { return m_view; }
+    void RestoreView(const View& view) { m_view = view; }
+
     // ---- what the member view tells the widget ----
-    void SetDisplayMode(int mode) { m_displayMode = mode; }
-    void SetListFlag(bool list) { m_listFlag = list; }
-    void SetViewIndex(int index) { m_viewIndex = index; }
-    void ClearShownItems() { m_shown.clear(); }
+    void SetDisplayMode(int mode) { Changing().displayMode = mode; }
+    void SetListFlag(bool list) { Changing().listFlag = list; }
+    void SetViewIndex(int index) { Changing().viewIndex = index; }
+    void ClearShownItems() { Changing().shown.clear(); }
     void ShowPage(const std::vector<tag_t>& items);
     void GetSelectedItems(std::vector<tag_t>& out) const;   // live ones only
-    void DeselectAll() { m_selected.clear(); }
+    void DeselectAll() { Changing().selected.clear(); }
     void SelectItems(const std::vector<tag_t>& items);
-    // Null while the widget does not page (SetPaging(false)).
-    MemberViewPagingState* PagingState() { return m_paging ? &m_pagingState : nullptr; }
-    void SetPaging(bool on) { m_paging = on; }
+    // Null while the widget does not page (SetPaging(false)). The state is the
+    // caller's to change: asking for it counts as a change.
+    MemberViewPagingState* PagingState() { return m_view.paging ? &Changing().pagingState : nullptr; }
+    void SetPaging(bool on) { Changing().paging = on; }
     void Refresh() { ++m_refreshes; }
     // Clears the view's own filter over its rows (recorded; none headless).
     void ResetItemFilter() { ++m_itemFilterResets; }
@@ -109,31 +132,47 @@ public:
     void* AttachedView() const { return m_attachedView; }
     void ResetAttachedView() { ++m_attachedViewResets; }
     // The member item whose members are shown.
-    tag_t ParentItem() const { return m_parentItem; }
-    void SetParentItem(tag_t item) { m_parentItem = item; }
+    tag_t ParentItem() const { return m_view.parentItem; }
+    void SetParentItem(tag_t item) { Changing().parentItem = item; }
     // The preview area beside the members (present unless SetPreviewArea(false)) and
     // the image it shows.
     bool HasPreviewArea() const { return m_previewArea; }
     void ShowPreviewImage(const char* file) {
-        if (m_previewArea) m_previewImage = file ? file : "";
+        if (m_previewArea) Changing().previewImage = file ? file : "";
     }
 
+    // The columns of the widget's table beyond the name: a kind, a title, a width and
+    // whether it may come first, sorts and is shown. The member view sets them.
+    struct Column {
+        int type = 0;
+        std::string title;
+        int width = 0;
+        bool canBeFirst = false;
+        bool sortable = false;
+        bool shown = true;
+    };
+    const std::vector<Column>& Columns() const { return m_columns; }
+    void SetColumns(std::vector<Column> columns) { m_columns = std::move(columns); }
+    // One line per column: kind, title, width, then "first", "sortable" and "shown"
+    // for the flags set (tab-separated).
+    std::string PrintColumns() const;
+
     // ---- what the widget shows ----
-    int DisplayMode() const { return m_displayMode; }
-    bool ListFlag() const { return m_listFlag; }
-    int ViewIndex() const { return m_viewIndex; }
+    int DisplayMode() const { return m_view.displayMode; }
+    bool ListFlag() const { return m_view.listFlag; }
+    int ViewIndex() const { return m_view.viewIndex; }
     std::vector<tag_t> ShownItems() const;   // live ones, in page order
     std::vector<tag_t> SelectedItems() const;
     int Refreshes() const { return m_refreshes; }
     const std::vector<tag_t>& RedrawnItems() const { return m_redrawn; }
     int AttachedViewResets() const { return m_attachedViewResets; }
     int ShowPageCalls() const { return m_showPageCalls; }
-    const std::string& PreviewImage() const { return m_previewImage; }
+    const std::string& PreviewImage() const { return m_view.previewImage; }
     void SetPreviewArea(bool present) { m_previewArea = present; }
     // Page number, page count and member count as the header shows them.
     int CurrentPage() const;
     int PageCount() const;
-    int MemberCount() const { return m_pagingState.TotalCount(); }
+    int MemberCount() const { return m_view.pagingState.TotalCount(); }
     std::vector<Row> Rows() const;
     // "page P of N, M members" and one line per row, tab-separated.
     std::string Print() const;
@@ -163,24 +202,20 @@ public:
 private:
     tag_t ShownAt(int position) const;
     void UpdateCount();
+    // The view, once its undo owner is logged.
+    View& Changing();
 
     std::unique_ptr<MemberViewClient> m_client;
-    int m_displayMode = 3;
-    bool m_listFlag = false;
-    int m_viewIndex = -1;
-    std::vector<tag_t> m_shown;
-    std::vector<tag_t> m_selected;
-    bool m_paging = true;
-    MemberViewPagingState m_pagingState;
+    View m_view;
+    tag_t m_undoOwner = NULL_TAG;
     int m_refreshes = 0;
     int m_itemFilterResets = 0;
     std::vector<tag_t> m_redrawn;
     void* m_attachedView = nullptr;
     int m_attachedViewResets = 0;
-    tag_t m_parentItem = NULL_TAG;
     int m_showPageCalls = 0;
     bool m_previewArea = true;
-    std::string m_previewImage;
+    std::vector<Column> m_columns;
 };
 
 }  // namespace ZEV::ToolingUI

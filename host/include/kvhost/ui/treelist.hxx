@@ -6,7 +6,8 @@
 // are handles (never dereferenced): a handle used after its tree list, item or
 // manager is gone is refused with a log line and the call's empty answer.
 // Items are unique across all tree lists, so an item of another tree list is
-// refused too. The tree list is user-interface state: undo does not touch it.
+// refused too. A tree list a manager made is under undo with its manager (see
+// KVTL_create_tree_manager); other tree lists are left alone by undo.
 //
 // Nodes and applications are object-model objects, held by tag: a node deleted
 // while its item stays in the tree simply leaves the item without a node.
@@ -225,7 +226,11 @@ void TL_schema_initialize();
 void TL_initialize();
 
 // A manager with a new tree list whose application is app; the tree list must be
-// initialised (internal error otherwise).
+// initialised (internal error otherwise). The manager is an object of the object
+// model: before the manager or its tree list changes (items, their state, texts
+// and icons, columns, the current cell) its state is logged once per mark, so undo
+// puts both back as they were at the mark, without node hooks. Open context menus
+// and label edits are not undone (one whose item went is closed).
 KVTL_tree_list_manager* KVTL_create_tree_manager(ZEV::KVTL_tree_list_application* app);
 // The tree list the manager made.
 TL_tree_list* KVTL_ask_tree_list(KVTL_tree_list_manager* manager);

@@ -108,8 +108,8 @@ public:
     int WindowRefreshes() const { return m_windowRefreshes; }
 
     void cascade_destroy() override;
-    // Undo covers the window: a deletion undone shows it again, a creation undone
-    // deletes it.
+    // Undo covers the window and what it shows (the component is the widget's undo
+    // owner): a deletion undone shows it again, a creation undone deletes it.
     void on_undo_allocate() override;
     void* om_save_state() const override;
     void om_restore_state(const void* state) override;
