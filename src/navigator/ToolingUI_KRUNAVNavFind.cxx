@@ -317,17 +317,20 @@ private:
         const tag_t nodeTag = node->Tag();
         std::vector<tag_t> children = ChildTags(ItemOf(node->AskObject()));
         if (children.empty() && !TL_ask_item_state(m_tree, item, TL_state_expanded_before)) {
-            if (TL_ask_item_has_children(m_tree, item)) {
+            // The rules list the members, as they do for the member view; expanding
+            // once then makes the child nodes. A folder of members alone has nothing
+            // the tree could expand, which would leave its members unlisted.
+            int nodesToMake = 1;
+            if (KRUNAVNavRules* rules = node->GetNavRules()) {
+                ZEV::OM::Object** entities = nullptr;
+                rules->AskChildEntities(node->AskObject(), node, 0, &nodesToMake, &entities);
+                SM_free(entities);
+            }
+            if (nodesToMake > 0) {
                 TL_expand_item(m_tree, item, TL_expand);
                 TL_expand_item(m_tree, item, TL_collapse);
-            } else if (KRUNAVNavRules* rules = node->GetNavRules()) {
-                // The tree has nothing to expand for a folder of members alone: its
-                // rules list the members, as they do for the member view.
+            } else {
                 TL_set_item_has_children(m_tree, item, false);
-                int count = 0;
-                ZEV::OM::Object** folders = nullptr;
-                rules->AskChildEntities(node->AskObject(), node, 0, &count, &folders);
-                SM_free(folders);
             }
             node = ZEV::OM::TagToTypedPointer<KRUNAVNode>(nodeTag);
             if (!node) return;
