@@ -65,6 +65,7 @@ protected:
     bool Exists(const std::string& relative) const { return fs::exists(m_dir / relative); }
 
     static TL_tree_list* Tree() { return KRUNAV__get_current_navigator()->AskTree(); }
+    // The tree item at "Lib" or "Lib/A".
     static TL_item_s* At(const std::string& path) { return kvtest::TreeItemAt(Tree(), path); }
     static KRUNAVNode* Node(const std::string& path) { return static_cast<KRUNAVNode*>(TL_ask_node_of_item(Tree(), At(path))); }
     // Each row of the node's menu: id -> state.
@@ -165,7 +166,7 @@ TEST_F(FolderCommandsTest, JournalRowsFollowTheRecordingAndRecordingWritesTheScr
 
     Run("Lib/A", kStop);
     EXPECT_EQ(JAM_JOURNAL_IDLE, JAM_get_journal_state());
-    EXPECT_EQ("# Journal recorded by kvhost\n", kvtest::ReadFile(Path("lib/A/drill.py")));
+    EXPECT_EQ("# Journal recorded by kvhost\nimport kvjournal\n\n", kvtest::ReadFile(Path("lib/A/drill.py")));
     EXPECT_TRUE(ZEV::Tooling::ReuseLibraryCachedDataService::GetInstance()->GetCachedJournalFileData().fileName.IsEmpty());
     Select("Lib/A");
     EXPECT_NE(0, Shown("drill"));   // the folder shows the new script

@@ -341,6 +341,18 @@ TEST_F(HostBasics, MalformedRegistryIsKept) {
     EXPECT_EQ(ReadFile(home / "registry.json.bad"), garbage);
 }
 
+TEST_F(HostBasics, RegistryTextThatIsNotUtf8IsStoredAsTheFileKeepsIt) {
+    // A value from disk may hold any bytes; the file is JSON, which is UTF-8.
+    EXPECT_EQ(REG_store_string("k\xff", "n\xfe", "/lib/\xe2\x28"), 0);
+    ZEV::UString s;
+    ASSERT_TRUE(REG_ask_string("k\xff", "n\xfe", &s));
+    const std::string replaced = s.str();
+    EXPECT_EQ(replaced, kvhost::utf8::Sanitize("/lib/\xe2\x28"));
+    ks::ResetRegistryCache();
+    ASSERT_TRUE(REG_ask_string("k\xff", "n\xfe", &s));
+    EXPECT_EQ(s.str(), replaced);
+}
+
 // ---- environment, debug flags, toggles, managed mode ----
 
 TEST_F(HostBasics, EnvironmentDebugFlagsTogglesManagedMode) {

@@ -9,12 +9,14 @@
 
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/om.hxx>
+#include <kvhost/core/ustring.hxx>
 #include <kvhost/model/partfile.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace {
@@ -133,6 +135,26 @@ TEST_F(HostFileFormats, RootEntriesAreEditedInPlace) {
 
 // The file is read as it stands: no DTD or entity outside it is fetched, and an
 // entity reference is never replaced.
+// Only XML's own whitespace is layout that goes with a removed entry: other texts,
+// such as control characters, are someone's and stay.
+TEST_F(HostFileFormats, RemovedRootEntriesTakeOnlyWhitespaceWithThem) {
+    const std::string file = Path("entries.xml");
+    const std::string head = "<ReuseLibraryRootNodeEntryCollection>\n"
+                             "\t<ReuseLibraryRootNodeEntry Name=\"A\" Path=\"/a\" Category=\"2\"/>";
+    for (const char* text : {"\f", "\v"}) {
+        SCOPED_TRACE(static_cast<int>(*text));
+        kvtest::WriteFile(file, head + text + "<ReuseLibraryRootNodeEntry Name=\"B\" Path=\"/b\" Category=\"2\"/>\n"
+                                "</ReuseLibraryRootNodeEntryCollection>\n");
+        ReuseLibraryRootNodeEntryCollection entries;
+        entries.SetXmlFileName(UString(file));
+        ASSERT_TRUE(entries.ReadLibraryData(true));
+        ASSERT_EQ(2, entries.GetRootNodeEntryCount());
+        entries.RemoveRootNodeEntry(1);
+        ASSERT_TRUE(entries.ExportXmlFile(UString(file)));
+        EXPECT_EQ(head + text + "\n</ReuseLibraryRootNodeEntryCollection>\n", kvtest::ReadFile(file));
+    }
+}
+
 TEST_F(HostFileFormats, RootEntriesNeverReadOutsideEntitiesOrDtds) {
     const std::string secret = Path("secret.txt");
     kvtest::WriteFile(secret, "TOPSECRET");
@@ -167,6 +189,48 @@ TEST_F(HostFileFormats, RootEntriesNeverReadOutsideEntitiesOrDtds) {
 }
 
 // ---- part files ------------------------------------------------------------------------------
+
+TEST_F(HostFileFormats, RootEntriesWithBytesThatAreNotUtf8AreWrittenBackOnce) {
+    const std::string file = Path("entries.xml");
+    kvtest::WriteFile(file, "<ReuseLibraryRootNodeEntryCollection>\n"
+                            "\t<ReuseLibraryRootNodeEntry Name=\"Parts\" Path=\"/p\xc1\xb0rts\" Category=\"2\"/>\n"
+                            "</ReuseLibraryRootNodeEntryCollection>\n");
+    ReuseLibraryRootNodeEntryCollection entries;
+    entries.SetXmlFileName(UString(file));
+    ASSERT_TRUE(entries.ReadLibraryData(true));
+    ASSERT_EQ(1, entries.GetRootNodeEntryCount());
+    // The entry keeps finding its own element, however often it is written.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(entries.ExportXmlFile(UString(file)));
+    ReuseLibraryRootNodeEntryCollection again;
+    again.SetXmlFileName(UString(file));
+    ASSERT_TRUE(again.ReadLibraryData(true));
+    EXPECT_EQ(1, again.GetRootNodeEntryCount()) << kvtest::ReadFile(file);
+}
+
+// A part the host holds may carry any bytes and numbers; what the writer writes, the
+// reader takes back, and what it cannot write it refuses without touching the file.
+TEST_F(HostFileFormats, PartWriterWritesWhatItsReaderTakesBack) {
+    const std::string file = Path("held.prt");
+    kvhost::part::PartFile part;
+    part.SetAttribute("TITLE\xff", kvhost::part::AttributeType::String, std::string("a\xe2\x28"));
+    std::string error;
+    bool written = false;
+    ASSERT_NO_THROW(written = kvhost::part::Write(file, part, &error));
+    ASSERT_TRUE(written) << error;
+    kvhost::part::PartFile back;
+    ASSERT_TRUE(kvhost::part::Read(file, &back, &error)) << error;
+    ASSERT_EQ(1u, back.attributes.size());
+    EXPECT_EQ(kvhost::utf8::Sanitize("TITLE\xff"), back.attributes[0].title);
+
+    const std::string before = kvtest::ReadFile(file);
+    for (double bad : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+        kvhost::part::PartFile placed;
+        placed.components.push_back({"bolt.prt", "BOLT", {0, bad, 0}});
+        EXPECT_FALSE(kvhost::part::Write(file, placed, &error));
+        EXPECT_NE(std::string::npos, error.find("components/0/position/1: not a finite number")) << error;
+        EXPECT_EQ(before, kvtest::ReadFile(file));
+    }
+}
 
 // Every JSON error of a part file is an error naming the file; its member stays an
 // unrecognised member and nothing is thrown at the navigator.

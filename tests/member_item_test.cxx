@@ -2,6 +2,7 @@
 // attributes, the child list (replacing, removing, deleting shared children),
 // attribute-column texts from index data, and the container item settling its
 // kind, its menu and its auxiliary links.
+#include "support/files.hxx"
 #include "support/reset.hxx"
 #include "memberview/ToolingUI_MemberViewContainerItem.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
@@ -12,6 +13,8 @@
 #include "navigator/krunav_startup.hxx"
 
 #include <kvhost/files/cfi.hxx>
+#include <kvhost/core/l10n.hxx>
+#include <kvhost/core/settings.hxx>
 #include <kvhost/reuse/krucore.hxx>
 #include <kvhost/ui/launch.hxx>
 #include <kvhost/ui/nav.hxx>
@@ -453,6 +456,19 @@ TEST_F(MemberItemTest, AuxiliaryLinksOpenByCommandId) {
     EXPECT_STREQ("Link2: bolt.doc", aux->sub_menu[2].label);
     EXPECT_EQ(TL_MENU_END, aux->sub_menu[3].kind);
     KRUNAV_free_menu(menu);
+
+    // The label's format comes from the catalog: conversions of its own are text, never printf's.
+    kvtest::WriteFile(kvhost::settings::HomeDir() + "/l10n/libtessalor.json",
+                      R"({"ReuseLibraryAuxiliaryLink": "%s%n%x Verweis %d: %s %s"})");
+    kvhost::l10n::Reset();
+    menu = KRUNAV_build_container_item_menu(item);
+    ASSERT_NE(nullptr, menu);
+    for (int i = 0; menu[i].kind != TL_MENU_END; ++i)
+        if (menu[i].id == KRUNAV_CMD_AUX_FILE) aux = &menu[i];
+    EXPECT_STREQ("Catalog%n%x Verweis 1: %s %s", aux->sub_menu[1].label);
+    KRUNAV_free_menu(menu);
+    std::filesystem::remove(kvhost::settings::HomeDir() + "/l10n/libtessalor.json");
+    kvhost::l10n::Reset();
 
     MemberView_cell_t cell;
     for (int id : {56545, 56546, 56547, 56548, 56500, 56644}) item->OnMenuCommand(nullptr, cell, id, nullptr);

@@ -735,7 +735,8 @@ TEST_F(LibraryOrderFileTest, OlderSingleSectionIsReadInBothModes) {
 
 TEST_F(LibraryOrderFileTest, AnOrderSavedBesideTheOlderSectionIsReadBackAndTheRestOfTheFileStays) {
     WriteFile(File(),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- kept: a comment -->\n"
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE ReuseLibraryRootNodeEntryCollection>\n"
+              "<!-- kept: a comment -->\n"
               "<ReuseLibraryRootNodeEntryCollection>\n<!-- kept too -->\n"
               "<LibraryRootNodeOrder>\n\t<LibraryRootNode Name=\"Old\"/>\n</LibraryRootNodeOrder>\n"
               "<LibraryRootNodeOrderNative>\n\t<LibraryRootNode Name=\"Q\"/>note<Foreign keep=\"1\"/>\n"
@@ -746,8 +747,9 @@ TEST_F(LibraryOrderFileTest, AnOrderSavedBesideTheOlderSectionIsReadBackAndTheRe
     ASSERT_EQ(0, KURNAV_read_library_order(ZEV::UString(File()), read));
     EXPECT_EQ(saved, read);
     const std::string text = ReadFile(File());
-    for (const char* kept : {"<!-- kept: a comment -->", "<!-- kept too -->", "note<Foreign keep=\"1\"/>",
-                             "<?host keep?>", "<LibraryRootNode Name=\"Old\"/>"})
+    for (const char* kept : {"<!DOCTYPE ReuseLibraryRootNodeEntryCollection>", "<!-- kept: a comment -->",
+                             "<!-- kept too -->", "note<Foreign keep=\"1\"/>", "<?host keep?>",
+                             "<LibraryRootNode Name=\"Old\"/>"})
         EXPECT_NE(std::string::npos, text.find(kept)) << kept << "\n" << text;
     EXPECT_EQ(std::string::npos, text.find("Name=\"Q\""));
     // The older section is still the order of the mode that has none of its own.
@@ -771,6 +773,11 @@ TEST_F(LibraryOrderFileTest, AFileTheHostWouldNotReadGivesNoOrderAndIsNeverOverw
         {"", " is empty or not XML"},
         {"<ReuseLibraryRootNodeEntryCollection><LibraryRootNodeOrderNative>", " is empty or not XML"},
         {"<Other><LibraryRootNode Name=\"A\"/></Other>", ""},
+        // An order under another document element: the save would never change it.
+        {"<Other><LibraryRootNodeOrderNative><LibraryRootNode Name=\"A\"/></LibraryRootNodeOrderNative></Other>",
+         " holds no ReuseLibraryRootNodeEntryCollection"},
+        // A declaration the root entries' reader refuses.
+        {"<?xml version\xb9?><ReuseLibraryRootNodeEntryCollection/>", " is empty or not XML"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

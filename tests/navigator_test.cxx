@@ -482,6 +482,15 @@ TEST_F(NavigatorTest, MemberItemUpdatedRenamesTheOneMemberItNames) {
     // The deleted reason renames nothing.
     KRUNAV_call_cbs(KRUNAV_MEMBER_ITEM_DELETED_CB, const_cast<char*>("A*z*w*"));
     EXPECT_EQ((std::vector<std::string>{"p", "p*q", "z"}), ChildNames(a));
+    // A text of thousands of fields from another library is turned away at once: its
+    // splits would grow with the square of its fields.
+    std::string many = "A*z";
+    for (int i = 0; i < 2000; ++i) many += "*w";
+    kvhost::log::TakeNewLines();
+    KRUNAV_call_cbs(KRUNAV_MEMBER_ITEM_UPDATED_CB, many.data());
+    EXPECT_EQ((std::vector<std::string>{"p", "p*q", "z"}), ChildNames(a));
+    EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find("names no library path and member; ignored"));
+    EXPECT_TRUE(KRUNAV__split_member_item_text(many.c_str()).empty());
 }
 
 // With the member shown in the member view, its node is selected (forced) when

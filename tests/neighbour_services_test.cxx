@@ -15,6 +15,8 @@
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/om.hxx>
 #include <kvhost/core/sm.hxx>
+#include <kvhost/files/cfi.hxx>
+#include <kvhost/files/imageio.hxx>
 
 #include <gtest/gtest.h>
 
@@ -158,9 +160,14 @@ TEST_F(NeighbourServicesTest, PaletteFolderImageIsAnEmptyTextTheCallerFrees) {
     ASSERT_NE(nullptr, image);
     EXPECT_STREQ("", image);
     SM_free(image);
+    // An image that cannot be read writes nothing; the bitmap's place is answered all the same.
     ZEV::UString png("/lib/a.png");
     KRUNAV_convert_png_file(png);
-    EXPECT_EQ("/lib/a.png", png.str());   // not converted: no bitmap is claimed
+    EXPECT_EQ(CFI_ask_temp_directory() + "/a.bmp", png.str());
+    EXPECT_NE(0, CFI_ask_file_exist(png.c_str()));
+    ZEV::UString bitmap("/lib/a.bmp");
+    KRUNAV_convert_png_file(bitmap);
+    EXPECT_EQ("/lib/a.bmp", bitmap.str());   // a bitmap already
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // user does in the member-view window.
 #include "shell.hxx"
 
+#include <kvhost/core/user.hxx>
 #include <kvhost/ui/memberview.hxx>
 
 #include <ostream>
@@ -88,6 +89,17 @@ void AddMemberCommands(Shell& sh) {
         const int index = Number(a, "pick INDEX");
         if (!Widget()->Select(index)) throw CommandError("member " + std::to_string(index) + " is not shown");
     });
+    sh.Add("double", "double N",
+           "double-click the shown member N (its default action; a journal script is replayed); message boxes "
+           "shown meanwhile print as 'notice TITLE: TEXT'",
+           [](Shell& s, const Args& a) {
+               const int index = Number(a, "double N");
+               ZEV::ToolingUI::MemberViewWidget* widget = Widget();
+               if (!widget->ItemAt(index)) throw CommandError("member " + std::to_string(index) + " is not shown");
+               const std::size_t notices = kvhost::user::Transcript().size();
+               widget->DefaultAction(index);
+               PrintShownNotices(s.Out(), notices);
+           });
     sh.Add("drag", "drag N | drag enter | drag move X Y Z [TAG] | drag leave",
            "start dragging the shown member N (as printed by 'members'); 'drop X Y Z' places it; "
            "enter, move and leave play the drag over the graphics window step by step",

@@ -6,6 +6,7 @@
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/sm.hxx>
 #include <kvhost/core/user.hxx>
+#include <kvhost/reuse/reusable.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/ui/dynpop.hxx>
 #include <kvhost/ui/memberview.hxx>
@@ -259,7 +260,9 @@ void ShowMenu(Shell& s, const MenuPlace& place) {
     menu.Close();
 }
 
-void RunMenuCommand(Shell& s, const MenuPlace& place, const std::string& idText) {
+// Picks the command from the menu there as the user does, printing the notices shown
+// meanwhile; an error when the menu does not offer it or it could not be picked.
+void PickMenuCommand(Shell& s, const MenuPlace& place, const std::string& idText) {
     const int id = Integer(idText);
     const std::size_t notices = kvhost::user::Transcript().size();
     OpenMenu menu = Open(place);
@@ -289,7 +292,31 @@ void RunMenuCommand(Shell& s, const MenuPlace& place, const std::string& idText)
     }
     PrintNotices(s.Out(), notices);
     if (!ran) throw CommandError("command " + idText + " could not be picked");
-    s.Out() << "ran " << id << '\n';
+}
+
+void RunMenuCommand(Shell& s, const MenuPlace& place, const std::string& idText) {
+    PickMenuCommand(s, place, idText);
+    s.Out() << "ran " << Integer(idText) << '\n';
+}
+
+constexpr const char* kDefineDialog = "ZEV::ToolingUI::UicompCopyPaste";
+constexpr const char* kDefineCommand = "56339";
+
+// Define Reusable Object on the folder node: the define dialog takes the name (its
+// other fields as queued with 'answer').
+void Define(Shell& s, const Args& a) {
+    if (a.size() != 2 || a[0].empty() || a[1].empty()) throw CommandError("usage: define PATH NAME");
+    const MenuPlace place = Node(a[0]);
+    const int before = kvhost::reusable::LastDefine().serial;
+    kvhost::user::QueueAnswer(kDefineDialog, a[1]);
+    struct Unanswered {
+        // A dialog that never opened must not take the name later.
+        ~Unanswered() { kvhost::user::DropAnswers(kDefineDialog); }
+    } unanswered;
+    PickMenuCommand(s, place, kDefineCommand);
+    const kvhost::reusable::Define last = kvhost::reusable::LastDefine();
+    if (last.serial == before || last.response != 1) throw CommandError(a[1] + " was not defined");
+    s.Out() << "defined " << last.name << '\n';
 }
 
 }  // namespace
@@ -300,6 +327,10 @@ unsigned ShownMemberAt(const std::string& position) {
     const MenuPlace place = Member(position);
     return place.widget->ItemAt(place.member);
 }
+
+void PrintShownNotices(std::ostream& out, std::size_t from) { PrintNotices(out, from); }
+
+void RunNodeCommand(Shell& s, const std::string& path, int id) { PickMenuCommand(s, Node(path), std::to_string(id)); }
 
 void AddNavigatorCommands(Shell& sh) {
     sh.Add("library add", "library add NAME PATH",
@@ -388,6 +419,10 @@ void AddNavigatorCommands(Shell& sh) {
                    throw CommandError("usage: command [PATH | member N] ID");
                RunMenuCommand(s, Node(a.size() == 2 ? a[0] : std::string()), a.back());
            });
+    sh.Add("define", "define PATH NAME",
+           "Define Reusable Object: the copy buffer saved as the reusable object NAME into the library folder at "
+           "PATH (prints 'defined NAME'); the define dialog's other fields are answered with 'answer'",
+           [](Shell& s, const Args& a) { Define(s, a); });
     sh.Add("move", "move ROOT TARGET [above|below]",
            "drag the library root ROOT onto the root TARGET and drop it above (default) or below it",
            [](Shell&, const Args& a) {

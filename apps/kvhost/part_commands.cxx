@@ -1,12 +1,16 @@
 // Part commands: make a new work part, open a part file as the work part, show the
-// work part with its components and features as the user sees them, and save it.
+// work part with its components and features as the user sees them, list its model
+// objects, save it; select model objects and copy them as the user does.
 #include "shell.hxx"
 
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/assyui.hxx>
 #include <kvhost/model/partops.hxx>
 #include <kvhost/files/cfi.hxx>
+#include <kvhost/model/gk.hxx>
+#include <kvhost/model/scene.hxx>
 #include <kvhost/ui/ddm.hxx>
+#include <kvhost/ui/selection.hxx>
 
 #include <charconv>
 #include <cmath>
@@ -16,12 +20,13 @@
 #include <ostream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace kvshell {
 
 namespace {
 
-constexpr const char* kUsage = "part new NAME | part open FILE | part show | part save";
+constexpr const char* kUsage = "part new NAME | part open FILE | part show | part entities | part save";
 
 void Show(Shell& s) {
     const tag_t work = CONTEXT_ask_work_part();
@@ -33,6 +38,16 @@ void Show(Shell& s) {
                 << ")\n";
     }
     for (const auto& f : part->data.features) s.Out() << "  feature\t" << f.name << '\t' << f.type << '\n';
+}
+
+// The work part's model objects: tag, type and name.
+void Entities(Shell& s) {
+    const tag_t work = CONTEXT_ask_work_part();
+    if (!kvhost::assembly::Find(work)) throw CommandError("no work part (use 'part new NAME' or 'part open FILE')");
+    kvhost::gk::EnsurePartEntities(work);
+    for (tag_t t : kvhost::scene::InPart(work))
+        if (const kvhost::scene::Entity* e = kvhost::scene::Find(t); e && e->data.prototype == NULL_TAG)
+            s.Out() << t << '\t' << e->data.type << '\t' << e->data.name << '\n';
 }
 
 // Saves the work part to its file as the host's save does; a failed save leaves the file as it was.
@@ -132,7 +147,7 @@ void AddPartCommands(Shell& sh) {
     sh.Add("part", kUsage,
            "new: create NAME.prt in $KVHOST_HOME/parts as the work part; open: load FILE as the work part; "
            "show: the work part, then its components with name and position, then its features with type; "
-           "save: write the work part to its file",
+           "entities: the work part's model objects (tag, type, name); save: write the work part to its file",
            [](Shell& s, const Args& a) {
                if (a.empty()) throw CommandError(std::string("usage: ") + kUsage);
                std::string error;
@@ -142,11 +157,36 @@ void AddPartCommands(Shell& sh) {
                    if (!kvhost::assembly::OpenPart(a[1], &error)) throw CommandError(error);
                } else if (a[0] == "show" && a.size() == 1) {
                    Show(s);
+               } else if (a[0] == "entities" && a.size() == 1) {
+                   Entities(s);
                } else if (a[0] == "save" && a.size() == 1) {
                    Save(s);
                } else {
                    throw CommandError(std::string("usage: ") + kUsage);
                }
+           });
+    sh.Add("objects", "objects TAG...", "select the model objects of the tags as the user does (the selection before goes)",
+           [](Shell&, const Args& a) {
+               if (a.empty()) throw CommandError("usage: objects TAG...");
+               std::vector<tag_t> tags;
+               for (const std::string& text : a) {
+                   const tag_t t = Tag(text);
+                   if (!kvhost::scene::Find(t) && !kvhost::assembly::Find(t))
+                       throw CommandError("no model object " + text + " (see 'part entities')");
+                   tags.push_back(t);
+               }
+               PSCM_remove_all_objects(-1);
+               for (tag_t t : tags) {
+                   PSCM_initialize_selected_object(t);
+                   PSCM_object_selected(t);
+               }
+           });
+    sh.Add("copy", "copy", "copy the selected objects into the copy buffer as the user's copy does (prints 'copied N')",
+           [](Shell& s, const Args& a) {
+               if (!a.empty()) throw CommandError("usage: copy");
+               const std::size_t count = kvhost::selection::SelectedObjects().size();
+               PSCM_notify_user_event(kvhost::assyui::kCopyEvent);
+               s.Out() << "copied " << count << "\n";
            });
     sh.Add("drop", kDropUsage,
            "drop the member being dragged into the graphics window at the model point (X, Y, Z); "

@@ -62,6 +62,7 @@ Shell::Shell() {
     AddMemberCommands(*this);
     AddPartCommands(*this);
     AddSearchCommands(*this);
+    AddJournalCommands(*this);
 }
 
 void* Shell::Symbol(const char* name) const { return m_library ? dlsym(m_library, name) : nullptr; }

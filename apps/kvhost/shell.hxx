@@ -1,6 +1,7 @@
 // The shell's command table: each command takes its arguments and writes its
 // output to the shell's stream; a thrown CommandError becomes "error: ...".
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -82,5 +83,13 @@ void AddNavigatorCommands(Shell& shell);   // nav_commands.cxx
 void AddMemberCommands(Shell& shell);      // member_commands.cxx
 void AddPartCommands(Shell& shell);        // part_commands.cxx
 void AddSearchCommands(Shell& shell);      // search_commands.cxx
+void AddJournalCommands(Shell& shell);     // journal_commands.cxx
+
+// The message boxes and dialogs shown since the transcript had `from` entries, one
+// "notice TITLE: TEXT" line each (nav_commands.cxx).
+void PrintShownNotices(std::ostream& out, std::size_t from);
+// Picks command id from the context menu of the navigator node at path as 'command'
+// does, printing the notices but no "ran" line (nav_commands.cxx).
+void RunNodeCommand(Shell& s, const std::string& path, int id);
 
 }  // namespace kvshell

@@ -1,5 +1,7 @@
 #include "memberview/ToolingUI_KRUNAVDnD.hxx"
 
+#include "libraries/folder/ToolingUI_CopyPaste.hxx"
+
 #include "navigator/ToolingUI_KRUNAVNode.hxx"
 #include "navigator/krunav_rules.hxx"
 
@@ -567,9 +569,6 @@ int KrxDrop(const char* path, const SEL_selected_object_s* event, void*) {
     return CheckedDrop(&record, ev.object, position, CONTEXT_ask_work_part());
 }
 
-// The copy buffer of reusable objects is filled by its own library; nothing to do here yet.
-void OnCopyNotification(int, void*) {}
-
 }  // namespace
 
 extern "C" void KRUNAV_init_dnd() {
@@ -579,11 +578,6 @@ extern "C" void KRUNAV_init_dnd() {
     DDM_GW_register_drop_handler(kDragFormat, GwEnter, GwMotion, GwLeave, GwDrop, nullptr);
     DDM_CW_register_drop_handler(kDragFormat, CwEnter, AlwaysAccept, CwLeave, CwDrop, nullptr);
     KRUNAV__register_copy_notification_client();
-}
-
-int KRUNAV__register_copy_notification_client() {
-    const PSCM_client_s client{2, OnCopyNotification};
-    return PSCM_client_register(0x1000100u, &client);
 }
 
 void KRU_paste_copied_sketch_objects(int dragType, const double position[3]) {

@@ -15,9 +15,6 @@ extern "C" void KRUNAV_init_dnd();
 // features go into the active sketch.
 void KRU_paste_copied_sketch_objects(int dragType, const double position[3]);
 
-// Registers the copy buffer's client for copy notifications; answers the client id.
-int KRUNAV__register_copy_notification_client();
-
 // Closes the library part a reusable-object or 2D-section drag or drop loaded (drag
 // types 6 and 9), unless it is the work part or was loaded before.
 void KRU_close_part(KRUNAV_drag_data_s* record);

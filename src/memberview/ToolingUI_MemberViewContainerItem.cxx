@@ -566,13 +566,7 @@ KRUNAV_auxiliary_file_row::KRUNAV_auxiliary_file_row(MemberViewItem* item) {
             if (CFI_is_file(item->GetSpecFile(n))) {
                 m_labels.push_back(CFI_get_simple_name(item->GetSpecFileName(n), -1));
             } else {
-                // The format comes from the catalog: it is filled, never handed to printf.
-                std::string text = ZEV::System::L10N::LocalizeText("ReuseLibraryAuxiliaryLink", "Link%d: %s");
-                if (const std::size_t at = text.find("%d"); at != std::string::npos)
-                    text.replace(at, 2, std::to_string(++web));
-                if (const std::size_t at = text.find("%s"); at != std::string::npos)
-                    text.replace(at, 2, item->GetSpecFileName(n));
-                m_labels.push_back(std::move(text));
+                m_labels.push_back(KRUNAV__link_label(++web, item->GetSpecFileName(n)));
             }
         }
         for (std::size_t n = 0; n < m_labels.size(); ++n)
@@ -602,6 +596,19 @@ TL_menu_entry_s* KRUNAV_build_container_item_menu(MemberViewItem* item) {
         Row(TL_MENU_ITEM, KRUNAV_CMD_EDIT_KRX, "Edit KRX file", "edit_text"),
         Row(TL_MENU_ITEM, KRUNAV_CMD_LOCATE, "Locate", "folder"),
         Row(TL_MENU_ITEM, KRUNAV_CMD_PART_INFORMATION, "Display Part Information", "information"),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_ADD_TO_SAVED_SEARCH, "Add to Saved Search", "favorites"),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_DELETE_FROM_SAVED_SEARCH, "Delete", "delete"),
+        EndRow(),
+    };
+    return NAV_create_translated_menu(rows);
+}
+
+TL_menu_entry_s* KRUNAV_build_member_multi_menu() {
+    using namespace ZEV::ToolingUI;
+    const TL_menu_entry_s rows[] = {
+        Row(TL_MENU_ITEM, KRUNAV_CMD_CUT, "##70Cut", "cut"),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_COPY, "Copy", "copy"),
+        Row(TL_MENU_ITEM, KRUNAV_CMD_DELETE_ITEM, "Delete", "delete"),
         Row(TL_MENU_ITEM, KRUNAV_CMD_ADD_TO_SAVED_SEARCH, "Add to Saved Search", "favorites"),
         Row(TL_MENU_ITEM, KRUNAV_CMD_DELETE_FROM_SAVED_SEARCH, "Delete", "delete"),
         EndRow(),

@@ -61,6 +61,10 @@ std::vector<ZEV::ToolingUI::MemberViewItem*> KRUNAV__take_settled_siblings(ZEV::
 // The translated context menu of a container item, row "Auxiliary file" set up
 // from its auxiliary files; the caller frees it with KRUNAV_free_menu.
 TL_menu_entry_s* KRUNAV_build_container_item_menu(ZEV::ToolingUI::MemberViewItem* item);
+// The translated multi-selection menu of members kept as files of their own kind:
+// Cut, Copy, Delete (56400), Add to Saved Search, Delete from the saved search; the
+// caller frees it with KRUNAV_free_menu.
+TL_menu_entry_s* KRUNAV_build_member_multi_menu();
 // Fills the information text from the description file: 0 when one was read, 1 otherwise.
 int KRUNAV_read_krx_brief_information(ZEV::ToolingUI::MemberViewItem* item);
 // Opens an auxiliary entry: an existing file with its application, anything else

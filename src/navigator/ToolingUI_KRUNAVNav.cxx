@@ -555,6 +555,7 @@ std::vector<KRUNAV_member_item_fields_s> KRUNAV__split_member_item_text(const ch
         if (star == std::string::npos) break;
         start = star + 1;
     }
+    if (parts.size() > KRUNAV_MEMBER_ITEM_TEXT_MAX_FIELDS) return out;
     auto join = [&](std::size_t from, std::size_t to) {
         std::string r;
         for (std::size_t k = from; k < to; ++k) r += (k == from ? "" : "*") + parts[k];
@@ -581,6 +582,11 @@ void KRUNAV__member_item_changed_cb(int reason, void* data, void* userData) {
     const ZEV::ToolingUI::KRUNAV_member_item_fields_s* chosen = nullptr;
     std::vector<Match> matches;
     const auto candidates = ZEV::ToolingUI::KRUNAV__split_member_item_text(static_cast<const char*>(data));
+    if (candidates.empty()) {
+        ERROR_lprintf("KRUNAV: member item notification \"%.200s\" names no library path and member; ignored\n",
+                      static_cast<const char*>(data));
+        return;
+    }
     int matching = 0;
     for (const auto& f : candidates) {
         std::vector<Match> found;

@@ -13,6 +13,7 @@
 #include <kvhost/ui/uicomp.hxx>
 #include <kvhost/core/ustring.hxx>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,9 @@ private:
 // name and, for 8, the new name, written as "%s*%s*%s*". Names may hold "*", so
 // the text is split in every way that gives a non-empty path and name; the
 // callback takes the one split whose member exists, and none when several do.
+// A text of more than KRUNAV_MEMBER_ITEM_TEXT_MAX_FIELDS fields gives no split: its
+// splits grow with the square of its fields, and it could only be ambiguous.
+constexpr std::size_t KRUNAV_MEMBER_ITEM_TEXT_MAX_FIELDS = 32;
 struct KRUNAV_member_item_fields_s {
     std::string path, name, newName;
     bool hasNewName = false;

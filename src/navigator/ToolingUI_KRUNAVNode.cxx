@@ -48,6 +48,7 @@
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/sm.hxx>
 #include <kvhost/ui/uicomp.hxx>
+#include <kvhost/ui/journal.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/ui/working.hxx>
 
@@ -560,6 +561,16 @@ void KRUNAVNode::SetColor(const char* color) {
 // ---- refresh ------------------------------------------------------------------------------
 
 void KRUNAVNode::RefreshNode(TL_tree_list* tree, TL_item_s* item) {
+    // A recording the host ended by itself is written now, once: the name goes with it.
+    if (JAM_get_journal_state() != JAM_JOURNAL_RECORDING)
+        if (auto* cache = ZEV::Tooling::ReuseLibraryCachedDataService::GetInstance()) {
+            _cachedJournalFileData_s data = cache->GetCachedJournalFileData();
+            if (!data.fileName.IsEmpty()) {
+                KRU_construct_journal_file_text(data.fileName, data.lines, data.text);
+                data.fileName = ZEV::UString();
+                cache->SetCachedJournalFileData(data);
+            }
+        }
     RefreshNodeWithoutSelect(tree, item);
     KRUNAVNavBase* navigator = NavigatorOf(tree);
     if (!navigator) return;

@@ -32,6 +32,9 @@ enum KRUNAV_command_id : int {
     KRUNAV_CMD_ADD_SEARCH_TO_SAVED_SEARCH = 56419,
     KRUNAV_CMD_ADD_TO_SAVED_SEARCH = 56424,
     KRUNAV_CMD_DELETE_FROM_SAVED_SEARCH = 56425,
+    KRUNAV_CMD_PLAY_JOURNAL = 56442,
+    KRUNAV_CMD_EDIT_JOURNAL = 56443,
+    KRUNAV_CMD_EDIT_JOURNAL_ICON = 56444,
     KRUNAV_CMD_AUX_FILE = 56445,          // "Auxiliary file": link 0, or the cascade
     KRUNAV_CMD_FIRST_FILE_TYPE = 56446,   // commands of registered file types
     KRUNAV_CMD_AUX_LINK_FIRST = 56545,    // auxiliary link n is 56545 + n

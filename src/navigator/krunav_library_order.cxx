@@ -83,7 +83,13 @@ int KURNAV_read_library_order(ZEV::UString file, KRUNAV_library_order_t& order) 
         ERROR_lprintf("Library order: %s is empty or not XML; no order read from it\n", path.c_str());
         return -1;
     }
-    XML_node_p section = FindSection(XML_ask_document_element(d.doc), SectionOfMode());
+    // Only the file the save would write: an order read from any other could never change.
+    XML_node_p root = XML_ask_document_element(d.doc);
+    if (!Is(root, kDocumentElement)) {
+        ERROR_lprintf("Library order: %s holds no %s; no order read from it\n", path.c_str(), kDocumentElement);
+        return -1;
+    }
+    XML_node_p section = FindSection(root, SectionOfMode());
     if (!section) return -1;
     for (XML_node_p e = XML_ask_first_child(section); e; e = XML_ask_next_sibling(e)) {
         if (!Is(e, kEntryElement)) continue;

@@ -2,12 +2,14 @@
 #include "navigator/krunav_commands.hxx"
 #include "navigator/krunav_file_types.hxx"
 #include "navigator/krunav_toggles.hxx"
+#include "navigator/krunav_utils.hxx"
 
 #include "libraries/drafting/Layout2dUI_DefinitionRules.hxx"
 #include "libraries/drafting/ToolingUI_KRUNAVCustomSymbolRules.hxx"
 #include "libraries/folder/ToolingUI_KRUNAVFastenerAssemRules.hxx"
 #include "libraries/folder/ToolingUI_KRUNAVFolderRules.hxx"
 #include "libraries/folder/ToolingUI_KRUNAVUdfRules.hxx"
+#include "libraries/folder/krunav_journal.hxx"
 #include "libraries/managed/ToolingUI_KRUNAVCadenasRules.hxx"
 #include "libraries/managed/ToolingUI_KRUNAVClassificationRules.hxx"
 #include "libraries/managed/ToolingUI_KRUNAVCloudLibraryRules.hxx"
@@ -21,6 +23,7 @@
 #include "memberview/ToolingUI_MemberViewContainerItem.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
+#include "memberview/krunav_dragdrop.hxx"
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/ToolingUI_KRUNAVNavBase.hxx"
 #include "navigator/ToolingUI_KRUNAVNavRules.hxx"
@@ -271,6 +274,14 @@ void DropUdfTemplate(KRUNAV_drag_data_s*, tag_t, double*, tag_t) { ERROR_lprintf
 void DropBeamSectionTemplate(KRUNAV_drag_data_s*, tag_t, double*, tag_t) {
     ERROR_lprintf("Beam Section template file dropped.\n");
 }
+// A dropped journal script is played, without arguments.
+void DropJournalScript(KRUNAV_drag_data_s* record, tag_t, double*, tag_t) {
+    if (!record) return;
+    ToolingUI_ExecuteJACode(kvhost::utf8::Sanitize(std::string_view(record->part_name, strnlen(record->part_name,
+                                                                                               sizeof record->part_name)))
+                                .c_str(),
+                            {});
+}
 
 // Managed templates carry their marker among the server's attributes; native
 // ones are known to the template explorer.
@@ -318,10 +329,7 @@ TL_menu_entry_s* AuxiliarySubMenu(MemberViewItem* item, int n) {
         if (CFI_is_file(item->GetSpecFile(i))) {
             label = CFI_get_simple_name(item->GetSpecFileName(i), 0);
         } else {
-            const char* format = ZEV::System::L10N::LocalizeText("ReuseLibraryAuxiliaryLink", "Link%d: %s");
-            const int size = std::snprintf(nullptr, 0, format, ++link, item->GetSpecFileName(i));
-            label.assign(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-            std::snprintf(label.data(), label.size() + 1, format, link, item->GetSpecFileName(i));
+            label = KRUNAV__link_label(++link, item->GetSpecFileName(i));
         }
         sub[i] = TL_menu_entry_s{};
         sub[i].kind = TL_MENU_ITEM;
@@ -668,7 +676,6 @@ void KRUNAV_register_system_file_types() {
     KRUNAV_register_member_filter_type("2", "View KE Parts Only", "filter_ke_part", nullptr,
                                        KRUNAV_FILE_TYPE_REUSABLE_COMPONENT);
 
-    // The journal drop needs the host's journal player; it comes with that.
     KRUNAV_register_file_type(KRUNAV_FILE_TYPE_PRODUCT_TEMPLATE, nat110("QRV Template"), "master_model_template",
                               RecogniseProductTemplate, DropProductTemplate, ProductTemplatePopupMenu,
                               ProductTemplateCommand);
@@ -688,7 +695,7 @@ void KRUNAV_register_system_file_types() {
                               nullptr, nullptr, nullptr, nullptr);
     const UString journalLabel = Localize(kSourceFile, "JournalFileLabel", "Journal Script", "Reuse Library->Journal File");
     KRUNAV_register_file_type("Journal_Script", journalLabel.c_str(), "runtime_formula", RecogniseJournalScript,
-                              nullptr, nullptr, nullptr);
+                              DropJournalScript, nullptr, nullptr);
     KRUNAV_register_file_type(KRUNAV_FILE_TYPE_BEAM_SECTION, nat110("Beam Section Template"), "sect1d",
                               RecogniseBeamSection, DropBeamSectionTemplate, nullptr, nullptr);
 

@@ -5,6 +5,7 @@
 
 #include <kvhost/core/clock.hxx>
 #include <kvhost/core/error.hxx>
+#include <kvhost/core/l10n.hxx>
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/search/client.hxx>
 #include <kvhost/ui/listing.hxx>
@@ -93,6 +94,12 @@ std::string KRUNAV__fill_in(std::string_view format, std::initializer_list<std::
         out.append(format.substr(at, next - at)).append(*value++);
         at = next + 2;
     }
+}
+
+std::string KRUNAV__link_label(int n, std::string_view link) {
+    std::string format = ZEV::System::L10N::LocalizeText("ReuseLibraryAuxiliaryLink", "Link%d: %s");
+    if (const std::size_t at = format.find("%d"); at != std::string::npos) format.replace(at, 2, std::to_string(n));
+    return KRUNAV__fill_in(format, {link});
 }
 
 bool KRUNAV__is_same_path(const ZEV::UString& a, const ZEV::UString& b) {

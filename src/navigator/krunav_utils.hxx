@@ -28,6 +28,9 @@ bool KRUNAV_is_native_path(const ZEV::UString& path);
 // A localised format with its "%s" replaced by the values, left to right (a "%s"
 // without a value stays). The format comes from a catalog: it never reaches printf.
 std::string KRUNAV__fill_in(std::string_view format, std::initializer_list<std::string_view> values);
+// The menu label of a member's n-th web link: the catalog's "ReuseLibraryAuxiliaryLink"
+// ("Link%d: %s") with its first "%d" replaced by n and its "%s" by the link.
+std::string KRUNAV__link_label(int n, std::string_view link);
 
 // Two library paths name the same place: equal ignoring letter case.
 bool KRUNAV__is_same_path(const ZEV::UString& a, const ZEV::UString& b);

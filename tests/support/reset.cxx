@@ -7,6 +7,7 @@
 #include <kvhost/ui/journal.hxx>
 
 #include "libraries/drafting/AnnotUI_KRUNAVCustomSymbolUtils.hxx"
+#include "libraries/folder/ToolingUI_CopyPaste.hxx"
 #include "memberview/ToolingUI_KRUNAVDnD.hxx"
 #include "navigator/ToolingUI_KRUNAVNavBase.hxx"
 #include "navigator/krunav_rules.hxx"
@@ -24,6 +25,7 @@
 #include <kvhost/ui/dynpop.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/model/gk.hxx>
+#include <kvhost/model/modeling.hxx>
 #include <kvhost/reuse/krucore.hxx>
 #include <kvhost/reuse/kruutils.hxx>
 #include <kvhost/ui/launch.hxx>
@@ -62,6 +64,7 @@ namespace kvtest {
 void ResetHostAndSystem() {
     // Objects first: their destructors drop what they registered with the host.
     KRUNAV__reset_dnd_for_tests();
+    KRUNAV__reset_copy_buffer_for_tests();
     kvhost::om::DeleteAllObjects();
     kvhost::settings::ResetAll();
     kvhost::session::Reset();
@@ -95,6 +98,7 @@ void ResetHostAndSystem() {
     kvhost::assembly::Reset();
     kvhost::placement::Reset();
     kvhost::copybuffer::Reset();
+    kvhost::modeling::Reset();
     kvhost::cfi::Reset();
     kvhost::partops::Reset();
     kvhost::reusable::Reset();

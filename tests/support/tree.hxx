@@ -1,4 +1,4 @@
-// Tree items of a navigator's tree list for tests, found by their labels.
+// Finding a node of the shown navigator's tree by its path of labels.
 #pragma once
 #include <kvhost/ui/treelist.hxx>
 
@@ -8,9 +8,8 @@
 
 namespace kvtest {
 
-// The item at the labels from a top-level item joined by "/" ("Lib/A/B"), the
-// children made on the way as a look at them makes them; null, failing the test,
-// when a label is not there.
+// The tree item at "Lib" or "Lib/A": labels from a root item joined by "/"; a
+// label not found fails the test and gives the null item.
 inline TL_item_s* TreeItemAt(TL_tree_list* tree, const std::string& path) {
     TL_item_s* item = TL_null_item;
     std::size_t start = 0;

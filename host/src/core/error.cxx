@@ -84,6 +84,14 @@ void ClearSeveres() {
     std::lock_guard lock(L().mu);
     L().severes.clear();
 }
+void Clear() {
+    LogState& s = L();
+    std::lock_guard lock(s.mu);
+    s.all.clear();
+    s.taken = 0;
+    s.truncated.clear();
+    s.severes.clear();
+}
 }  // namespace kvhost::log
 
 namespace ZEV::Error {

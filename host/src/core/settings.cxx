@@ -1,6 +1,7 @@
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/l10n.hxx>
+#include <kvhost/core/ustring.hxx>
 
 #include <nlohmann/json.hpp>
 
@@ -148,7 +149,7 @@ bool SaveRegistry(State& s) {
             ERROR_lprintf("cannot write registry file %s\n", tmp.c_str());
             return false;
         }
-        out << s.registry.dump(2) << '\n';
+        out << s.registry.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
         out.flush();
         if (!out) {
             ERROR_lprintf("cannot write registry file %s\n", tmp.c_str());
@@ -165,22 +166,25 @@ bool SaveRegistry(State& s) {
     return true;
 }
 
+// The registry file is UTF-8: keys, names and texts are kept as the file will hold
+// them (bytes that are not UTF-8 replaced), so what is stored is what is read back.
 bool Store(const std::string& key, const std::string& name, json value) {
     State& s = S();
     std::lock_guard lock(s.mu);
     LoadRegistry(s);
-    json& k = s.registry[kvhost::settings::ExpandRegistryKey(key)];
+    json& k = s.registry[kvhost::utf8::Sanitize(kvhost::settings::ExpandRegistryKey(key))];
     if (!k.is_object()) k = json::object();
-    k[name] = std::move(value);
+    if (value.is_string()) value = kvhost::utf8::Sanitize(value.get<std::string>());
+    k[kvhost::utf8::Sanitize(name)] = std::move(value);
     return SaveRegistry(s);
 }
 json Lookup(const std::string& key, const std::string& name) {
     State& s = S();
     std::lock_guard lock(s.mu);
     LoadRegistry(s);
-    auto k = s.registry.find(kvhost::settings::ExpandRegistryKey(key));
+    auto k = s.registry.find(kvhost::utf8::Sanitize(kvhost::settings::ExpandRegistryKey(key)));
     if (k == s.registry.end() || !k->is_object()) return json();
-    auto v = k->find(name);
+    auto v = k->find(kvhost::utf8::Sanitize(name));
     return v != k->end() ? *v : json();
 }
 

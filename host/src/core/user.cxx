@@ -48,6 +48,10 @@ void ClearAnswers() {
     std::lock_guard lock(S().mu);
     S().answers.clear();
 }
+void DropAnswers(const std::string& key) {
+    std::lock_guard lock(S().mu);
+    S().answers.erase(key);
+}
 
 std::string CancelAnswer(Kind kind) { return kind == Kind::Notice ? "ok" : "cancel"; }
 

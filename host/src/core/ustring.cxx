@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <clocale>
 #include <cstring>
+#include <cwctype>
 #include <vector>
+
+#include <locale.h>
+#include <wctype.h>
 
 namespace {
 // Length of the well-formed sequence starting at s[i], or 0 when the byte there is ill-formed.
@@ -100,6 +105,20 @@ int STR_compare_i(const char* a, const char* b) {
         const int d = lower(*x) - lower(*y);
         if (d != 0 || *x == 0) return d;
     }
+}
+
+bool TEXT_isalpha(const char* text) {
+    if (!text || !*text) return false;
+    const std::string_view s(text);
+    const std::size_t n = SeqLen(s, 0);
+    if (n == 0) return false;
+    const auto b = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[k])); };
+    char32_t cp = n == 1 ? b(0) : n == 2 ? b(0) & 0x1F : n == 3 ? b(0) & 0x0F : b(0) & 0x07;
+    for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (b(k) & 0x3F);
+    // The C library's character classes of UTF-8, whatever the process locale is.
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (!utf8) return cp < 0x80 && std::isalpha(static_cast<int>(cp));
+    return iswalpha_l(static_cast<wint_t>(cp), utf8) != 0;
 }
 
 std::string STR_copy_uc(const char* text) {

@@ -40,9 +40,11 @@ int XML_parse_file(XML_document_p doc, const char* file) {
     if (!doc || !file) return 1;
     // Whitespace between elements stays: it is the file's layout; comments, processing
     // instructions and the document type stay too, so that a save keeps them. The
-    // parser reads no outside entity and no DTD: the document type is kept as text.
+    // parser reads no outside entity and no DTD: the document type is kept as text. The
+    // declaration is parsed so that a malformed one is an error, as it is to the other
+    // readers of the file.
     constexpr unsigned kOptions = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_comments |
-                                  pugi::parse_pi | pugi::parse_doctype;
+                                  pugi::parse_pi | pugi::parse_doctype | pugi::parse_declaration;
     pugi::xml_parse_result r = doc->doc.load_file(file, kOptions, pugi::encoding_utf8);
     if (!r) {
         ERROR_lprintf("XML_parse_file: %s: %s at offset %lld\n", file, r.description(),

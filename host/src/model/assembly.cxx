@@ -1,16 +1,19 @@
 #include <kvhost/model/assembly.hxx>
 
+#include <kvhost/model/copybuffer.hxx>
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/model/partattrs.hxx>
 #include <kvhost/model/partcontext.hxx>
 #include <kvhost/core/settings.hxx>
+#include <kvhost/ui/journal.hxx>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -31,6 +34,7 @@ using kvhost::om::RegisterHostClass;
 };
 
 std::vector<tag_t> g_loaded;
+std::set<std::string> g_refusedLoads;   // files whose next load fails (tests)
 
 struct ServerPart {
     std::string number, revision, file;
@@ -107,6 +111,10 @@ tag_t Load(const std::string& file, std::vector<std::string>& loading, std::stri
     if (tag_t t = FindLoaded(path)) return t;
     if (std::find(loading.begin(), loading.end(), path) != loading.end()) {
         SetError(error, path + ": the part holds itself through its components");
+        return NULL_TAG;
+    }
+    if (g_refusedLoads.erase(path)) {
+        SetError(error, path + ": the part could not be loaded");
         return NULL_TAG;
     }
     kvhost::part::PartFile data;
@@ -207,7 +215,10 @@ bool Save(tag_t part, std::string* error) {
         SetError(error, "not a loaded part");
         return false;
     }
-    return kvhost::part::Write(p->file, p->data, error);
+    // The copy-paste objects made or taken away since the part was loaded go with it.
+    kvhost::part::PartFile data = p->data;
+    kvhost::copybuffer::Stored(part, &data.copyPasteObjects);
+    return kvhost::part::Write(p->file, data, error);
 }
 
 bool Close(tag_t part) {
@@ -262,7 +273,10 @@ void Reset() {
     }
     g_loaded.clear();
     g_server.clear();
+    g_refusedLoads.clear();
 }
+
+void RefuseNextLoad(const std::string& file) { g_refusedLoads.insert(Absolute(file)); }
 
 void AddServerPart(const std::string& number, const std::string& revision, const std::string& file) {
     g_server[number + "/" + revision] = ServerPart{number, revision, file};
@@ -331,8 +345,16 @@ tag_t KRU_add_member_to_assembly(tag_t part, tag_t targetPart, const double orig
     auto* inst = kvhost::om::Create<ComponentInstance>();
     inst->parent = targetPart;
     inst->part = part;
+    // The journal records the step as the user made it: the part file by its path,
+    // the work part as the target unless another was given.
+    kvhost::journal::Step step{"add_component",
+                               {{"", child->file}, {"", c.position[0]}, {"", c.position[1]}, {"", c.position[2]}}};
+    if (c.orientation != std::array<double, 9>{1, 0, 0, 0, 1, 0, 0, 0, 1})
+        step.arguments.push_back({"orientation", std::vector<double>(c.orientation.begin(), c.orientation.end())});
+    if (targetPart != CONTEXT_ask_work_part()) step.arguments.push_back({"into", target->file});
     target->data.components.push_back(std::move(c));
     target->instances.push_back(inst->Tag());
+    kvhost::journal::Record(step);
     return inst->Tag();
 }
 

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -34,6 +36,7 @@ int CopyPasteUdo::ThisClassId = 0;
 struct State {
     std::vector<kvhost::copybuffer::Copied> contents;
     std::vector<tag_t> udos;   // every one made, oldest first (deleted ones are skipped)
+    std::set<tag_t> stored;    // parts whose file's objects were made
 };
 State& S() {
     static auto* s = new State;
@@ -81,33 +84,37 @@ void CopySelection() {
 
 std::vector<Copied> Contents() { return S().contents; }
 
+tag_t AddFeature(tag_t part, const std::string& baseName, const std::string& featureType) {
+    kvhost::assembly::LoadedPart* p = kvhost::assembly::Find(part);
+    if (!p) return NULL_TAG;
+    // The part's own entities first, so the new one is not made twice from its data.
+    kvhost::gk::EnsurePartEntities(part);
+    ZEV::OM::OM__log(p);
+    const std::string featureName = NewFeatureName(p->data, baseName);
+    p->data.features.push_back({featureName, featureType});
+    sc::EntityData d;
+    d.type = sc::kFeature;
+    d.part = part;
+    d.name = featureName;
+    d.featureType = featureType;
+    return sc::Add(d);
+}
+
 std::vector<tag_t> PasteInto(tag_t part, const std::vector<Copied>& objects, const std::string& name) {
     std::vector<tag_t> made;
-    kvhost::assembly::LoadedPart* p = kvhost::assembly::Find(part);
-    if (!p) return made;
-    // The part's own entities first, so the new ones are not made twice from its data.
-    kvhost::gk::EnsurePartEntities(part);
+    if (!kvhost::assembly::Find(part)) return made;
     for (const Copied& c : objects) {
         if (c.type != sc::kFeature) {
             ERROR_lprintf("Paste: %s (entity type %d) is not pasted: only features are\n", c.name.c_str(), c.type);
             continue;
         }
-        ZEV::OM::OM__log(p);
-        const std::string featureName = NewFeatureName(p->data, c.name);
-        p->data.features.push_back({featureName, c.featureType});
-        sc::EntityData d;
-        d.type = sc::kFeature;
-        d.part = part;
-        d.name = featureName;
-        d.featureType = c.featureType;
-        made.push_back(sc::Add(d));
+        made.push_back(AddFeature(part, c.name, c.featureType));
     }
     if (made.empty()) return made;
-    auto* udo = kvhost::om::Create<CopyPasteUdo>();
-    udo->part = part;
-    for (tag_t t : made) udo->links.push_back({3, t, 0});
-    if (!name.empty()) udo->strings.push_back(name);
-    S().udos.push_back(udo->Tag());
+    std::vector<UDOBJ_link_s> links;
+    for (tag_t t : made) links.push_back({3, t, 0});
+    KRU_UDO_create_copy_paste_udo(part, 0, static_cast<int>(links.size()), links.data(),
+                                  name.empty() ? nullptr : name.c_str());
     return made;
 }
 
@@ -121,14 +128,66 @@ bool PasteIntoWorkPart() {
     return !made.empty();
 }
 
+void LoadStored(tag_t part, const std::vector<kvhost::part::CopyPasteObject>& stored) {
+    if (!kvhost::assembly::Find(part) || !S().stored.insert(part).second) return;
+    std::map<std::string, tag_t> byName;
+    for (tag_t t : sc::InPart(part))
+        if (const sc::Entity* e = sc::Find(t); e && e->data.prototype == NULL_TAG && !e->data.name.empty())
+            byName.emplace(e->data.name, t);
+    kvhost::om::OutsideUndo outside;
+    for (const auto& u : stored) {
+        auto* udo = kvhost::om::Create<CopyPasteUdo>();
+        udo->part = part;
+        for (const std::string& name : u.objects)
+            if (auto it = byName.find(name); it != byName.end()) udo->links.push_back({3, it->second, 0});
+            else ERROR_lprintf("Copy-paste object of part %u: no object \"%s\"\n", part, name.c_str());
+        udo->strings = u.strings;
+        S().udos.push_back(udo->Tag());
+    }
+}
+
+bool Stored(tag_t part, std::vector<kvhost::part::CopyPasteObject>* out) {
+    if (!out || !S().stored.count(part)) return false;
+    out->clear();
+    for (tag_t t : KRU_UDO_ask_copy_paste_udo_tag(part, 0)) {
+        const auto* udo = ZEV::OM::TagToTypedPointer<CopyPasteUdo>(t);
+        kvhost::part::CopyPasteObject o;
+        for (const UDOBJ_link_s& l : udo->links)
+            if (const sc::Entity* e = sc::Find(l.object)) o.objects.push_back(e->data.name);
+        o.strings = udo->strings;
+        out->push_back(std::move(o));
+    }
+    return true;
+}
+
 void Reset() {
     S().contents.clear();
     S().udos.clear();
+    S().stored.clear();
 }
 
 }  // namespace kvhost::copybuffer
 
+tag_t KRU_UDO_create_copy_paste_udo(tag_t part, int, int linkCount, const UDOBJ_link_s* links, const char* text) {
+    if (!kvhost::assembly::Find(part)) return NULL_TAG;
+    // The part's own ones first, so that this one comes after them.
+    kvhost::gk::EnsurePartEntities(part);
+    auto* udo = kvhost::om::Create<CopyPasteUdo>();
+    if (!udo) return NULL_TAG;
+    udo->part = part;
+    for (int i = 0; links && i < linkCount; ++i) udo->links.push_back(links[i]);
+    if (text) udo->strings.push_back(text);
+    S().udos.push_back(udo->Tag());
+    return udo->Tag();
+}
+
+tag_t KRU_UDO_create_and_link_copy_paste_udo_for_2DSection(tag_t part, int flag, const UDOBJ_link_s& link,
+                                                           const char* group) {
+    return KRU_UDO_create_copy_paste_udo(part, flag, 1, &link, group);
+}
+
 std::vector<tag_t> KRU_UDO_ask_copy_paste_udo_tag(tag_t part, int) {
+    kvhost::gk::EnsurePartEntities(part);
     std::vector<tag_t> out;
     for (tag_t t : S().udos)
         if (const auto* udo = ZEV::OM::TagToTypedPointer<CopyPasteUdo>(t); udo && udo->part == part) out.push_back(t);

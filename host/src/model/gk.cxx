@@ -1,6 +1,7 @@
 #include <kvhost/model/gk.hxx>
 
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/model/copybuffer.hxx>
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/model/partcontext.hxx>
@@ -67,7 +68,7 @@ struct State {
     std::vector<std::string> transcript;
     bool frozen = false;
     int updates = 0;
-    std::vector<tag_t> logged, lastUpdated;
+    std::vector<tag_t> logged, lastUpdated, doomed;
     std::map<tag_t, std::pair<double, double>> scale;
     kvhost::gk::EngineFault fault = kvhost::gk::EngineFault::None;
     int faultCode = 0;
@@ -194,16 +195,27 @@ bool EnsurePartEntities(tag_t part) {
         d.matrix = k.frame.matrix;
         kvhost::scene::Add(d);
     }
+    // A feature names the bodies (or the sketch) it made.
+    std::map<std::string, tag_t> made;
+    for (tag_t t : kvhost::scene::InPart(part))
+        if (const kvhost::scene::Entity* e = kvhost::scene::Find(t);
+            e && (e->data.type == kvhost::scene::kSolidBody || e->data.type == kvhost::scene::kSketch))
+            made.emplace(e->data.name, t);
     for (const auto& f : p->data.features) {
         EntityData d;
         d.type = kvhost::scene::kFeature;
         d.part = part;
         d.name = f.name;
         d.featureType = f.type;
+        for (const std::string& body : f.bodies)
+            if (auto it = made.find(body); it != made.end()) d.members.push_back(it->second);
         kvhost::scene::Add(d);
     }
+    kvhost::copybuffer::LoadStored(part, p->data.copyPasteObjects);
     return true;
 }
+
+bool ArePartEntitiesMade(tag_t part) { return kvhost::assembly::Find(part) && S().populated.count(part) > 0; }
 
 std::array<double, 6> WorldBox(int kernelBody) {
     const KEntity* b = Kent(kernelBody);
@@ -444,9 +456,17 @@ bool PN_freeze_update(PN_freeze_op op) {
 void UPDATE_log_entity_to_be_updated(tag_t entity) {
     if (entity) S().logged.push_back(entity);
 }
+void UPDATE_log_entity_to_delete(tag_t entity) {
+    if (entity) S().doomed.push_back(entity);
+}
 void UPDATE_do_update() {
     ++S().updates;
     S().lastUpdated = std::exchange(S().logged, {});
+    // Entities of the scene leave it whole; other objects are deleted.
+    for (tag_t t : std::exchange(S().doomed, {})) {
+        if (kvhost::scene::Find(t)) kvhost::scene::Remove(t);
+        else if (ZEV::OM::TAG_ask_pointer_of_tag(t)) ZEV::OM::OM_delete_object(t);
+    }
 }
 void UPDATE_do_update_no_message() { UPDATE_do_update(); }
 

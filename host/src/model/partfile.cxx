@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,8 @@ constexpr std::uintmax_t kMaxPartFile = 16u << 20;
 // Deeper nesting is no part file; it would only exhaust the stack of whoever copies it.
 constexpr int kMaxDepth = 64;
 const char* const kKnown[] = {kFormatKey, "units", "attributes", "expressions", "bodies",
-                              "features", "reusableObjects", "components", "wcs", "sketches"};
+                              "features", "reusableObjects", "components", "wcs", "sketches",
+                              "copyPasteObjects"};
 
 // A validation failure: where in the document and what.
 struct Bad {
@@ -104,6 +106,19 @@ std::array<double, N> Numbers(const json& object, const char* key, const std::st
     for (std::size_t i = 0; i < N; ++i) {
         if (!(*it)[i].is_number()) throw Bad{where + "/" + key, "must be " + std::to_string(N) + " numbers"};
         out[i] = (*it)[i].get<double>();
+    }
+    return out;
+}
+
+// An optional array of texts.
+std::vector<std::string> Names(const json& object, const char* key, const std::string& where) {
+    std::vector<std::string> out;
+    auto list = object.find(key);
+    if (list == object.end()) return out;
+    if (!list->is_array()) throw Bad{where + "/" + key, "must be an array of names"};
+    for (const json& name : *list) {
+        if (!name.is_string()) throw Bad{where + "/" + key, "must be an array of names"};
+        out.push_back(name.get<std::string>());
     }
     return out;
 }
@@ -190,7 +205,7 @@ void FromJson(const json& doc, PartFile* part) {
         p.bodies.push_back(std::move(b));
     });
     each("features", [&](const json& j, const std::string& where) {
-        p.features.push_back({Text(j, "name", where, true), Text(j, "type", where, true)});
+        p.features.push_back({Text(j, "name", where, true), Text(j, "type", where, true), Names(j, "bodies", where)});
     });
     each("reusableObjects", [&](const json& j, const std::string& where) {
         ReusableObject o;
@@ -205,13 +220,7 @@ void FromJson(const json& doc, PartFile* part) {
                 throw Bad{where + "/" + key, "must be a whole number"};
             *field = v->get<int>();
         }
-        if (auto list = j.find("objects"); list != j.end()) {
-            if (!list->is_array()) throw Bad{where + "/objects", "must be an array of names"};
-            for (const json& name : *list) {
-                if (!name.is_string()) throw Bad{where + "/objects", "must be an array of names"};
-                o.objects.push_back(name.get<std::string>());
-            }
-        }
+        o.objects = Names(j, "objects", where);
         p.reusableObjects.push_back(std::move(o));
     });
     each("components", [&](const json& j, const std::string& where) {
@@ -233,6 +242,9 @@ void FromJson(const json& doc, PartFile* part) {
     if (auto w = doc.find("wcs"); w != doc.end()) p.wcs = frame(*w, "wcs");
     each("sketches", [&](const json& j, const std::string& where) {
         p.sketches.push_back({Text(j, "name", where, true), frame(j, where)});
+    });
+    each("copyPasteObjects", [&](const json& j, const std::string& where) {
+        p.copyPasteObjects.push_back({Names(j, "objects", where), Names(j, "strings", where)});
     });
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         bool known = false;
@@ -373,7 +385,9 @@ bool Parse(std::string_view text, PartFile* part, std::string* error) {
     }
 }
 
-std::string Serialize(const PartFile& part) {
+namespace {
+
+json Document(const PartFile& part) {
     json doc = json::object();
     doc[kFormatKey] = kFormatVersion;
     doc["units"] = part.units == Units::Inch ? "inch" : "mm";
@@ -398,7 +412,11 @@ std::string Serialize(const PartFile& part) {
     }
     doc["bodies"] = std::move(bodies);
     json features = json::array();
-    for (const Feature& f : part.features) features.push_back({{"name", f.name}, {"type", f.type}});
+    for (const Feature& f : part.features) {
+        json j = {{"name", f.name}, {"type", f.type}};
+        if (!f.bodies.empty()) j["bodies"] = f.bodies;
+        features.push_back(std::move(j));
+    }
     doc["features"] = std::move(features);
     json objects = json::array();
     for (const ReusableObject& o : part.reusableObjects) {
@@ -426,10 +444,38 @@ std::string Serialize(const PartFile& part) {
         }
         doc["sketches"] = std::move(sketches);
     }
+    if (!part.copyPasteObjects.empty()) {
+        json udos = json::array();
+        for (const CopyPasteObject& u : part.copyPasteObjects) {
+            json j = {{"objects", u.objects}};
+            if (!u.strings.empty()) j["strings"] = u.strings;
+            udos.push_back(std::move(j));
+        }
+        doc["copyPasteObjects"] = std::move(udos);
+    }
     for (auto it = part.extra.begin(); it != part.extra.end(); ++it)
         if (!doc.contains(it.key())) doc[it.key()] = *it;
-    return doc.dump(2) + "\n";
+    return doc;
 }
+
+// Where the document holds a number JSON cannot write (infinite, not a number); "" when nowhere.
+std::string NonFinite(const json& j, const std::string& where) {
+    if (j.is_number_float()) return std::isfinite(j.get<double>()) ? std::string() : where.empty() ? "/" : where;
+    if (j.is_object())
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (std::string at = NonFinite(*it, where.empty() ? it.key() : where + "/" + it.key()); !at.empty()) return at;
+    if (j.is_array())
+        for (std::size_t i = 0; i < j.size(); ++i)
+            if (std::string at = NonFinite(j[i], where + "/" + std::to_string(i)); !at.empty()) return at;
+    return {};
+}
+
+// Texts are UTF-8; a stray byte a part got from elsewhere is written as U+FFFD.
+std::string DocumentText(const json& doc) { return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n"; }
+
+}  // namespace
+
+std::string Serialize(const PartFile& part) { return DocumentText(Document(part)); }
 
 bool Read(const std::string& file, PartFile* part, std::string* error) {
     const std::uint64_t generation = kvhost::cfi::StatusGeneration();
@@ -473,10 +519,14 @@ bool Write(const std::string& file, const PartFile& part, std::string* error) {
         if (!Read(file, nullptr, &why))
             return Fail(error, why + "; the file is left as it is");
     }
+    const json doc = Document(part);
+    // JSON has no infinite numbers: such a part could not be read back.
+    if (const std::string at = NonFinite(doc, ""); !at.empty())
+        return Fail(error, file + ": cannot be written: " + at + ": not a finite number");
     const std::string tmp = file + ".kvtmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        const std::string text = Serialize(part);
+        const std::string text = DocumentText(doc);
         if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush()) {
             fs::remove(tmp, ec);
             return Fail(error, file + ": cannot be written: " + std::strerror(errno));

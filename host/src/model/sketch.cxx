@@ -18,6 +18,7 @@ struct State {
     double offset[3] = {0, 0, 0};
     bool drawingLayout = false;
     int changeClears = 0;
+    std::vector<std::pair<tag_t, int>> activeGroups;
 };
 State& S() {
     static auto* s = new State;
@@ -53,6 +54,8 @@ void PushSketchMatrixIntoWCS() {
 }  // namespace Sketch
 
 void smUIenterState(int state) { kvhost::session::SetMenuBarState(state, true); }
+void smUIleaveState(int state) { kvhost::session::SetMenuBarState(state, false); }
+void SKET_set_active_group(tag_t sketch, int group) { S().activeGroups.emplace_back(sketch, group); }
 
 void CMCP_ask_copy_buffer(int* count, tag_t** features) {
     const auto& buffer = S().copyBuffer;
@@ -95,6 +98,7 @@ void SetCopyBuffer(const std::vector<tag_t>& features) { S().copyBuffer = featur
 void SetJournaling(ZEV::SketchJA::ISketchUtils* utils) { S().journaling = utils; }
 std::vector<Paste> Pastes() { return S().pastes; }
 int WcsPushes() { return S().wcsPushes; }
+std::vector<std::pair<tag_t, int>> ActiveGroups() { return S().activeGroups; }
 void SetDrawingView(tag_t view, double scale, const double offset[3]) {
     S().drawingView = view;
     S().scale = scale;

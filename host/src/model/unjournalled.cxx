@@ -2,6 +2,7 @@
 
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/sketch.hxx>
+#include <kvhost/ui/journal.hxx>
 
 #include <cstring>
 
@@ -21,6 +22,9 @@ int ToolingSession::UnloadPart(tag_t part, int first, int second) {
     const kvhost::assembly::LoadedPart* p = kvhost::assembly::Find(part);
     Steps().push_back("ToolingSession.UnloadPart " + (p ? p->file : std::to_string(part)) + " " +
                       std::to_string(first) + " " + std::to_string(second));
+    if (p)
+        kvhost::journal::Record({"unload_part",
+                                 {{"", p->file}, {"", static_cast<double>(first)}, {"", static_cast<double>(second)}}});
     return kvhost::assembly::Close(part) ? 0 : 1;
 }
 UNDO_mark_id_t JournalledSession::SetUndoMark(int visibility, const char* name) {

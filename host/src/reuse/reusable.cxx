@@ -8,7 +8,11 @@
 #include <kvhost/model/scene.hxx>
 #include <kvhost/ui/working.hxx>
 
+#include <dlfcn.h>
+
+#include <cstring>
 #include <filesystem>
+#include <random>
 
 namespace ZEV::Tooling {
 
@@ -193,11 +197,127 @@ int RunDefineDialog(void* data) {
     return -2;
 }
 
-[[maybe_unused]] const bool s_defineDialog =
-    (kvhost::working::SetCommandHandler(kDefineDialog, RunDefineDialog), true);
+// The fields of the define record the dialog reads and fills (the library's layout).
+constexpr std::size_t kSourcePartAt = 8, kFolderPathAt = 16, kFolderTagAt = 24, kFileNameAt = 28, kFileNameSize = 3469,
+                      kObjectTypeAt = 3520, kObjectTypeSize = 3469;
+constexpr const char* kTypeKey = "ZEV::ToolingUI::UicompCopyPaste.Type";
+constexpr const char* kFileKey = "ZEV::ToolingUI::UicompCopyPaste.File";
+constexpr const char* kAttributeKey = "ZEV::ToolingUI::UicompCopyPaste.Attribute";
+
+kvhost::reusable::Define g_lastDefine;
+
+using PasteFn = int (*)(ReusableObject*, tag_t, const char*, tag_t, char*, char*, tag_t);
+
+template <typename T>
+T Field(const void* record, std::size_t at) {
+    T value;
+    std::memcpy(&value, static_cast<const char*>(record) + at, sizeof value);
+    return value;
+}
+
+// A text field of the record, however it was filled.
+std::string TextField(const void* record, std::size_t at, std::size_t size) {
+    const char* field = static_cast<const char*>(record) + at;
+    return std::string(field, strnlen(field, size));
+}
+
+std::string TypeOf(const std::string& preselected) {
+    if (preselected == "Face") return "REUSE_FACE";
+    if (preselected == "Body") return "REUSE_BODY";
+    if (preselected == "Feature") return "REUSE_FEATURE";
+    if (preselected == "2D Section") return "REUSE_2D_SECTION";
+    return "REUSE_OBJECT";
+}
+
+// The name as a file name: no separators or control characters.
+std::string FileNameOf(std::string name) {
+    for (char& c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32) c = '_';
+    return name.empty() || name == "." || name == ".." ? "object" : name;
+}
+
+int RunDefine(void* record) {
+    using kvhost::user::Ask;
+    using kvhost::user::Kind;
+    using kvhost::user::PendingAnswers;
+    const int serial = g_lastDefine.serial + 1;
+    g_lastDefine = {};
+    g_lastDefine.serial = serial;
+    ReusableObject* object = record ? Field<ReusableObject*>(record, 0) : nullptr;
+    if (!object) return 0;
+    const kvhost::user::Answer name =
+        Ask(kDefineDialog, Kind::Input, "Define Reusable Object", object->GetDescriptiveName().str());
+    if (!name.answered || name.value == "cancel") return g_lastDefine.response = 0;
+    if (name.value != "ok") object->SetDescriptiveName(ZEV::UString(name.value));
+    g_lastDefine.name = object->GetDescriptiveName().str();
+
+    std::string type = TypeOf(TextField(record, kObjectTypeAt, kObjectTypeSize));
+    if (PendingAnswers(kTypeKey)) type = Ask(kTypeKey, Kind::Input, "Object Type", type).value;
+    ReusableObject::AttributeMap attributes = object->GetPartAttributes();
+    while (PendingAnswers(kAttributeKey)) {
+        const std::string pair = Ask(kAttributeKey, Kind::Input, "Attribute", "").value;
+        if (const std::size_t eq = pair.find('='); eq != std::string::npos && eq > 0)
+            attributes.emplace_back(ZEV::UString(pair.substr(0, eq)), ZEV::UString(pair.substr(eq + 1)));
+    }
+    object->SetPartAttributes(attributes);
+
+    const char* folder = Field<const char*>(record, kFolderPathAt);
+    std::filesystem::path dir = folder && *folder ? std::filesystem::path(folder)
+                                                  : std::filesystem::path(TextField(record, kFileNameAt, kFileNameSize))
+                                                        .parent_path();
+    std::string file = (dir / (FileNameOf(g_lastDefine.name) + ".prt")).string();
+    if (PendingAnswers(kFileKey)) file = Ask(kFileKey, Kind::Input, "File Name", file).value;
+    if (file.size() >= kFileNameSize) {
+        ERROR_lprintf("Define Reusable Object: the file name is too long; cancelled\n");
+        return g_lastDefine.response = 0;
+    }
+    char* fileField = static_cast<char*>(record) + kFileNameAt;
+    std::memset(fileField, 0, kFileNameSize);
+    std::memcpy(fileField, file.data(), file.size());
+    g_lastDefine.file = file;
+    g_lastDefine.type = type;
+
+    auto paste = reinterpret_cast<PasteFn>(dlsym(RTLD_DEFAULT, "KRUNAV_paste_object_to_reuse_library"));
+    if (!paste) {
+        ERROR_lprintf("Define Reusable Object: no library defines reusable objects; cancelled\n");
+        return g_lastDefine.response = 0;
+    }
+    std::vector<char> typeText(type.begin(), type.end());
+    typeText.push_back('\0');
+    const int result = paste(object, Field<tag_t>(record, kSourcePartAt), folder, Field<tag_t>(record, kFolderTagAt), fileField,
+                             typeText.data(), NULL_TAG);
+    return g_lastDefine.response = result == 0 ? 1 : 0;
+}
+
+[[maybe_unused]] const bool s_defineDialog = (kvhost::working::SetCommandHandler(kDefineDialog, RunDefineDialog),
+                                              kvhost::working::SetDialogHandler(kDefineDialog, RunDefine), true);
+
+std::mt19937_64& Guids() {
+    static std::mt19937_64 engine{std::random_device{}()};
+    return engine;
+}
 }  // namespace
 
+std::string RLIST_create_guid() {
+    std::uniform_int_distribution<int> digit(0, 15);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string guid;
+    for (int i = 0; i < 32; ++i) {
+        if (i == 8 || i == 12 || i == 16 || i == 20) guid += '-';
+        int d = digit(Guids());
+        if (i == 12) d = 4;
+        if (i == 16) d = 8 | (d & 3);
+        guid += kHex[d];
+    }
+    return guid;
+}
+
 namespace kvhost::reusable {
+Define LastDefine() { return g_lastDefine; }
 void FailNextWrite() { g_failNextWrite = true; }
-void Reset() { g_failNextWrite = false; }
+void SeedGuids(unsigned long long seed) { Guids().seed(seed); }
+void Reset() {
+    g_failNextWrite = false;
+    g_lastDefine = {};
+}
 }  // namespace kvhost::reusable

@@ -108,8 +108,12 @@ bool IsEntryElement(pugi::xml_node n) {
     return n.type() == pugi::node_element && EqualsNoCase(n.name(), kEntryElement);
 }
 
-// What an entry element is known by: its name and path as written.
-std::string KeyOf(pugi::xml_node e) { return AttributeValue(e, "Name") + '\n' + AttributeValue(e, "Path"); }
+// What an entry element is known by: its name and path as the reader takes them (bytes
+// that are not UTF-8 replaced), so that an entry read from it finds it again.
+std::string KeyOf(pugi::xml_node e) {
+    auto value = [&](const char* name) { return ZEV::UString::FromLocale(AttributeValue(e, name).c_str()).str(); };
+    return value("Name") + '\n' + value("Path");
+}
 std::string KeyOf(const ZEV::Tooling::ReuseLibraryRootNodeEntry& entry) {
     return entry.GetLibraryName().str() + '\n' + entry.GetLibraryPath().str();
 }
@@ -156,10 +160,11 @@ std::optional<ZEV::Tooling::ReuseLibraryRootNodeEntry> ParseEntry(pugi::xml_node
     return entry;
 }
 
+// Layout is XML's white space only; any other text (a control character too) is someone's.
 bool IsLayoutText(pugi::xml_node n) {
     if (n.type() != pugi::node_pcdata) return false;
     for (const char* p = n.value(); *p; ++p)
-        if (!std::isspace(static_cast<unsigned char>(*p))) return false;
+        if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') return false;
     return true;
 }
 

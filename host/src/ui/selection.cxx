@@ -21,7 +21,7 @@ struct State {
     int clears = 0;
     SEL_type_filter_s typeFilter;
     FilterManager gwFilter;
-    std::vector<tag_t> imported, unhighlighted, selected;
+    std::vector<tag_t> imported, unhighlighted, selected, persistentList;
     std::vector<std::unique_ptr<SEL_context_s>> contexts;
     SEL_context_s* alternate = nullptr;
     std::vector<std::vector<tag_t>> alternateHistory;
@@ -131,6 +131,30 @@ void PSCM_remove_all_objects(int) {
     S().selected.clear();
 }
 
+int PSCM_ask_num_objects_in_list(bool) {
+    Lock lock(S().mu);
+    return static_cast<int>(S().selected.size());
+}
+
+void PSCM_for_all_client_objects(int, int, PSCM_collector_fn_t collector, void* data) {
+    if (!collector) return;
+    const std::vector<tag_t> objects = kvhost::selection::SelectedObjects();
+    for (tag_t t : objects) collector(t, data);
+}
+
+std::vector<tag_t> SEL_ask_persistent_selection_list() {
+    Lock lock(S().mu);
+    return S().persistentList;
+}
+void SEL_clear_persistent_selection_list() {
+    Lock lock(S().mu);
+    S().persistentList.clear();
+}
+void SEL_set_persistent_selection_list(const std::vector<tag_t>& objects) {
+    Lock lock(S().mu);
+    S().persistentList = objects;
+}
+
 namespace kvhost::selection {
 void SetImportSupported(bool supported) {
     Lock lock(S().mu);
@@ -185,6 +209,7 @@ void Reset() {
     s.imported.clear();
     s.unhighlighted.clear();
     s.selected.clear();
+    s.persistentList.clear();
     s.contexts.clear();
     s.alternate = nullptr;
     s.alternateHistory.clear();

@@ -136,6 +136,28 @@ std::map<std::string, kvhost::working::CommandHandler>& Handlers() {
 }
 }  // namespace
 
+namespace {
+std::map<std::string, kvhost::working::DialogHandler>& DialogHandlers() {
+    static std::map<std::string, kvhost::working::DialogHandler> handlers;
+    return handlers;
+}
+std::map<std::string, kvhost::working::DialogHandler>& DialogOverrides() {
+    static std::map<std::string, kvhost::working::DialogHandler> overrides;
+    return overrides;
+}
+}  // namespace
+
+void UIFW_launch_global_action(const char* className, void* object, UIFW_dialog_end_fn_t end) {
+    const std::string name = Str(className);
+    kvhost::working::DialogHandler handler;
+    if (auto it = DialogOverrides().find(name); it != DialogOverrides().end()) handler = it->second;
+    else if (auto it2 = DialogHandlers().find(name); it2 != DialogHandlers().end()) handler = it2->second;
+    int response = 0;
+    if (handler) response = handler(object);
+    else ERROR_lprintf("UIFW_launch_global_action: no dialog %s; cancelled\n", name.c_str());
+    if (end) end(response);
+}
+
 int UIFW_create_command(const char* className, void* /*owner*/, void* data) {
     if (!className || !*className) {
         ERROR_lprintf("UIFW_create_command: no class name\n");
@@ -216,6 +238,13 @@ ScopedServiceOperation::~ScopedServiceOperation() {
 namespace kvhost::working {
 
 void SetCommandHandler(const std::string& className, CommandHandler handler) { Handlers()[className] = handler; }
+void SetDialogHandler(const std::string& className, DialogHandler handler) {
+    DialogHandlers()[className] = std::move(handler);
+}
+void OverrideDialog(const std::string& className, DialogHandler handler) {
+    if (handler) DialogOverrides()[className] = std::move(handler);
+    else DialogOverrides().erase(className);
+}
 
 
 WorkingDialog Dialog() {
@@ -282,6 +311,7 @@ void Reset() {
     g_exceptionDepth = 0;
     s.operations.clear();
     s.openOperations.clear();
+    DialogOverrides().clear();
 }
 
 }  // namespace kvhost::working

@@ -71,10 +71,6 @@ std::string Normalised(const std::string& path) {
     return p;
 }
 
-bool ObjectExists(tag_t object) {
-    return object != NULL_TAG && (ES_ask_entity_type(object) > 0 || ZEV::OM::TAG_ask_pointer_of_tag(object));
-}
-
 void SelectClicked(TL_tree_list* tree, TL_cell_t cell) {
     if (tree && cell.item && !TL_ask_item_state(tree, cell.item, TL_state_selected)) TL_select_item(tree, cell.item, true);
 }
@@ -265,12 +261,12 @@ bool IsPartSafeToOpen() {
     tag_t part = CONTEXT_ask_work_part();
     if (part == NULL_TAG) part = CONTEXT_ask_root_part();
     const std::vector<ZEV::Tooling::ReusableObject> entries =
-        part != NULL_TAG ? ToolingUI_ask_copied_objects_from_part(part) : std::vector<ZEV::Tooling::ReusableObject>();
+        part != NULL_TAG ? ToolingUI_ask_copied_objects(part) : std::vector<ZEV::Tooling::ReusableObject>();
     bool transferable = true;
     if (!entries.empty()) {
         std::vector<tag_t> live;
         for (tag_t object : entries.front().GetObjects())
-            if (ZEV::ToolingUI::ObjectExists(object)) live.push_back(object);
+            if (KRUNAV__object_exists(object)) live.push_back(object);
         transferable = live.empty() || ::Part::ExportUtils::ExportAskXferRule(live) == 7;
     }
     if (transferable && UI_2DSection_RL_is_safe_to_open_part()) return true;

@@ -473,15 +473,7 @@ TL_menu_entry_s* MemberViewFeatureObjectItem::GetContextMenu(MemberViewApp* app,
 
 TL_menu_entry_s* MemberViewFeatureObjectItem::GetMultiObjectContextMenu() {
     if (KRUNAV_is_dialog_active() || InTask()) return nullptr;
-    const TL_menu_entry_s rows[] = {
-        Row(KRUNAV_CMD_CUT, "##70Cut", "cut"),
-        Row(KRUNAV_CMD_COPY, "Copy", "copy"),
-        Row(KRUNAV_CMD_DELETE_ITEM, "Delete", "delete"),
-        Row(KRUNAV_CMD_ADD_TO_SAVED_SEARCH, "Add to Saved Search", "favorites"),
-        Row(KRUNAV_CMD_DELETE_FROM_SAVED_SEARCH, "Delete", "delete"),
-        EndRow(),
-    };
-    TL_menu_entry_s* menu = NAV_create_translated_menu(rows);
+    TL_menu_entry_s* menu = KRUNAV_build_member_multi_menu();
     if (!menu) return nullptr;
     HideSavedSearchRows(this, menu);
     return menu;

@@ -1,6 +1,6 @@
 // What the navigator core uses of the cloud library and the preview images of the
-// managed libraries. The host of this build has no cloud file service and no image
-// reader: nothing is downloaded and no image is converted.
+// managed libraries. The host of this build has no cloud file service: nothing is
+// downloaded.
 #pragma once
 #include <kvhost/core/om.hxx>
 #include <kvhost/core/ustring.hxx>
@@ -17,7 +17,10 @@ bool KRUNAV_IsCloudItem(ZEV::OM::Object* object);
 void RefreshCloudPreviewImages(std::vector<ZEV::ToolingUI::MemberViewItem*> items);
 // A new empty text (persistent allocation; the caller frees it with SM_free).
 char* KRUNAV_get_palette_image_for_folder(int folderType);
-// Converts a preview image to a bitmap and points image at it. Without an image
-// reader the image is left as it is (the caller keeps an existing file).
+// Converts an image (".png", ".jpg", ".gif", ".tif", ".tiff", ".jpeg", ".tga") to a
+// bitmap of its base name in the directory (none given, or one that may not be
+// written: the host's temporary directory) and points image at it, also when the
+// write failed; a bitmap there that is not older than the image is kept. Other files
+// leave image as it is.
 void KRUNAV_convert_png_file(ZEV::UString& image);
 void KRUNAV_convert_png_file(ZEV::UString& image, ZEV::UString directory);

@@ -69,4 +69,7 @@ std::string All();                     // the whole log of this run
 void Write(const std::string& text);   // append text as it is
 std::vector<ZEV::Error::Severe> Severes();  // every Severe::Report() of this run, in order
 void ClearSeveres();
+// Forgets the text of this run and starts the log file afresh at the next write
+// (a long run in one process, such as a fuzzer's, keeps no text of its own).
+void Clear();
 }

@@ -32,6 +32,8 @@ struct Shown {
 void QueueAnswer(const std::string& key, const std::string& value);
 std::size_t PendingAnswers(const std::string& key);
 void ClearAnswers();
+// Forgets the answers still queued for key.
+void DropAnswers(const std::string& key);
 
 std::string CancelAnswer(Kind kind);
 // Shows the message or dialog: pops the next answer queued for key, else the cancelling

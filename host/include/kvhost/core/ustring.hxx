@@ -84,3 +84,6 @@ std::string STR_copy_uc(const char* text);
 // stands for itself (bytes compared as they are). Characters are UTF-8 code
 // points (an ill-formed byte counts as one). Null counts as "".
 bool STR_compare_wildcard(char alphanumeric, char anyRun, char one, const char* pattern, const char* text);
+// Whether the first character of the UTF-8 text is a letter (of any script); false
+// for an empty text or an ill-formed first character.
+bool TEXT_isalpha(const char* text);

@@ -74,6 +74,8 @@ std::vector<tag_t> LoadedParts();      // in load order
 bool SetSubset(tag_t part, bool subset);
 // Whether holder is part or uses it somewhere below, at any depth.
 bool Holds(tag_t holder, tag_t part);
+// The next load of the file fails (tests).
+void RefuseNextLoad(const std::string& file);
 // Unloads every part (test teardown).
 void Reset();
 

@@ -9,6 +9,7 @@
 // part's next feature number). Other objects are left out of a paste (logged).
 #pragma once
 #include <kvhost/core/om.hxx>
+#include <kvhost/model/partfile.hxx>
 
 #include <string>
 #include <vector>
@@ -33,9 +34,20 @@ std::vector<Copied> Contents();
 // name, when one is given) and answers their tags (those made). None for a part
 // that is not loaded.
 std::vector<tag_t> PasteInto(tag_t part, const std::vector<Copied>& objects, const std::string& name = "");
+// Adds a feature of the type to a loaded part as a paste makes one (its name the
+// base's with the part's next feature number), under the current undo mark; its
+// tag, 0 for a part that is not loaded.
+tag_t AddFeature(tag_t part, const std::string& baseName, const std::string& featureType);
 // The paste of the user's paste command: the buffer into the work part under the
 // mark "Paste". False, setting no mark, without a work part or anything to paste.
 bool PasteIntoWorkPart();
+// Makes the copy-paste user-defined objects a part file holds for the loaded part,
+// linking its entities of the stored names (outside undo, as loading is); once per
+// part (kvhost::gk::EnsurePartEntities calls it).
+void LoadStored(tag_t part, const std::vector<kvhost::part::CopyPasteObject>& stored);
+// The part's live copy-paste user-defined objects as a part file stores them; false,
+// leaving *out alone, while they were not made from its file yet.
+bool Stored(tag_t part, std::vector<kvhost::part::CopyPasteObject>* out);
 void Reset();
 
 }  // namespace kvhost::copybuffer
@@ -55,6 +67,13 @@ struct UDOBJ_udo_data_s {
 };
 // The part's copy-paste user-defined objects, oldest first (flag is the host's, 0).
 std::vector<tag_t> KRU_UDO_ask_copy_paste_udo_tag(tag_t part, int flag);
+// A new copy-paste user-defined object of the loaded part linking the objects, with
+// the text as its one string (none for null); 0 for a part that is not loaded.
+// Deleting it (UPDATE_log_entity_to_delete, UPDATE_do_update) takes it away.
+tag_t KRU_UDO_create_copy_paste_udo(tag_t part, int flag, int linkCount, const UDOBJ_link_s* links, const char* text);
+// The same for a 2D section: one link, the group name as its string.
+tag_t KRU_UDO_create_and_link_copy_paste_udo_for_2DSection(tag_t part, int flag, const UDOBJ_link_s& link,
+                                                           const char* group);
 // Fills data from the object; 0 on success, 1 for a tag that is none (data emptied).
 int UDOBJ_ask_udo_data(tag_t udo, UDOBJ_udo_data_s* data);
 void UDOBJ_free_udo_data(UDOBJ_udo_data_s* data);

@@ -27,7 +27,11 @@ inline constexpr tag_t kPreviewTagBase = 0x70000000u;
 // the WCS (type 45, named "WCS"), the sketches (type 90) and the features (type
 // 120, in file order). Answers false for a
 // tag that is no loaded part.
+// A feature's "bodies" become its members. The part's copy-paste user-defined
+// objects (kvhost/model/copybuffer.hxx) are made with them.
 bool EnsurePartEntities(tag_t part);
+// Whether the loaded part's entities were made.
+bool ArePartEntitiesMade(tag_t part);
 
 // World box (min xyz, max xyz) of a kernel body: its box through its transform.
 std::array<double, 6> WorldBox(int kernelBody);
@@ -111,6 +115,8 @@ enum PN_freeze_op { PN_FREEZE_ASK = 0, PN_FREEZE = 1, PN_UNFREEZE = 2 };
 // Answers whether the display update is frozen (after op).
 bool PN_freeze_update(PN_freeze_op op);
 void UPDATE_log_entity_to_be_updated(tag_t entity);
+// The next update deletes the object (an entity, a copy-paste user-defined object).
+void UPDATE_log_entity_to_delete(tag_t entity);
 void UPDATE_do_update();
 void UPDATE_do_update_no_message();
 

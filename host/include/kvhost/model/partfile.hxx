@@ -63,6 +63,7 @@ struct Sketch {
 struct Feature {
     std::string name;
     std::string type;             // the host's feature type, e.g. "EXTRUDE"
+    std::vector<std::string> bodies{};   // the bodies it made (a sketch feature: its sketch), by name
 };
 struct ReusableObject {
     std::string group;            // group name
@@ -72,6 +73,11 @@ struct ReusableObject {
     int applicationId = 0;
     int flag = 0;                 // the host's first integer property
     std::vector<std::string> objects;   // names of the part's features, bodies or sketches
+};
+// A copy-paste user-defined object: the part's objects it links (by name) and its texts.
+struct CopyPasteObject {
+    std::vector<std::string> objects;
+    std::vector<std::string> strings;
 };
 struct Component {
     std::string part;             // part file, relative to this part's folder or absolute
@@ -90,6 +96,7 @@ struct PartFile {
     std::vector<Component> components;
     std::optional<Frame> wcs;              // none: the absolute frame
     std::vector<Sketch> sketches;
+    std::vector<CopyPasteObject> copyPasteObjects;
     nlohmann::ordered_json extra = nlohmann::ordered_json::object();   // unknown top-level members
 
     const Attribute* FindAttribute(std::string_view title) const;   // exact title

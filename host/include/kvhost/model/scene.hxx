@@ -17,9 +17,11 @@ namespace kvhost::scene {
 // Host entity type codes.
 enum EntityType : int {
     kPoint = 2,
+    kLine = 3,
     kCoordinateSystem = 45,
     kSolidBody = 70,
     kFace = 71,
+    kEdge = 73,
     kSketch = 90,
     kFeature = 120,
     kDatumPlane = 197,
@@ -43,7 +45,10 @@ struct EntityData {
     std::array<double, 6> box{0, 0, 0, 0, 0, 0};               // solid bodies: min xyz, max xyz
     int layer = 1;
     bool facetted = false;
-    std::vector<tag_t> members;         // feature: its component points/entities; body: its faces
+    std::vector<tag_t> members;         // feature: what it made (bodies, its sketch, points and curves)
+                                        // and, for a feature set, its child features; body: its faces
+    std::vector<tag_t> parents{};       // feature: the features it was made from (a pattern's originals)
+    bool isolated = false;              // feature: isolated from the part's history
 };
 
 class Entity : public ZEV::OM::TaggedObject {

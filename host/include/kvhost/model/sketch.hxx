@@ -23,8 +23,11 @@ namespace Sketch {
 // Makes the active sketch's matrix the work coordinate system (nothing without one).
 void PushSketchMatrixIntoWCS();
 }  // namespace Sketch
-// Enters a state of the main menu bar (see smUIinState).
+// Enters or leaves a state of the main menu bar (see smUIinState).
 void smUIenterState(int state);
+void smUIleaveState(int state);
+// The sketch's active group operation (the group number is the host's).
+void SKET_set_active_group(tag_t sketch, int group);
 
 // The features the user copied; *features is SM_alloc'd (caller frees), null for none.
 void CMCP_ask_copy_buffer(int* count, tag_t** features);
@@ -75,6 +78,8 @@ struct Paste {
 };
 std::vector<Paste> Pastes();
 int WcsPushes();
+// Each SKET_set_active_group: the sketch and the group.
+std::vector<std::pair<tag_t, int>> ActiveGroups();
 // A drawing view as the work view: model = drawing * scale + offset.
 void SetDrawingView(tag_t view, double scale, const double offset[3]);
 void Reset();

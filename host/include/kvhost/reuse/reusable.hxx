@@ -11,6 +11,7 @@
 #include <kvhost/core/ustring.hxx>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ZEV::Tooling {
@@ -41,10 +42,18 @@ public:
     // The stored names of the objects, as the part file lists them.
     std::vector<std::string> GetObjectNames() const { return m_objectNames; }
     void SetObjectNames(const std::vector<std::string>& names) { m_objectNames = names; }
+    // The part file the objects were copied from.
+    std::string GetObjectPartFile() const { return m_objectPartFile; }
+    void SetObjectPartFile(const std::string& file) { m_objectPartFile = file; }
+    // Attributes the library part gets (title, value), in order.
+    using AttributeMap = std::vector<std::pair<ZEV::UString, ZEV::UString>>;
+    AttributeMap GetPartAttributes() const { return m_partAttributes; }
+    void SetPartAttributes(const AttributeMap& attributes) { m_partAttributes = attributes; }
 
 private:
     ZEV::UString m_descriptiveName;
-    std::string m_previewImageFile, m_applicationName, m_objectGroupName, m_containerFile;
+    std::string m_previewImageFile, m_applicationName, m_objectGroupName, m_containerFile, m_objectPartFile;
+    AttributeMap m_partAttributes;
     int m_flag = 0, m_applicationId = 0;
     std::vector<tag_t> m_objects;
     std::vector<std::string> m_objectNames;
@@ -102,13 +111,38 @@ bool KRU_write_reusable_objects_info(const char* file, const std::vector<ZEV::To
 // Whether the file's list is kept inside the part file: true for a readable part file.
 bool KRU_is_reusable_object_in_part(const char* file);
 
-// The define dialog "ZEV::ToolingUI::UicompCopyPaste" (UIFW_create_command): its
-// data record starts with the ReusableObject* it edits. Headless it is answered
-// under its class name: the answer is the object's new descriptive name ("ok"
-// keeps the name); "cancel", or no answer, cancels it (-3). Accepted: -2.
+// A new GUID ("xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx", lower-case hexadecimal).
+std::string RLIST_create_guid();
+
+// The define dialog "ZEV::ToolingUI::UicompCopyPaste". Its record (the library's
+// setup data) holds, at these offsets: the ReusableObject* it edits (0), the source
+// part (8), the folder path (16, a char*), the folder tag (24), the file name (28,
+// 3469 bytes) and the pre-selected object type (3520, 3469 bytes). Headless it is
+// answered under its class name: the answer is the object's descriptive name ("ok"
+// keeps it); "cancel", or no answer, cancels it.
+//   Rename (UIFW_create_command): -2 accepted, -3 cancelled.
+//   Define (UIFW_launch_global_action): the optional fields are answered under
+//   "ZEV::ToolingUI::UicompCopyPaste.Type" (the object type, e.g. REUSE_BODY; without
+//   it the pre-selected type: Face REUSE_FACE, Body REUSE_BODY, Feature
+//   REUSE_FEATURE, 2D Section REUSE_2D_SECTION, else REUSE_OBJECT),
+//   "ZEV::ToolingUI::UicompCopyPaste.File" (the new part's file; without it
+//   NAME.prt in the folder, characters a file name cannot hold becoming "_") and
+//   "ZEV::ToolingUI::UicompCopyPaste.Attribute" ("TITLE=VALUE", each queued one a
+//   part attribute). Accepted, the dialog puts the file name into the record and
+//   calls the loaded library's exported KRUNAV_paste_object_to_reuse_library once;
+//   it ends with response 1 when that answers 0, else with 0, as when cancelled.
 
 namespace kvhost::reusable {
+// The last define dialog: its response, the name, file and type it passed on.
+struct Define {
+    int serial = 0;   // how many define dialogs ran before and with this one
+    int response = -1;
+    std::string name, file, type;
+};
+Define LastDefine();
 // The next KRU_write_reusable_objects_info fails once, writing nothing (tests).
 void FailNextWrite();
+// GUIDs come from this seed from now on (tests).
+void SeedGuids(unsigned long long seed);
 void Reset();
 }  // namespace kvhost::reusable

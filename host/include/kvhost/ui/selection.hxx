@@ -67,6 +67,17 @@ void PSCM_initialize_selected_object(tag_t object);
 void PSCM_object_selected(tag_t object);
 // Empties the selection list (client -1: of every client).
 void PSCM_remove_all_objects(int client);
+// The number of objects in the selection list (the flag is the host's).
+int PSCM_ask_num_objects_in_list(bool flag);
+// Calls collector(object, data) for each object of the selection list, in order (the
+// two ints are the host's); a list changed by the collector is walked as it was.
+using PSCM_collector_fn_t = void (*)(tag_t object, void* data);
+void PSCM_for_all_client_objects(int first, int second, PSCM_collector_fn_t collector, void* data);
+
+// The persistent selection list: objects kept selected across commands.
+std::vector<tag_t> SEL_ask_persistent_selection_list();
+void SEL_clear_persistent_selection_list();
+void SEL_set_persistent_selection_list(const std::vector<tag_t>& objects);
 
 namespace kvhost::selection {
 void SetImportSupported(bool supported);

@@ -50,6 +50,13 @@ bool kvUIifException();
 // stand-in has the command itself (kvhost::working::SetCommandHandler).
 int UIFW_create_command(const char* className, void* owner, void* data);
 
+// The host's global action mechanism: opens the dialog of the class name on the
+// object and calls end(response) when it ends (1: the user accepted it). Headless
+// the dialog is the stand-in's own (kvhost::working::SetDialogHandler), which answers
+// the response; without one it ends at once, cancelled (0), with a log line.
+using UIFW_dialog_end_fn_t = void (*)(int response);
+void UIFW_launch_global_action(const char* className, void* object, UIFW_dialog_end_fn_t end);
+
 // Whether a part may be opened now (true unless a test says otherwise).
 bool UI_PAL_check_safe_to_open_part();
 
@@ -107,6 +114,12 @@ void SetSafeToOpenPart(bool safe);
 // record and answers the command's code. Handlers stay for the process.
 using CommandHandler = int (*)(void* data);
 void SetCommandHandler(const std::string& className, CommandHandler handler);
+// A dialog of the global action mechanism the stand-in runs itself: it works on the
+// dialog's object and answers the response. Handlers stay for the process; a test's
+// override (null: none) goes before it until Reset.
+using DialogHandler = std::function<int(void* object)>;
+void SetDialogHandler(const std::string& className, DialogHandler handler);
+void OverrideDialog(const std::string& className, DialogHandler handler);
 
 struct ShellCall {
     std::string verb, file, parameters, directory;
