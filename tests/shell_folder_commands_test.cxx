@@ -56,9 +56,9 @@ TEST_F(ShellFolderCommands, NewFolderRenameAndDeleteChangeTheTreeAndTheDisk) {
                      "answer \"Confirm Folder Delete\" no; command Lib/Fixtures/Jigs 56364; tree");
     ASSERT_EQ(0, r.status) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("ran 56325\n- Lib\n  . Fasteners\n  - Fixtures\n    . Clamps\n"
-                                            "    . Locators\n    . New Folder\n"))
+                                            "    . Locators\n    . New Folder\tselected\n"))
         << r.out;
-    EXPECT_NE(std::string::npos, r.out.find("    . Jigs\n")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("    . Jigs\tselected\n")) << r.out;
     EXPECT_TRUE(Exists("Fixtures/Jigs"));
     EXPECT_FALSE(Exists("Fixtures/New Folder"));
 
@@ -66,8 +66,8 @@ TEST_F(ShellFolderCommands, NewFolderRenameAndDeleteChangeTheTreeAndTheDisk) {
     // is anything before it (the close).
     ShellRun d = Run("close; open; answer \"Confirm Folder Delete\" yes; command Lib/Fixtures/Jigs 56364; tree; undo; "
                      "tree");
-    EXPECT_NE(std::string::npos, d.out.find("Fixtures\n    . Clamps\n    . Locators\n  . Scripts\n")) << d.out;
-    EXPECT_EQ(std::string::npos, d.out.find("Jigs\n"))
+    EXPECT_NE(std::string::npos, d.out.find("Fixtures\tselected\n    . Clamps\n    . Locators\n  . Scripts\n")) << d.out;
+    EXPECT_EQ(std::string::npos, d.out.find(". Jigs"))
         << d.out;
     EXPECT_NE(std::string::npos, d.out.find("nothing to undo")) << d.out;
     EXPECT_FALSE(Exists("Fixtures/Jigs"));

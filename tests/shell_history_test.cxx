@@ -124,7 +124,9 @@ TEST(ShellHistory, RandomHistoriesRunCleanAndEndWithTheLibraryShown) {
             EXPECT_EQ(std::string::npos, r.out.find(fault)) << r.out;
         for (std::size_t line = commands.size() - std::size(kChecks) + 1; line <= commands.size(); ++line)
             EXPECT_EQ(std::string::npos, r.out.find("error: line " + std::to_string(line) + ":")) << r.out;
-        EXPECT_NE(std::string::npos, r.out.find(" Examples\n")) << r.out;
+        EXPECT_TRUE(r.out.find(" Examples\n") != std::string::npos ||
+                    r.out.find(" Examples\tselected\n") != std::string::npos)
+            << r.out;
         const std::string rows = kFastenersRows;
         EXPECT_EQ(rows, r.out.size() >= rows.size() ? r.out.substr(r.out.size() - rows.size()) : r.out) << r.out;
         if (std::getenv("KVHOST_HISTORY_SHOW")) std::cout << script << "\n" << r.out << "\n";

@@ -69,7 +69,7 @@ TEST_F(ShellMenu, ADefaultLibraryIsRefusedWithItsWarning) {
     ShellRun r = Shell("open; command B 56323; tree");
     unsetenv("KVTEST_LIBRARIES");
     ASSERT_EQ(0, r.status) << r.out;
-    EXPECT_EQ("notice Warning: The library cannot be removed since it is a default library.\nran 56323\n+ B\n", r.out);
+    EXPECT_EQ("notice Warning: The library cannot be removed since it is a default library.\nran 56323\n+ B\tselected\n", r.out);
     EXPECT_NE(std::string::npos, Entries().find("Name=\"B\""));
 }
 

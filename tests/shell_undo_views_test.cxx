@@ -23,14 +23,14 @@ struct UndoCase {
 
 constexpr const char* kTree =
     "+ Examples\n"
-    "  . Fasteners\n"
+    "  . Fasteners\tselected\n"
     "  + Fixtures\n"
     "  . Scripts\n"
     "  . shared_parts\n"
     "  . Templates\n";
 constexpr const char* kTreeExpanded =
     "+ Examples\n"
-    "  . Fasteners\n"
+    "  . Fasteners\tselected\n"
     "  - Fixtures\n"
     "    . Clamps\n"
     "    . Locators\n"
@@ -42,8 +42,9 @@ constexpr const char* kFasteners =
     "1\thex_bolt_m6x20\t0\tMemberViewContainerItem\n"
     "2\thex_nut_m6\t0\tMemberViewContainerItem\n";
 constexpr const char* kLocators =
-    "page 1 of 1, 1 member\n"
-    "1\tlocating_pin_d8\t-1\tMemberViewContainerItem\n";
+    "page 1 of 1, 2 members\n"
+    "1\tLocating Pin D10\t-1\tMemberViewContainerItem\n"
+    "2\tlocating_pin_d8\t-1\tMemberViewContainerItem\n";
 constexpr const char* kClamps =
     "page 1 of 1, 1 member\n"
     "1\ttoggle_clamp\t0\tMemberViewContainerItem\n";

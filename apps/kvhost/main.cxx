@@ -6,6 +6,7 @@
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/om.hxx>
 #include <kvhost/core/session.hxx>
+#include <kvhost/core/settings.hxx>
 #include <kvhost/reuse/designlib.hxx>
 
 #include <dlfcn.h>
@@ -79,6 +80,9 @@ int main(int argc, char** argv) {
         std::cerr << "error: registering the object-model schemas: " << e.what() << "\n";
         return 2;
     }
+    // A session connected to the product-data-management server is one from the start.
+    if (const char* managed = std::getenv("KVHOST_MANAGED"); managed && std::string(managed) == "1")
+        RTENV_set_kvmanager_active(true);
     // The host loads its companion libraries before it starts the Reuse Library.
     kvhost::designlib::Load();
     shell.Startup();

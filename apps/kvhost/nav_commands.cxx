@@ -4,6 +4,7 @@
 #include "shell.hxx"
 
 #include <kvhost/core/session.hxx>
+#include <kvhost/core/sm.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/reuse/reusable.hxx>
 #include <kvhost/reuse/rootentries.hxx>
@@ -52,6 +53,21 @@ std::vector<std::string> Split(const std::string& path) {
 }
 
 std::string Label(TL_tree_list* tree, TL_item_s* item) { return TL_ask_cell_text(tree, TL_cell_t{item, 0}); }
+
+// The items made so far in tree order, one line each: two spaces per depth, "+"
+// collapsed with children, "-" expanded, "." no children, the label, and a tab and
+// "selected" for a selected item.
+void PrintTree(std::ostream& out, TL_tree_list* tree, TL_item_s* first, int depth) {
+    for (TL_item_s* item = first; item; item = TL_ask_next_sibling(tree, item)) {
+        const char marker = TL_ask_item_state(tree, item, TL_state_expanded) ? '-'
+                            : TL_ask_item_has_children(tree, item)           ? '+'
+                                                                             : '.';
+        if (!TL_is_valid_item(tree, item)) return;   // asking the node may have taken it
+        out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << marker << ' ' << Label(tree, item)
+            << (TL_ask_item_state(tree, item, TL_state_selected) ? "\tselected" : "") << '\n';
+        PrintTree(out, tree, TL_ask_first_child(tree, item, false), depth + 1);
+    }
+}
 
 // A label may itself hold "/": each level tries the labels made of one or more of
 // the remaining parts. Children are made on demand, as when the user looks.
@@ -345,10 +361,33 @@ void AddNavigatorCommands(Shell& sh) {
         close();
     });
     sh.Add("tree", "tree",
-           "print the navigator's tree: two spaces per depth, '+' collapsed, '-' expanded, '.' no children",
+           "print the navigator's tree: two spaces per depth, '+' collapsed, '-' expanded, '.' no children; "
+           "a selected node ends with a tab and 'selected'",
            [](Shell& s, const Args& a) {
                NoArgs(a, "tree");
-               s.Out() << kvhost::treelist::Dump(ShownTree());
+               TL_tree_list* tree = ShownTree();
+               PrintTree(s.Out(), tree, TL_ask_first_root_item(tree), 0);
+           });
+    sh.Add("find", "find TEXT",
+           "search the members of the shown libraries for TEXT (the rest of the line) as the tree-search dialog "
+           "does: 'found PATH' per hit, then the tree opens at the first hit and selects it",
+           [](Shell& s, const Args& a) {
+               if (a.empty()) throw CommandError("usage: find TEXT");
+               std::string text;
+               for (const std::string& w : a) text += (text.empty() ? "" : " ") + w;
+               ShownTree();
+               auto* run = reinterpret_cast<int (*)(const char*, char***)>(s.Symbol("KRUNAV_tree_search_dialog_run"));
+               if (!run) throw CommandError("no library is loaded");
+               const std::size_t notices = kvhost::user::Transcript().size();
+               char** places = nullptr;
+               const int hits = run(text.c_str(), &places);
+               for (int i = 0; i < hits; ++i) {
+                   s.Out() << "found " << places[i] << '\n';
+                   SM_free(places[i]);
+               }
+               SM_free(places);
+               PrintNotices(s.Out(), notices);
+               if (hits < 0) throw CommandError("the navigator cannot search now");
            });
     sh.Add("expand", "expand PATH", "expand the node at PATH (labels from a root node joined by '/')",
            [](Shell&, const Args& a) {

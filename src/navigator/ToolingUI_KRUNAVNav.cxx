@@ -317,13 +317,6 @@ void KRUNAVNav::ApplyMemberFilterTypes(const std::vector<ZEV::UString>& names) {
     component->ApplyFilterTypes();
 }
 
-UICompMemberView* KRUNAVNav::AskMemberViewComponent() {
-    ZEV::UICOMP* component = GetMemberViewUicomp();
-    return ZEV::OM::OM_valid_pointer(component) && ZEV::OM::IsSubClass<UICompMemberView>(component)
-               ? static_cast<UICompMemberView*>(component)
-               : nullptr;
-}
-
 ZEV::UITools::PerPartTreeListState* KRUNAVNav::AskPartTreeStates() {
     auto* root = ZEV::OM::OM_valid_pointer(m_moduleRoot) && ZEV::OM::IsSubClass<KRUNAVModuleRoot>(m_moduleRoot)
                      ? static_cast<KRUNAVModuleRoot*>(m_moduleRoot)

@@ -51,8 +51,7 @@ public:
     void OnPostActiveRootPartChanged(unsigned int oldRootPart, unsigned int newRootPart) override;
     void OnPreActiveRootPartChanged(unsigned int oldRootPart) override;
 
-    // The member-view component and its member view; null without.
-    UICompMemberView* AskMemberViewComponent();
+    // The member view of the member-view component; null without.
     // Hands the member-view component these member filter types and has it apply
     // them; nothing without the component.
     void ApplyMemberFilterTypes(const std::vector<ZEV::UString>& names);

@@ -14,6 +14,7 @@
 #include "navigator/ToolingUI_KRUNAVRules.hxx"
 #include "navigator/ToolingUI_ReuseTreeListState.hxx"
 #include "navigator/krunav_startup.hxx"
+#include "navigator/krunav_types.hxx"
 #include "navigator/krunav_utils.hxx"
 #include "memberview/krunav_dragdrop.hxx"
 #include "search/ToolingUI_IndexSearchService.hxx"
@@ -39,9 +40,6 @@
 namespace ZEV::ToolingUI {
 
 namespace {
-
-constexpr const char* kNavigatorKey =
-    "HKEY_CURRENT_USER\\Software\\Marvisto Solutions\\###\\@@@@\\General\\KRUNAV\\Libraries\\";
 
 // Column table: type, title (host-translated unless localised by key), width, shown at start, three flags.
 struct ColumnRow {
@@ -224,7 +222,7 @@ const char* KRUNAVNavBase::LongName() { return nat110("Reuse Library"); }
 
 void KRUNAVNavBase::ConstructTree(KRUNAVModuleRoot* moduleRoot, TL_tree_list* tree) {
     int searchSetting = 12;
-    REG_ask_int(kNavigatorKey, "ReuseLibrarySearchSetting", &searchSetting, 12);
+    REG_ask_int(KRUNAV_REGISTRY_KEY, "ReuseLibrarySearchSetting", &searchSetting, 12);
     if (searchSetting & 0x20) KRUNAV_SetRescanImportedItem(true);
     if (!moduleRoot) ERROR_assertion_failed(__FILE__, __LINE__, "module_root != NULL");
 
@@ -756,10 +754,7 @@ bool KRUNAVNavBase::ShowClassificationNodes(bool show) {
         MemberViewItem* shown = ItemOfNode(selected);
         if (shown && shown->GetRuleType() == KRUNAV_ROOT_NODE_CLASSIFICATION) {
             // The member view shows a classification library that is going away.
-            if (auto* component = ZEV::OM::IsSubClass<UICompMemberView>(GetMemberViewUicomp())
-                                      ? static_cast<UICompMemberView*>(GetMemberViewUicomp())
-                                      : nullptr)
-                component->Refresh();
+            if (UICompMemberView* component = AskMemberViewComponent()) component->Refresh();
         }
         int n = 0;
         KRUNAVNode** roots = nullptr;
@@ -854,10 +849,16 @@ void KRUNAVNavBase::AddRegisteredCallback(CALLBACK_registered_fn_s* handle) {
     if (handle) SetRegisteredCallback(GetNumberRegisteredCallbacks(), handle);
 }
 
-MemberViewApp* KRUNAVNavBase::AskMemberView() {
+UICompMemberView* KRUNAVNavBase::AskMemberViewComponent() {
     ZEV::UICOMP* component = GetMemberViewUicomp();
-    if (!ZEV::OM::IsSubClass<UICompMemberView>(component)) return nullptr;
-    return static_cast<UICompMemberView*>(component)->AskMemberViewApp();
+    return ZEV::OM::OM_valid_pointer(component) && ZEV::OM::IsSubClass<UICompMemberView>(component)
+               ? static_cast<UICompMemberView*>(component)
+               : nullptr;
+}
+
+MemberViewApp* KRUNAVNavBase::AskMemberView() {
+    UICompMemberView* component = AskMemberViewComponent();
+    return component ? component->AskMemberViewApp() : nullptr;
 }
 
 bool KRUNAVNavBase::IsMemberViewInDialog() {

@@ -23,6 +23,7 @@
 namespace ZEV::ToolingUI {
 
 class MemberViewApp;
+class UICompMemberView;
 
 // Where a node goes among its siblings: right after a node, first, or last.
 class KRUNAVInsertPosition {
@@ -56,6 +57,18 @@ public:
     // (its creation undone, every object deleted at once).
     ~KRUNAVNavBase() override;
 
+    // Answers false for every notification.
+    bool OnNotify(int code, void* data) override;
+    // The background's menu (library management, classification, library order,
+    // find, revision rule, collapse and expand, columns), translated; the tree list
+    // hands it back through FreeMenu.
+    TL_menu_entry_s* GetContextMenu(TL_tree_list* tree, TL_cell_t cell, TL_point_t point) override;
+    // A command of the background's menu. Ids from 56369 to 56645 it does not
+    // carry out itself go to the menu-bar button of the id; other ids are an
+    // internal error. A failing command is reported, and what it changed after its
+    // undo mark "Menu Command" is undone.
+    void OnMenuCommand(TL_tree_list* tree, TL_cell_t cell, int id, void* data) override;
+    void FreeMenu(TL_menu_entry_s* menu) override;
     // Each dragged node's Drop on the target cell's node; always handled.
     bool OnDrop(TL_tree_list* tree, int count, TL_item_s** items, int keyState, TL_cell_t target, int operation,
                 int second, void* data) override;
@@ -90,11 +103,22 @@ public:
     virtual TL_item_s* InsertNode(KRUNAVNode* parent, KRUNAVInsertPosition after, KRUNAVNode* node);
     virtual void DeleteNode(KRUNAVNode* node);
     virtual void UpdateNavigator();
+    // Collapse or expand every item that has children, children first: only the
+    // library above the selection when there is one, else every library.
+    virtual void CollapseTreeAll();
+    virtual void ExpandTreeAll();
+    // The items matching the keyword (flags: KRUNAV_SEARCH_*): count and an SM_alloc
+    // array the caller frees with SM_free (0 and null without any). Stops after the
+    // library being searched when the work-in-progress dialog's Stop was pressed.
+    virtual void SearchTreebyKeyword(const char* keyword, int flags, int* count, ZEV::OM::Object*** objects);
     // The node of the object, the tree opened down to it (location modes of
     // KRU_is_items_same_location; 3 finds without expanding or collapsing): a member
     // other than a folder or tooling item stands for its parent folder. Unless the
     // mode is 3 the node's cell is shown and the node selected. Null when not found.
     virtual KRUNAVNode* ExpandTreeByRule(ZEV::OM::Object* object, int mode);
+    // The tree item of a classification folder item, opened down to and selected;
+    // null when not found.
+    virtual TL_item_s* ExpandClassificationTree(ZEV::OM::Object* object);
     virtual KRUNAVNode* AskSelNode();
     virtual void RemoveFromNodeMap(tag_t tag, KRUNAVNode* node);
     virtual void AddToNodeMap(tag_t tag, KRUNAVNode* node);
@@ -109,6 +133,17 @@ public:
     virtual void ReorderLibraryRootNodes();
     virtual void SaveLibraryOrderToConfigurationFile();
     virtual ZEV::Tooling::ReuseLibraryRootNodeEntry* GetLibraryEntryObjectOfRootNode(KRUNAVRootNode* node);
+    // Finds and selects a library item from its description: the library of the
+    // kind (1 classification, 2 folder) named by the key, the path below it (for a
+    // native folder library "/"-separated ending with the file name, otherwise
+    // ":"-separated beside the UID path) and the member's name. 0 when found and
+    // selected, else the host message code (KRUNAV_FIND_*).
+    virtual int FindReuseItemInNavigatorTree(int kind, ZEV::UString libraryKey, ZEV::UString path,
+                                             ZEV::UString uidPath, ZEV::UString itemName);
+    // Selects the node and, in the member view, its member of that name (kind 2:
+    // the member's file in a native library, else its object UID; kind 1: its
+    // classification object's id). True when the member was selected.
+    virtual bool SelectFolderNodeAndItem(int kind, KRUNAVNode* node, ZEV::UString itemName);
     // The ids of the top-level libraries of the rule type: the object UIDs of folder
     // libraries (2) that are not native, asked of the host and kept on the item when
     // missing; the path ids of classification libraries (1); none for other types.
@@ -116,6 +151,9 @@ public:
     // The root-node icon and (in name) the library name of the top-level library of
     // the rule type whose id (as above) is key; both empty without one.
     virtual ZEV::UString GetLibraryIconAndNameByCategory(ZEV::UString key, int ruleType, ZEV::UString& name);
+    // Deselects and selects the tree's selected item again, so that the selection
+    // handlers run once more.
+    virtual void ReSelectNode();
 
     // Empty the owned collection, then copy the given one into it. (The generated
     // setters taking a pointer replace the owned collection without freeing it.)
@@ -135,10 +173,15 @@ public:
     // (with empty ids) or the selected library's path id; for classification the
     // path ids from the top joined by "/"; else the library's name and the path id.
     void GetSelectedLibraryNames(std::vector<ZEV::UString>& names, std::vector<ZEV::UString>& ids);
+    // Lets the user choose the revision rule under which managed libraries are shown
+    // ("Select Revision Rule"); a new rule refreshes the selected node.
+    void SetRevisionRuleForReuseLibrary();
     // Chooses the configuration context (kept out of undo; empty clears it).
     void SetConfigurationContextPtr(const ZEV::DataManagement::ConfigurationContextPtr& context);
     // A host callback registration the navigator removes when it is destroyed.
     void AddRegisteredCallback(CALLBACK_registered_fn_s* handle);
+    // The member-view component; null without.
+    UICompMemberView* AskMemberViewComponent();
 
 protected:
     virtual KRUNAVModuleRoot* AskModuleRoot();
@@ -163,5 +206,26 @@ protected:
     ZEV::OM::Set* LazySet(ZEV::OM::Object* KRUNAVNavBase::*member, const ZEV::OM::AttributeId& att);
 };
 #include "ToolingUI_KRUNAV/KRUNAVNavBase.om.factory.inc"
+
+// Flags of SearchTreebyKeyword.
+enum KRUNAV_search_flag_t : int {
+    KRUNAV_SEARCH_BELOW_LIBRARY = 2,    // only the library above the selection
+    KRUNAV_SEARCH_BELOW_SELECTED = 4,   // only below the selected item (ignored with 2)
+    KRUNAV_SEARCH_MEMBERS = 8,          // the members of each node instead of the node's own item
+    KRUNAV_SEARCH_MATCH_CASE = 16,
+};
+
+// Host message codes of FindReuseItemInNavigatorTree.
+enum KRUNAV_find_code_t : int {
+    KRUNAV_FIND_NO_LIBRARY = 3860089,
+    KRUNAV_FIND_NOT_IN_FOLDER_LIBRARY = 3860090,
+    KRUNAV_FIND_NOT_IN_CLASSIFICATION_LIBRARY = 3860091,
+};
+
+// The name of the revision rule of the context: empty without a context or rule,
+// "Asking to Select" for the rule that asks the user.
+ZEV::UString KRUNAV__ask_revision_rule_name(const ZEV::DataManagement::ConfigurationContextPtr& context);
+// The process's revision-rule names are read from the server once; tests start afresh.
+void KRUNAV__forget_revision_rules();
 
 }  // namespace ZEV::ToolingUI

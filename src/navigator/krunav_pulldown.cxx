@@ -1,7 +1,13 @@
 #include "navigator/krunav_pulldown.hxx"
 
+#include "navigator/ToolingUI_KRUNAVNavBase.hxx"
+#include "navigator/krunav_types.hxx"
+
 #include <kvhost/core/error.hxx>
+#include <kvhost/core/settings.hxx>
 #include <kvhost/core/sm.hxx>
+#include <kvhost/core/user.hxx>
+#include <kvhost/ui/nav.hxx>
 
 #include <cstring>
 
@@ -179,4 +185,42 @@ void KRUNAV__set_menu_item_state(TL_menu_entry_s* menu, int id, int bits) {
 
 void KRUNAV__mark_menu_item_unavailable(TL_menu_entry_s* menu, int id) {
     KRUNAV__set_menu_item_state(menu, id, TL_MENU_STATE_UNAVAILABLE);
+}
+
+// ---- menu-bar actions ------------------------------------------------------------
+
+namespace {
+ZEV::ToolingUI::KRUNAVNavBase* NavigatorOf(void* data) {
+    auto* object = static_cast<ZEV::OM::Object*>(data);
+    return object && ZEV::OM::OM_valid_pointer(object) && ZEV::OM::IsSubClass<ZEV::ToolingUI::KRUNAVNavBase>(object)
+               ? static_cast<ZEV::ToolingUI::KRUNAVNavBase*>(object)
+               : nullptr;
+}
+}  // namespace
+
+void KRUNAV_collapse_all_action(int /*button*/, void* navigator, void* /*info*/) {
+    MT_set_working_indicator(true);
+    if (ZEV::ToolingUI::KRUNAVNavBase* nav = NavigatorOf(navigator)) nav->CollapseTreeAll();
+}
+
+void KRUNAV_expand_all_action(int /*button*/, void* navigator, void* /*info*/) {
+    MT_set_working_indicator(true);
+    UI_status_set(nat110("Expanding..."));
+    try {
+        if (ZEV::ToolingUI::KRUNAVNavBase* nav = NavigatorOf(navigator)) nav->ExpandTreeAll();
+    } catch (const std::exception&) {
+        UI_status_clear();
+        throw;
+    }
+    UI_status_clear();
+}
+
+int KRUNAV_get_show_classification_status() {
+    int show = 1;
+    REG_ask_int(KRUNAV_REGISTRY_KEY, "SHOW_CLASSIFICATION", &show, 1);
+    return show;
+}
+
+void KRUNAV_set_show_classification_status(int show) {
+    REG_store_int(KRUNAV_REGISTRY_KEY, "SHOW_CLASSIFICATION", show);
 }

@@ -36,3 +36,16 @@ void KRUNAV_free_menu_contents(TL_menu_entry_s* table);
 void KRUNAV__set_menu_item_state(TL_menu_entry_s* menu, int id, int bits);
 // The same with the unavailable bit (64).
 void KRUNAV__mark_menu_item_unavailable(TL_menu_entry_s* menu, int id);
+
+// ---- menu-bar actions and the navigator's registry switches ----------------------
+
+// The Collapse All and Expand All buttons: with a navigator as client data they
+// collapse or expand its tree (Expand All shows "Expanding..." meanwhile); pressed
+// on the menu bar they have none and do nothing.
+void KRUNAV_collapse_all_action(int button, void* navigator, void* info);
+void KRUNAV_expand_all_action(int button, void* navigator, void* info);
+
+// "SHOW_CLASSIFICATION" of the navigator's registry key: whether classification
+// libraries are shown (1 when never stored).
+int KRUNAV_get_show_classification_status();
+void KRUNAV_set_show_classification_status(int show);

@@ -89,3 +89,8 @@ enum KRUNAV_file_type_id_t : int {
 
 // The drag record carried under "ReuseNavigatorDrag" (laid out with the drag code).
 struct KRUNAV_drag_data_s;
+
+// The per-user registry key of the navigator's settings (the host fills in the
+// placeholders).
+inline constexpr const char* KRUNAV_REGISTRY_KEY =
+    "HKEY_CURRENT_USER\\Software\\Marvisto Solutions\\###\\@@@@\\General\\KRUNAV\\Libraries\\";

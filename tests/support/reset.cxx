@@ -9,6 +9,7 @@
 #include "libraries/drafting/AnnotUI_KRUNAVCustomSymbolUtils.hxx"
 #include "libraries/folder/ToolingUI_CopyPaste.hxx"
 #include "memberview/ToolingUI_KRUNAVDnD.hxx"
+#include "navigator/ToolingUI_KRUNAVNavBase.hxx"
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_utils.hxx"
 #include "search/ToolingUI_IndexSearchService.hxx"
@@ -58,6 +59,7 @@
 #include <kvhost/ui/infodialog.hxx>
 #include <kvhost/ui/membertable.hxx>
 #include <kvhost/ui/palette.hxx>
+#include <kvhost/ui/menubar.hxx>
 
 #include <filesystem>
 
@@ -115,6 +117,8 @@ void ResetHostAndSystem() {
     kvhost::infodialog::Reset();
     kvhost::membertable::Reset();
     kvhost::palette::Reset();
+    kvhost::menubar::Reset();
+    ZEV::ToolingUI::KRUNAV__forget_revision_rules();
     kvhost::rootentries::SetReadFailureAfter(-1);
     ZEV::ToolingUI::IndexSearchService::ResetForTests();
     KRUNAV__reset_registries_for_tests();

@@ -19,6 +19,11 @@ struct ShipDesign : ZEV::DataManagement::Services::IShipDesignService {
     void OnReuseLibraryNavigatorCreated() override { ++notified; }
 };
 
+struct Classification : ZEV::DataManagement::Services::IClassificationService {
+    std::vector<std::string> rules;
+    void SetRevisionRule(const ZEV::UString& name) override { rules.push_back(name.str()); }
+};
+
 struct SaveRegistration {
     PART_save_part_cb_t fn;
     void* userData;
@@ -34,6 +39,9 @@ struct State {
     bool autotest = false;
     bool shipDesignPresent = false;
     ShipDesign shipDesign;
+    bool classificationPresent = false;
+    Classification classification;
+    std::vector<std::string> cadenasEvents;
     std::list<SaveRegistration> saveRegistrations;   // never dropped: the registry may still hold them
     std::set<int> toggles;
     std::string currentApp = "KV_APP_MODELING";
@@ -75,6 +83,7 @@ constexpr Application kApplications[] = {
     {"KV_APP_SHIP_BASICDESIGN", 90},
     {"KV_APP_SHIP_DETAILSDESIGN", 91},
     {"KV_APP_SHIP_MANUFACTURE", 92},
+    {"APP_KELVARO", 150},
     {"KV_APP_FORMAVEX", 100001},
     {"KV_APP_ZORPAL", 100002},
     {"KV_APP_ELECTRODE_DESIGN", 100004},
@@ -139,6 +148,13 @@ int KRU_ask_current_application_id() { return APP_get_id(S().currentApp.c_str())
 
 void CADENASAPI_exit() { ++S().cadenasExits; }
 
+namespace ZEV::Tooling {
+CadenasEventScope::CadenasEventScope(int event) : m_event(event) {
+    S().cadenasEvents.push_back("enter " + std::to_string(event));
+}
+CadenasEventScope::~CadenasEventScope() { S().cadenasEvents.push_back("leave " + std::to_string(m_event)); }
+}  // namespace ZEV::Tooling
+
 int PART_ask_save_part_reason() { return CALLBACK_ask_reason_number("part saved"); }
 
 CALLBACK_registered_fn_p PART_add_save_part_callback(PART_save_part_cb_t fn, void* userData) {
@@ -180,6 +196,9 @@ namespace ZEV::DataManagement::Services {
 IShipDesignService* ServiceFactory::GetShipDesignService() {
     return S().shipDesignPresent ? &S().shipDesign : nullptr;
 }
+IClassificationService* ServiceFactory::GetClassificationService() {
+    return S().classificationPresent ? &S().classification : nullptr;
+}
 }  // namespace ZEV::DataManagement::Services
 
 namespace kvhost::session {
@@ -199,6 +218,9 @@ int FireTerminate() { return CALLBACK_call(CALLBACK_ask_reason_number(KVII_TERMI
 void SetInAutotest(bool on) { S().autotest = on; }
 void SetShipDesignServicePresent(bool on) { S().shipDesignPresent = on; }
 int ShipDesignNotifications() { return S().shipDesign.notified; }
+void SetClassificationServicePresent(bool on) { S().classificationPresent = on; }
+std::vector<std::string> ClassificationRevisionRules() { return S().classification.rules; }
+std::vector<std::string> CadenasEvents() { return S().cadenasEvents; }
 void SetToggleState(int toggle, bool on) {
     if (on) S().toggles.insert(toggle);
     else S().toggles.erase(toggle);
@@ -226,5 +248,8 @@ void Reset() {
     s.autotest = false;
     s.shipDesignPresent = false;
     s.shipDesign.notified = 0;
+    s.classificationPresent = false;
+    s.classification.rules.clear();
+    s.cadenasEvents.clear();
 }
 }  // namespace kvhost::session

@@ -1,9 +1,11 @@
 #include <kvhost/core/ustring.hxx>
 
+#include <algorithm>
 #include <cctype>
 #include <clocale>
 #include <cstring>
 #include <cwctype>
+#include <vector>
 
 #include <locale.h>
 #include <wctype.h>
@@ -117,4 +119,55 @@ bool TEXT_isalpha(const char* text) {
     static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
     if (!utf8) return cp < 0x80 && std::isalpha(static_cast<int>(cp));
     return iswalpha_l(static_cast<wint_t>(cp), utf8) != 0;
+}
+
+std::string STR_copy_uc(const char* text) {
+    std::string out = text ? text : "";
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return out;
+}
+
+namespace {
+// The characters of s, each a view of its bytes (an ill-formed byte alone).
+std::vector<std::string_view> Characters(std::string_view s) {
+    std::vector<std::string_view> out;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = std::max<std::size_t>(1, SeqLen(s, i));
+        out.push_back(s.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+}  // namespace
+
+bool STR_compare_wildcard(char alphanumeric, char anyRun, char one, const char* pattern, const char* text) {
+    const std::vector<std::string_view> p = Characters(pattern ? pattern : "");
+    const std::vector<std::string_view> t = Characters(text ? text : "");
+    auto is = [](std::string_view c, char special) { return c.size() == 1 && c[0] == special; };
+    auto matchesOne = [&](std::string_view pc, std::string_view tc) {
+        if (is(pc, one)) return true;
+        if (is(pc, alphanumeric))
+            return tc.size() == 1 && std::isalnum(static_cast<unsigned char>(tc[0])) != 0;
+        return pc == tc;
+    };
+    // Greedy, going back to the last run only: each run can take over what a later
+    // one would, so no earlier choice needs revisiting.
+    std::size_t i = 0, j = 0, runAt = std::string::npos, runText = 0;
+    while (j < t.size()) {
+        if (i < p.size() && is(p[i], anyRun)) {
+            runAt = i++;
+            runText = j;
+        } else if (i < p.size() && matchesOne(p[i], t[j])) {
+            ++i;
+            ++j;
+        } else if (runAt != std::string::npos) {
+            i = runAt + 1;
+            j = ++runText;
+        } else {
+            return false;
+        }
+    }
+    while (i < p.size() && is(p[i], anyRun)) ++i;
+    return i == p.size();
 }

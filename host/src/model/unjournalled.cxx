@@ -27,6 +27,11 @@ int ToolingSession::UnloadPart(tag_t part, int first, int second) {
                                  {{"", p->file}, {"", static_cast<double>(first)}, {"", static_cast<double>(second)}}});
     return kvhost::assembly::Close(part) ? 0 : 1;
 }
+UNDO_mark_id_t JournalledSession::SetUndoMark(int visibility, const char* name) {
+    Steps().push_back("Session.SetUndoMark " + std::to_string(visibility) + " " + (name ? name : ""));
+    UNDO_mark_id_t mark = 0;
+    return UNDO_KV_set_mark(visibility, name ? name : "", &mark) == 0 ? mark : 0;
+}
 }  // namespace ZEV::VQOpen
 
 namespace {
@@ -51,7 +56,9 @@ ZEV::VQOpen::IUnjournalled* JA_ask_unjournalled_interface(const char* name) {
 
 ZEV::VQOpen::IJournalled* JA_ask_journalled_interface(const char* name) {
     static ZEV::VQOpen::ToolingSession toolingSession;
+    static ZEV::VQOpen::JournalledSession session;
     if (name && std::strcmp(name, "VQOpen.Tooling.ToolingSession") == 0) return &toolingSession;
+    if (name && std::strcmp(name, "VQOpen.Session") == 0) return &session;
     return nullptr;
 }
 

@@ -15,8 +15,9 @@ int RunListSelect(void* data) {
     for (const std::string& row : record->rows) text += " " + row;
     const kvhost::user::Answer a =
         kvhost::user::Ask(UICOMP_LIST_SELECT_CLASS, kvhost::user::Kind::Dialog, record->title, text);
-    if (!a.answered || std::find(record->rows.begin(), record->rows.end(), a.value) == record->rows.end()) return -1;
-    record->chosen = a.value;
+    const std::string row = a.value == "ok" ? record->preselected : a.value;
+    if (!a.answered || std::find(record->rows.begin(), record->rows.end(), row) == record->rows.end()) return -1;
+    record->chosen = row;
     return -2;
 }
 

@@ -14,6 +14,9 @@ public:
     KRUNAVNode* AskRootNode(KRUNAVNav* /*navigator*/, ZEV::OM::Object* /*object*/) override {
         return nullptr;
     }
+    // Shows or hides the navigator's classification libraries: hidden ones come
+    // back; without any kept, the rules would make them (none here yet).
+    static void ShowClassificationNodes(KRUNAVNavBase* navigator, bool show);
 };
 #include "ToolingUI_KRUNAV/KRUNAVClassificationRules.om.factory.inc"
 

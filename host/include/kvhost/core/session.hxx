@@ -7,6 +7,7 @@
 #include <kvhost/core/ustring.hxx>
 
 #include <string>
+#include <vector>
 
 // The id of the task environment the host runs in (0 by default).
 int UI_APP_ask_task_environment_id();
@@ -19,6 +20,21 @@ bool smUIinState(const MB_menubar_s* menubar, int state);
 
 // Shuts the outside parts-catalog client down.
 void CADENASAPI_exit();
+
+namespace ZEV::Tooling {
+// The catalog client is told that an event of the value starts, for the life of
+// the scope (entering and leaving are recorded).
+class CadenasEventScope {
+public:
+    explicit CadenasEventScope(int event);
+    ~CadenasEventScope();
+    CadenasEventScope(const CadenasEventScope&) = delete;
+    CadenasEventScope& operator=(const CadenasEventScope&) = delete;
+
+private:
+    int m_event;
+};
+}  // namespace ZEV::Tooling
 
 // Reason fired when the host terminates.
 constexpr const char* KVII_TERMINATE_REASON = "KVII: terminate";
@@ -54,12 +70,21 @@ public:
     virtual void OnReuseLibraryNavigatorCreated() = 0;
 };
 class IConfigurationService;   // kvhost/core/config.hxx
+// The classification service of the product-data-management server.
+class IClassificationService {
+public:
+    virtual ~IClassificationService() = default;
+    // The revision rule under which classified objects are resolved.
+    virtual void SetRevisionRule(const ZEV::UString& name) = 0;
+};
 class ServiceFactory {
 public:
     // Null when the ship-design application is not loaded.
     static IShipDesignService* GetShipDesignService();
-    // The configuration service (kvhost/core/config.hxx); never null.
+    // The configuration service (kvhost/core/config.hxx); null while withdrawn.
     static IConfigurationService* GetConfigurationService();
+    // Null unless a test makes it present.
+    static IClassificationService* GetClassificationService();
 };
 }  // namespace ZEV::DataManagement::Services
 
@@ -100,6 +125,12 @@ void SetInAutotest(bool on);
 // Whether the ship-design service exists (not by default), and how often it was told.
 void SetShipDesignServicePresent(bool on);
 int ShipDesignNotifications();
+// Whether the classification service exists (not by default), and the revision
+// rules it was given.
+void SetClassificationServicePresent(bool on);
+std::vector<std::string> ClassificationRevisionRules();
+// "enter N" and "leave N" of the catalog event scopes, in order.
+std::vector<std::string> CadenasEvents();
 void SetToggleState(int toggle, bool on);
 // The current application by name, and the base one (empty: the current one).
 // False, changing nothing, for a name that is no application.

@@ -73,6 +73,17 @@ inline void AppendCodePoint(std::string& out, char32_t cp) {
 // Compares two byte strings ignoring ASCII letter case: negative, 0 or positive.
 // Null counts as "".
 int STR_compare_i(const char* a, const char* b);
+
+// A copy with the ASCII letters upper-cased (other characters as they are), the
+// host's case folding for comparisons; null gives "".
+std::string STR_copy_uc(const char* text);
+
+// Whether text matches pattern as a whole. In the pattern `anyRun` stands for any
+// run of characters (also none), `one` for exactly one character and
+// `alphanumeric` for exactly one ASCII letter or digit; every other character
+// stands for itself (bytes compared as they are). Characters are UTF-8 code
+// points (an ill-formed byte counts as one). Null counts as "".
+bool STR_compare_wildcard(char alphanumeric, char anyRun, char one, const char* pattern, const char* text);
 // Whether the first character of the UTF-8 text is a letter (of any script); false
 // for an empty text or an ill-formed first character.
 bool TEXT_isalpha(const char* text);

@@ -73,10 +73,18 @@ public:
     // no loaded part. The flags are the host's unload options.
     virtual int UnloadPart(tag_t part, int first, int second);
 };
+
+// "VQOpen.Session" reached through the journal: undo marks set for the user's
+// commands ("Session.SetUndoMark VISIBILITY NAME").
+class JournalledSession : public IJournalled {
+public:
+    // Sets an undo mark (UNDO_KV_set_mark) and answers its id; 0 when none was set.
+    virtual UNDO_mark_id_t SetUndoMark(int visibility, const char* name);
+};
 }  // namespace ZEV::VQOpen
 
-// The journalled interface of that name ("VQOpen.Tooling.ToolingSession"); null
-// for an unknown name.
+// The journalled interface of that name ("VQOpen.Tooling.ToolingSession",
+// "VQOpen.Session"); null for an unknown name.
 ZEV::VQOpen::IJournalled* JA_ask_journalled_interface(const char* name);
 
 namespace kvhost::unjournalled {

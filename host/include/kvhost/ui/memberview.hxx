@@ -124,6 +124,9 @@ public:
     MemberViewPagingState* PagingState() { return m_view.paging ? &Changing().pagingState : nullptr; }
     void SetPaging(bool on) { Changing().paging = on; }
     void Refresh() { ++m_refreshes; }
+    // Clears the view's own filter over its rows (recorded; none headless).
+    void ResetItemFilter() { ++m_itemFilterResets; }
+    int ItemFilterResets() const { return m_itemFilterResets; }
     void RedrawItem(tag_t item) { m_redrawn.push_back(item); }
     // The attached view (a table or palette view showing the same members); none headless.
     void* AttachedView() const { return m_attachedView; }
@@ -206,6 +209,7 @@ private:
     View m_view;
     tag_t m_undoOwner = NULL_TAG;
     int m_refreshes = 0;
+    int m_itemFilterResets = 0;
     std::vector<tag_t> m_redrawn;
     void* m_attachedView = nullptr;
     int m_attachedViewResets = 0;
