@@ -557,6 +557,30 @@ TEST_F(FeatureObjectTest, InformationOpensTheDialogOnThePartsCompanionPage) {
     }
 }
 
+// A rename the part file holds no entry for, or whose part file is gone, renames
+// nothing: -1, the file as it was, and the log says why.
+TEST_F(FeatureObjectTest, RenameOfAnObjectThePartDoesNotStoreIsNoRename) {
+    const fs::path file = Part("machining");
+    const std::string before = kvtest::ReadFile(file);
+    ZEV::Tooling::ReusableObject stray;
+    stray.SetDescriptiveName(ZEV::UString("Counterbored hole"));
+    stray.SetObjectGroupName("g-none");
+    stray.SetContainerFile(file.string());
+    ZEV::Tooling::ReusableObject orphan = stray;
+    orphan.SetContainerFile((m_root / "lib" / "gone.prt").string());
+    for (ZEV::Tooling::ReusableObject* object : {&stray, &orphan}) {
+        SCOPED_TRACE(object->GetContainerFile());
+        kvhost::log::TakeNewLines();
+        kvhost::user::QueueAnswer("ZEV::ToolingUI::UicompCopyPaste", "Spot face");
+        EXPECT_EQ(-1, KRUNAV_rename_reusable_object(object, true, KRUNAV_FILE_TYPE_REUSABLE_OBJECT));
+        EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find("no reusable object \"g-none\""));
+        EXPECT_EQ(before, kvtest::ReadFile(file));
+        kvhost::user::DropAnswers("ZEV::ToolingUI::UicompCopyPaste");
+    }
+    EXPECT_FALSE(fs::exists(m_root / "lib" / "gone.prt"));
+    EXPECT_EQ(-1, KRUNAV_rename_reusable_object(nullptr, true, KRUNAV_FILE_TYPE_REUSABLE_OBJECT));
+}
+
 TEST_F(FeatureObjectTest, PasteCopiesThePartAndItsCompanionsUnlessTheUserKeepsTheTarget) {
     const fs::path file = Part("machining");
     kvtest::WriteFile(m_root / "lib" / "machining.html", "<p/>");
