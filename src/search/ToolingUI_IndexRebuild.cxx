@@ -361,14 +361,15 @@ void IndexSearchService::CreateIndexForLibrary(std::vector<ZEV::UString> names, 
                               : nullptr;
             if (!rules) continue;   // no classification here: nothing to index of it
             if (!rules->IsShowClassification()) {
+                // The user's setting comes back as it was, not as off.
+                const int status = KRUNAV_get_show_classification_status();
                 rules->SetShowClassification(true);
                 KRUNAV_set_show_classification_status(1);
                 KRUNAVClassificationRules::ShowClassificationNodes(navigator, true);
                 const tag_t rulesTag = rules->Tag();
-                display = [navigator, rulesTag] {
-                    if (auto* r = Live<KRUNAVClassificationRules>(rulesTag))
-                        r->SetShowClassification(false);
-                    KRUNAV_set_show_classification_status(0);
+                display = [navigator, rulesTag, status] {
+                    if (auto* r = Live<KRUNAVClassificationRules>(rulesTag)) r->SetShowClassification(false);
+                    KRUNAV_set_show_classification_status(status);
                     KRUNAVClassificationRules::ShowClassificationNodes(navigator, false);
                 };
             }
