@@ -167,13 +167,17 @@ TEST_F(IndexRebuildTest, AFolderRenameMovesTheFolderAndWhatLiesBelowItOnly) {
           {{"id", "A/y|Lib"}, {"path", "A"}, {"in", "Lib"}, {"type", "Part"}, {"level", "2"}, {"name", "y A A Lib"},
            {"solrAttrInt_count", "4"}, {"attr", "count"}},
           {{"id", "A:z|Lib"}, {"in", "Lib"}, {"type", "Part"}, {"level", "2"}, {"name", "z A Lib"}},
+          // A member of the product-data-management server keeps its own path.
+          {{"id", "A|m1|Lib"}, {"path", "A"}, {"in", "Lib"}, {"type", "Part"}, {"level", "2"}, {"itemId", "X1"},
+           {"name", "m A Lib"}},
           {{"id", "AB|Lib"}, {"in", "Lib"}, {"type", "Folder"}, {"level", "1"}, {"name", "AB Lib"}},
           {{"id", "AB\\q|Lib"}, {"path", "AB"}, {"in", "Lib"}, {"type", "Part"}, {"level", "2"}, {"name", "q AB Lib"}},
           {{"id", "A/p|Other"}, {"in", "Other"}, {"type", "Part"}, {"level", "2"}, {"name", "p A Other"}}});
     m_service->RenameFolderName(ZEV::UString((m_lib / "A").string()), Renamed("C"));
 
     const Index held = Held();
-    EXPECT_EQ((std::vector<std::string>{"A/p|Other", "AB\\q|Lib", "AB|Lib", "C/y|Lib", "C:z|Lib", "C\\x|Lib", "C|Lib"}),
+    EXPECT_EQ((std::vector<std::string>{"A/p|Other", "AB\\q|Lib", "AB|Lib", "C/y|Lib", "C:z|Lib", "C\\x|Lib", "C|Lib",
+                                        "C|m1|Lib"}),
               Ids(held));
     // The folder's own document takes the new names; those below keep theirs, and
     // only the first whole word of the old name changes in "name".
@@ -185,6 +189,8 @@ TEST_F(IndexRebuildTest, AFolderRenameMovesTheFolderAndWhatLiesBelowItOnly) {
     EXPECT_EQ("y C A Lib", held.at("C/y|Lib").at("name"));
     EXPECT_EQ("4", held.at("C/y|Lib").at("solrAttrInt_count"));
     EXPECT_EQ("q AB Lib", held.at("AB\\q|Lib").at("name"));
+    EXPECT_EQ("C", held.at("C|m1|Lib").at("path"));
+    EXPECT_EQ("X1", held.at("C|m1|Lib").at("itemId"));
 }
 
 TEST_F(IndexRebuildTest, AFolderRenameThatChangesNothingOrCannotReachTheServerSendsNothing) {

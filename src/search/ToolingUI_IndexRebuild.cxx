@@ -270,6 +270,19 @@ void Write(XML_node_p* root, XML_document_p* doc, const std::string& path, const
         ni, nd, ns, ni, nd);
 }
 
+// The document's own path (unless it has an itemId, whose path is the server's) and
+// its folder path made full below the library directory. False, with a log line, when
+// either would lead out of it: the document is then left as it is.
+bool MakeFull(const std::string& root, const Stored& s, const std::string& id, std::string* path, std::string* folder) {
+    bool outside = false;
+    if (s.itemId.empty())
+        if (std::optional<std::string> full = FullPath(root, *path, &outside)) *path = *full;
+    if (std::optional<std::string> full = FullPath(root, *folder, &outside)) *folder = *full;
+    if (outside)
+        ERROR_lprintf("Index search: document %s names a path outside its library; it is left as it is\n", id.c_str());
+    return !outside;
+}
+
 // The id path of a stored document: for a member of the product-data-management
 // server (with an itemId) its own path between the parent's path and the library,
 // else the id before its first "|".
@@ -533,15 +546,7 @@ void IndexSearchService::RenameFolderName(ZEV::UString oldPath, MemberViewItem* 
                                                                : std::string();
         }
         if (!oldName.empty()) s.name = ReplaceWholeWord(s.name, oldName, newName);
-        bool outside = false;
-        if (s.itemId.empty())
-            if (std::optional<std::string> full = FullPath(root, newPath, &outside)) newPath = *full;
-        if (std::optional<std::string> full = FullPath(root, folder, &outside)) folder = *full;
-        if (outside) {
-            ERROR_lprintf("Index search: document %s names a path outside its library; it is left as it is\n",
-                          id.c_str());
-            continue;
-        }
+        if (!MakeFull(root, s, id, &newPath, &folder)) continue;
         Write(&add.root, &add.doc, newPath, folder, s, s.in);
         oldIds.emplace_back(id);
     }
@@ -583,13 +588,7 @@ void IndexSearchService::RenameLibraryName(ZEV::UString oldName, ZEV::UString ne
             s.descriptiveName = newIndexed;
         }
         s.name = ReplaceWholeWord(s.name, oldIndexed, newIndexed);
-        bool outside = false;
-        if (s.itemId.empty())
-            if (std::optional<std::string> full = FullPath(root, path, &outside)) path = *full;
-        if (std::optional<std::string> full = FullPath(root, folder, &outside)) folder = *full;
-        if (outside) {
-            ERROR_lprintf("Index search: document %s names a path outside its library; it is left as it is\n",
-                          id.c_str());
+        if (!MakeFull(root, s, id, &path, &folder)) {
             leftOut = true;
             continue;
         }
