@@ -23,6 +23,7 @@
 #include "support/search_server.hxx"
 
 #include <kvhost/core/error.hxx>
+#include <kvhost/core/settings.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/assyoptions.hxx>
@@ -30,6 +31,7 @@
 #include <kvhost/reuse/tooling.hxx>
 #include <kvhost/search/client.hxx>
 #include <kvhost/search/criteria.hxx>
+#include <kvhost/ui/listing.hxx>
 #include <kvhost/ui/treelist.hxx>
 #include <kvhost/ui/working.hxx>
 
@@ -305,6 +307,7 @@ TEST_F(IndexRebuildTest, ARebuildIndexesWholeLibrariesAndLeavesTheTreeAndEverySw
     // A link inside the library to a folder it holds: that folder is walked once.
     fs::create_directory_symlink(m_lib / "B", m_lib / "C");
     ASSERT_TRUE(kvhost::treelist::UserExpand(Tree(), TL_ask_first_root_item(Tree()), TL_expand));
+    kvhost::settings::SetDebugFlag("KRU_debug", 1);
     const Switches before = Snapshot();
     m_service->CreateIndexForLibrary({ZEV::UString("Lib"), ZEV::UString("Two")},
                                      {ZEV::UString(m_lib.string()), ZEV::UString((m_dir / "two").string())}, {2, 2},
@@ -313,6 +316,10 @@ TEST_F(IndexRebuildTest, ARebuildIndexesWholeLibrariesAndLeavesTheTreeAndEverySw
                                         "B|Lib", "C|Lib", "t.prt|Two", "|Lib", "|Two"}),
               Ids(Held()));
     EXPECT_TRUE(before == Snapshot()) << before.tree << "\n--\n" << Snapshot().tree;
+    // Under the debug flag the time of the rebuild goes to the listing window.
+    const std::string listing = kvhost::listing::Text();
+    EXPECT_NE(std::string::npos, listing.find("Create index with: " + m_base)) << listing;
+    EXPECT_NE(std::string::npos, listing.find("  Total Time       :-  cpu ")) << listing;
 }
 
 TEST_F(IndexRebuildTest, ARebuildOfAShownClassificationLibraryKeepsItsRootAndRemovesTheOneItMade) {
