@@ -39,12 +39,6 @@ const fs::path& Home() {
         setenv("KVHOST_HOME", h.c_str(), 1);
         std::ofstream(h / "search.json") << R"({"standIn": {"requestLog": ")" << (h / "requests.log").string()
                                          << R"("}})";
-        std::atexit([] {
-            KRUNAV_close();
-            kvhost::search::StopStandIn();
-            std::error_code ec;
-            fs::remove_all(kvhost::settings::HomeDir(), ec);
-        });
         return h;
     }();
     return home;
@@ -109,6 +103,14 @@ Library& Lib() {
         }
         if (!body.empty()) l.batches.push_back("<add>" + body + "</add>");
         if (n < kParts) std::abort();
+        // Registered after the first rebuild: what it made on first use is still there
+        // when the navigator closes at exit.
+        std::atexit([] {
+            KRUNAV_close();
+            kvhost::search::StopStandIn();
+            std::error_code ec;
+            fs::remove_all(kvhost::settings::HomeDir(), ec);
+        });
         return l;
     }();
     return lib;
@@ -147,7 +149,7 @@ void BM_PostPrebuiltDocuments(benchmark::State& state) {
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
 }
-BENCHMARK(BM_PostPrebuiltDocuments)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PostPrebuiltDocuments)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_CreateIndexForLibrary(benchmark::State& state) {
     Library& lib = Lib();
@@ -163,6 +165,6 @@ void BM_CreateIndexForLibrary(benchmark::State& state) {
                            benchmark::Counter::kIsRate);
     state.counters["requests"] = static_cast<double>(RequestsSoFar() - before) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_CreateIndexForLibrary)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CreateIndexForLibrary)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
