@@ -30,6 +30,7 @@ namespace fs = std::filesystem;
 constexpr int kFolders = 100;
 constexpr int kPartsPerFolder = 100;
 constexpr int kParts = kFolders * kPartsPerFolder;
+bool s_libraryMade = false;
 
 const fs::path& Home() {
     static const fs::path home = [] {
@@ -103,14 +104,7 @@ Library& Lib() {
         }
         if (!body.empty()) l.batches.push_back("<add>" + body + "</add>");
         if (n < kParts) std::abort();
-        // Registered after the first rebuild: what it made on first use is still there
-        // when the navigator closes at exit.
-        std::atexit([] {
-            KRUNAV_close();
-            kvhost::search::StopStandIn();
-            std::error_code ec;
-            fs::remove_all(kvhost::settings::HomeDir(), ec);
-        });
+        s_libraryMade = true;
         return l;
     }();
     return lib;
@@ -168,3 +162,19 @@ void BM_CreateIndexForLibrary(benchmark::State& state) {
 BENCHMARK(BM_CreateIndexForLibrary)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
+
+// The navigator closes before the host's own statics go at exit, as the host ends
+// a session: an exit handler would run after them.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (s_libraryMade) {
+        KRUNAV_close();
+        kvhost::search::StopStandIn();
+        std::error_code ec;
+        fs::remove_all(Home(), ec);
+    }
+    return 0;
+}

@@ -344,6 +344,20 @@ TEST_F(IndexRebuildTest, ARebuildOfAShownClassificationLibraryKeepsItsRootAndRem
     EXPECT_EQ(classes, shown->AskObject());
 }
 
+TEST_F(IndexRebuildTest, AClassificationLibraryNotShownIsIndexedThroughARootOfItsOwnAndTheDisplayComesBack) {
+    auto* rules = static_cast<ZEV::ToolingUI::KRUNAVClassificationRules*>(
+        KRUNAV__get_current_navigator()->AskRules()->AskRulesByType(KRUNAV_ROOT_NODE_CLASSIFICATION));
+    ASSERT_TRUE(rules);
+    ASSERT_FALSE(rules->IsShowClassification());
+    const Switches before = Snapshot();
+    m_service->CreateIndexForLibrary({ZEV::UString("Classes")}, {ZEV::UString("")}, {1}, {0});
+    EXPECT_EQ((std::vector<std::string>{"|Classes"}), Ids(Held()));
+    // The user's display setting as it was (never stored: shown), not switched off.
+    EXPECT_EQ(1, before.classification);
+    EXPECT_TRUE(before == Snapshot()) << before.tree << "\n--\n" << Snapshot().tree;
+    EXPECT_FALSE(rules->IsShowClassification());
+}
+
 TEST_F(IndexRebuildTest, StopEndsTheWalkAndWhatWasWrittenIsSent) {
     for (const char* answer : {"continue", "continue", "stop"}) kvhost::user::QueueAnswer(MT_WORKING_DIALOG_KEY, answer);
     const Switches before = Snapshot();
@@ -372,7 +386,11 @@ TEST_F(IndexRebuildTest, ARebuildThatCannotBeMadeSendsNothing) {
         m_service->SetUpdateIndexOption(c.option);
         kvhost::log::TakeNewLines();
         const Switches before = Snapshot();
+        const IndexSearchService::UpdateTally sent = m_service->GetUpdateTally();
         m_service->CreateIndexForLibrary(c.names, {ZEV::UString(m_lib.string())}, {2}, {0});
+        // No update was even tried (a stream request the server refuses counts too).
+        EXPECT_EQ(sent.documents, m_service->GetUpdateTally().documents) << c.what;
+        EXPECT_EQ(sent.refused, m_service->GetUpdateTally().refused) << c.what;
         EXPECT_TRUE(Ids(Held()).empty()) << c.what;
         EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find(c.logged)) << c.what;
         EXPECT_TRUE(before == Snapshot()) << c.what;
