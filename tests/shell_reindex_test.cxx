@@ -50,4 +50,18 @@ TEST(ShellReindex, ALibraryIsIndexedWholeAndItsDocumentsFollowRenames) {
     kvtest::RemoveScratchDir(dir);
 }
 
+TEST(ShellReindex, StopEndsTheBuildAndTheCountIsWhatTheIndexHolds) {
+    const std::filesystem::path dir = kvtest::MakeScratchDir("shell-reindex-stop");
+    setenv("KVHOST_HOME", (dir / "home").c_str(), 1);
+    kvtest::WriteFile(dir / "lib/Alpha/a1.prt", R"({"kvhostPart": 1, "units": "mm"})");
+    const std::string d = dir.string();
+    // Stop at once: the library's own document is written and sent, nothing below it.
+    const kvtest::ShellRun r = kvtest::Shell("library add Lib " + d + "/lib; open; answer MT_working_dialog stop; "
+                                             "index build Lib; index build Lib");
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_EQ("Lib\t1\nLib\t3\n", r.out);
+    unsetenv("KVHOST_HOME");
+    kvtest::RemoveScratchDir(dir);
+}
+
 }  // namespace
