@@ -76,7 +76,7 @@ TEST_F(ShellKinds, AFastenerConfigurationIsAddedAndNotPlacedWithoutTheDesignLibr
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("design library unloaded\ndragging M6 bolt washer nut\nnotice Drop: Members of drag type 16 "
-                         "cannot be dropped here: the design library is not loaded\nerror: line 12: drop refused\n" +
+                         "cannot be dropped here: the design library is not loaded\nerror: line 13: drop refused\n" +
                          work + "  feature\tRING(1)\tEXTRUDE\n"),
               std::string::npos)
         << r.out;
