@@ -16,11 +16,12 @@ ZEV::DiagrammingKRU::IApplication* Application() { return ZEV::DiagrammingKRU::G
 }  // namespace
 
 const char* MemberViewDiagrammingItem::GetPaletteTitle() {
-    static thread_local std::string title;
-    title = ZEV::System::L10N::Localize("ToolingUI_MemberViewDiagrammingItem", "MemberViewDiagrammingItemTitle",
+    // The UI thread's one copy; the catalog may change its text between calls.
+    static std::string* title = new std::string;
+    *title = ZEV::System::L10N::Localize("ToolingUI_MemberViewDiagrammingItem", "MemberViewDiagrammingItemTitle",
                                         "Symbol", "Reuse Library->VQLE Library->Standard Column")
                 .str();
-    return title.c_str();
+    return title->c_str();
 }
 
 ZEV::UString MemberViewDiagrammingItem::GetSymbolId() {

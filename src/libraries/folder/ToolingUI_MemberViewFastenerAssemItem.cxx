@@ -61,7 +61,7 @@ std::optional<std::string> DefaultImage() {
 }
 
 // The rows of one item's menu, decided in this order.
-void FastenerItemMenuRows(MemberViewItem* item, TL_menu_entry_s* menu) {
+void KRUNAV__fastener_item_menu_rows(MemberViewItem* item, TL_menu_entry_s* menu) {
     if (NoPart())
         for (int id : {KRUNAV_CMD_ADD_FASTENER_ASSEMBLY, KRUNAV_CMD_FASTENER_EDIT, KRUNAV_CMD_FASTENER_CHANGE})
             Hide(menu, id);
@@ -75,10 +75,11 @@ void FastenerItemMenuRows(MemberViewItem* item, TL_menu_entry_s* menu) {
     if (item->GetMemberViewItemFlag() == 1) Hide(menu, KRUNAV_CMD_FASTENER_DELETE);
 }
 
-void AfterDelete(MemberViewFastenerAssemItem* item, const char* key, const char* text) {
+// After a deletion: the index follows and the undo history, which cannot bring
+// the configurations back, is let go.
+void AfterDelete(const char* key, const char* text) {
     KRUNAV__reindex_fastener_library();
     UNDO_KV_reset_mark_list(ZEV::System::L10N::Localize(kSourceFile, key, text, kUndoContext).c_str());
-    (void)item;
 }
 
 }  // namespace
@@ -168,7 +169,7 @@ TL_menu_entry_s* MemberViewFastenerAssemItem::GetContextMenu(MemberViewApp*, Mem
         EndRow(),
     };
     TL_menu_entry_s* menu = NAV_create_translated_menu(rows);
-    if (menu) FastenerItemMenuRows(this, menu);
+    if (menu) KRUNAV__fastener_item_menu_rows(this, menu);
     return menu;
 }
 
@@ -203,7 +204,7 @@ void MemberViewFastenerAssemItem::OnMenuCommand(MemberViewApp*, MemberView_cell_
         if (KRUNAV__delete_fastener_configurations({this}) == -2) {
             // The refresh deletes this item: nothing of it is used afterwards.
             RefreshMemberView();
-            AfterDelete(nullptr, "DeleteSingleFastenerAssemblyConfigurationItem",
+            AfterDelete("DeleteSingleFastenerAssemblyConfigurationItem",
                         "Delete Single Fastener Assembly Configuration Item");
         }
         return;
@@ -222,7 +223,7 @@ void MemberViewFastenerAssemItem::OnMultiMenuCommand(int id, std::vector<MemberV
     if (id != KRUNAV_CMD_FASTENER_DELETE || items.empty()) return;
     if (KRUNAV__delete_fastener_configurations(std::move(items)) != -2) return;
     RefreshMemberView();
-    AfterDelete(nullptr, "DeleteMultipleFastenerAssemblyConfigurationItems",
+    AfterDelete("DeleteMultipleFastenerAssemblyConfigurationItems",
                 "Delete Multiple Fastener Assembly Configuration Items");
 }
 
