@@ -19,6 +19,9 @@ using kvhost::copybuffer::Copied;
 struct State {
     bool loaded = false;
     std::vector<kvhost::designlib::Placement> placements;
+    std::vector<std::string> calls;
+    bool editWithSpecial = false;
+    std::vector<TESSALOR_custom_action_fn_t> customActions;
 };
 State& S() {
     static auto* s = new State;
@@ -62,6 +65,35 @@ std::vector<Group> GroupsOf(tag_t part, const std::string& file) {
 
 class StandInDesignUtils : public TESSALORDesignUtils {
 public:
+    // The dialogs behind these are the design library's own: here the user is told.
+    int Configuration(int button, void*, void*) override {
+        S().calls.push_back("Configuration " + std::to_string(button));
+        Unavailable("The reusable component configuration");
+        return 0;
+    }
+    int EditReusableComponent(int button, void*, void*) override {
+        S().calls.push_back("EditReusableComponent " + std::to_string(button));
+        Unavailable("Editing a reusable component");
+        return 0;
+    }
+    int FastenerAssembly(int button, void*, void*) override {
+        S().calls.push_back("FastenerAssembly " + std::to_string(button));
+        Unavailable("Fastener assembly design");
+        return 0;
+    }
+    void EditReusableComponentByTag(tag_t occurrence) override {
+        S().calls.push_back("EditByTag " + std::to_string(occurrence));
+        Unavailable("Editing a reusable component");
+    }
+    void AddCustomActionCallback(TESSALOR_custom_action_fn_t fn) override {
+        S().calls.push_back("AddCustomActionCallback");
+        if (fn) S().customActions.push_back(fn);
+    }
+    bool AskEditWithSpecial() override { return S().editWithSpecial; }
+    void SetEditWithSpecial(bool on) override {
+        S().calls.push_back(std::string("SetEditWithSpecial ") + (on ? "1" : "0"));
+        S().editWithSpecial = on;
+    }
     bool PasteReusableObjectToPart(KRUNAV_drag_data_s*, tag_t part, tag_t occurrence, const double position[3],
                                    const char* partFile, bool interactive) override {
         kvhost::designlib::Placement call{part, occurrence, {0, 0, 0}, partFile ? partFile : "", interactive, {}};
@@ -79,6 +111,10 @@ public:
     bool CadenasPartDrop(KRUNAV_drag_data_s*, tag_t, double*, tag_t) override { return NotAvailable("CADENAS parts"); }
 
 private:
+    static void Unavailable(const std::string& what) {
+        kvhost::user::Ask("TESSALORDesignUtils", kvhost::user::Kind::Notice, "Design Library",
+                          what + " is not available in this design library");
+    }
     static bool NotAvailable(const std::string& what) {
         kvhost::user::Ask("TESSALORDesignUtils", kvhost::user::Kind::Notice, "Design Library",
                           what + " cannot be placed by this design library");
@@ -141,10 +177,14 @@ void Unload() {
 
 bool Loaded() { return S().loaded; }
 std::vector<Placement> Placements() { return S().placements; }
+std::vector<std::string> Calls() { return S().calls; }
 
 void Reset() {
     Unload();
     S().placements.clear();
+    S().calls.clear();
+    S().editWithSpecial = false;
+    S().customActions.clear();
 }
 
 }  // namespace kvhost::designlib

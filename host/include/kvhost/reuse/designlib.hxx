@@ -18,12 +18,28 @@
 
 struct KRUNAV_drag_data_s;   // the drag record of a library member (the record is the caller's)
 
-// The operations of the interface the callers use. The library's table holds the
-// configuration, editing and fastener operations before them; placing a reusable
-// object is its twelfth, and the three drops end it.
+// A function handing the design library a menu-bar callback to run as a custom
+// action of Edit Reusable Component.
+typedef int (*TESSALOR_menubar_cb_t)(int button, void* clientData, void* info);
+typedef TESSALOR_menubar_cb_t (*TESSALOR_custom_action_fn_t)();
+
+// The operations of the interface the callers use, in the library's order: the
+// configuration, editing and fastener operations first; placing a reusable
+// object is its twelfth, and the three drops end it. The first eight do nothing
+// (false, 0) unless an implementation has them.
 class TESSALORDesignUtils {
 public:
     virtual ~TESSALORDesignUtils() = default;
+    // The menu-bar buttons' operations take the button callback's arguments and
+    // answer its result.
+    virtual int Configuration(int /*button*/, void* /*clientData*/, void* /*info*/) { return 0; }
+    virtual int EditReusableComponent(int /*button*/, void* /*clientData*/, void* /*info*/) { return 0; }
+    virtual int FastenerAssembly(int /*button*/, void* /*clientData*/, void* /*info*/) { return 0; }
+    virtual void EditReusableComponentByTag(tag_t /*occurrence*/) {}
+    virtual void Reserved() {}
+    virtual void AddCustomActionCallback(TESSALOR_custom_action_fn_t /*fn*/) {}
+    virtual bool AskEditWithSpecial() { return false; }
+    virtual void SetEditWithSpecial(bool /*on*/) {}
     // Places the reusable objects of the library part partFile into part (through
     // occurrence, 0 for the part itself) at position; interactive: the user may
     // adjust the placement. True when something was placed.
@@ -56,6 +72,10 @@ struct Placement {
     std::vector<std::string> placed;   // names of the new features
 };
 std::vector<Placement> Placements();
-void Reset();   // unloads and forgets the calls
+// The other operations called, in order: "Configuration BUTTON",
+// "EditReusableComponent BUTTON", "FastenerAssembly BUTTON", "EditByTag TAG",
+// "AddCustomActionCallback", "SetEditWithSpecial 0|1".
+std::vector<std::string> Calls();
+void Reset();   // unloads, forgets the calls and clears the edit-with-special flag
 
 }  // namespace kvhost::designlib
