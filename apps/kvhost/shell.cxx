@@ -65,6 +65,7 @@ Shell::Shell() {
     AddSearchCommands(*this);
     AddJournalCommands(*this);
     AddButtonCommands(*this);
+    AddReindexCommands(*this);
 }
 
 void* Shell::Symbol(const char* name) const { return m_library ? dlsym(m_library, name) : nullptr; }

@@ -51,6 +51,10 @@ void KRUNAV_expand_all_action(int button, void* navigator, void* info);
 // libraries are shown (1 when never stored).
 int KRUNAV_get_show_classification_status();
 void KRUNAV_set_show_classification_status(int show);
+// "SHOW_FILTER" of the navigator's registry key: whether fastener assembly
+// configurations with missing parts are filtered out (1 when absent).
+int KRUNAV_get_show_fastener_assembly_filter_status();
+void KRUNAV_set_show_fastener_assembly_filter_status(int show);
 
 // ---- the menu-bar buttons ------------------------------------------------------------
 
@@ -97,11 +101,6 @@ void KRUNAV_edit_kru_comp(tag_t occurrence);
 bool KRUNAV_GetEditReusableComponentWithSpecial();
 void KRUNAV_SetEditReusableComponentWithSpecial(bool on);
 void KRUNAV_add_custom_action_callback_to_edit_reusable_component(TESSALOR_custom_action_fn_t fn);
-
-// "SHOW_FILTER" of the navigator's registry key: whether the fastener assembly
-// filter is shown (1 when never stored).
-int KRUNAV_get_show_fastener_assembly_filter_status();
-void KRUNAV_set_show_fastener_assembly_filter_status(int show);
 
 // Whether a component is replaced by a reference: the customer default
 // "KRU_QRV_REPLACEMENT_WITH_REFERENCE" is 0 (or unset). Read once per process.
