@@ -209,8 +209,8 @@ void KRUNAV_expand_all_action(int /*button*/, void* navigator, void* /*info*/) {
     UI_status_set(nat110("Expanding..."));
     try {
         if (ZEV::ToolingUI::KRUNAVNavBase* nav = NavigatorOf(navigator)) nav->ExpandTreeAll();
-    } catch (const std::exception& e) {
-        ZEV::Error::Severe(e, __FILE__, __LINE__).Report();
+    } catch (const std::exception&) {
+        // The caller reports it (the navigator menu does, once).
         UI_status_clear();
         throw;
     }
