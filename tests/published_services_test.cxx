@@ -252,4 +252,29 @@ TEST_F(PublishedServicesTest, FactoryAdaptersAreKeptOnceAndFreedByTheRegistry) {
     EXPECT_EQ(3, g_deleted);
 }
 
+TEST_F(PublishedServicesTest, WithRuntimeDebuggingANewNavigatorTakesTheRoutingPartsAdapter) {
+    auto* registry = ReuseLibraryObjectAdapterRegistryService::GetInstance();
+    const int folderClassification = ZEV::OM::ClassIdOf("ZEV::ToolingUI::MemberViewFolderClassificationItem");
+    ASSERT_NE(0, folderClassification);
+    RecordingAdapter routing;
+    registry->RegisterMemberSelectObjectAdaptor(nullptr, folderClassification, UString("KV_APP_DRAFTING"),
+                                                UString("routing_parts"), &routing);
+    KRUNAV_register_navigator();
+    for (bool debugging : {false, true}) {
+        SCOPED_TRACE(debugging);
+        kvhost::settings::SetDebugEnabled(debugging);
+        kvhost::settings::SetDebugFlag("KRU_debug", debugging ? 1 : 0);
+        KRUNAVNav* navigator = KRUNAV_open();
+        ASSERT_TRUE(navigator);
+        ReuseLibraryNavigator* handle = KRUNAV__ask_navigator_handle(navigator);
+        ASSERT_TRUE(handle);
+        EXPECT_EQ(debugging ? &routing : nullptr,
+                  registry->FindMemberSelectObjectAdaptor(handle, folderClassification, UString("KV_APP_DRAFTING"),
+                                                          UString("routing_parts")));
+        EXPECT_EQ(debugging ? std::vector<ReuseLibraryNavigator*>{handle} : std::vector<ReuseLibraryNavigator*>{},
+                  routing.navigators);
+        KRUNAV_close();
+    }
+}
+
 }  // namespace
