@@ -10,6 +10,7 @@
 #include "libraries/folder/ToolingUI_CopyPaste.hxx"
 #include "memberview/ToolingUI_KRUNAVDnD.hxx"
 #include "navigator/ToolingUI_KRUNAVNavBase.hxx"
+#include "navigator/ToolingUI_ReuseLibraryObjectAdapterRegistryService.hxx"
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_utils.hxx"
 #include "search/ToolingUI_IndexSearchService.hxx"
@@ -132,6 +133,7 @@ void ResetHostAndSystem() {
     KRUNAV__reset_registries_for_tests();
     KRUNAV__reset_symbol_folder_callbacks_for_tests();
     KRUNAV_SetRescanImportedItem(false);
+    ZEV::ToolingUI::ReuseLibraryObjectAdapterRegistryService::GetInstance()->Clear();
     ERROR_set_checking_level(1);
     kvhost::log::ClearSeveres();
     std::error_code ec;

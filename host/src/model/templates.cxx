@@ -132,6 +132,13 @@ unsigned KHC_TE_drop_cb(KRUNAV_drag_data_s* record, unsigned target, double* pos
     return 0;
 }
 
+int KHC_TE_execute_rename_assembly(bool flag) {
+    kvhost::templates::Call& call = Record("KHC_TE_execute_rename_assembly");
+    call.flag = flag;
+    ERROR_lprintf("Template explorer: rename assembly not run: this host has no assembly services.\n");
+    return 1;
+}
+
 int KHC_TE_do_template_explorer() {
     Record("KHC_TE_do_template_explorer");
     ERROR_lprintf("Template explorer: not shown: this host has no template explorer dialog.\n");

@@ -27,6 +27,8 @@ struct State {
     bool loaded = false;
     std::vector<kvhost::designlib::Placement> placements;
     std::vector<std::string> calls;
+    bool editWithSpecial = false;
+    std::vector<TESSALOR_custom_action_fn_t> customActions;
 };
 State& S() {
     static auto* s = new State;
@@ -105,6 +107,35 @@ bool EditFile(Edit edit) {
 
 class StandInDesignUtils : public TESSALORDesignUtils {
 public:
+    // The dialogs behind these are the design library's own: here the user is told.
+    int Configuration(int button, void*, void*) override {
+        S().calls.push_back("Configuration " + std::to_string(button));
+        Unavailable("The reusable component configuration");
+        return 0;
+    }
+    int EditReusableComponent(int button, void*, void*) override {
+        S().calls.push_back("EditReusableComponent " + std::to_string(button));
+        Unavailable("Editing a reusable component");
+        return 0;
+    }
+    int FastenerAssembly(int button, void*, void*) override {
+        S().calls.push_back("FastenerAssembly " + std::to_string(button));
+        Unavailable("Fastener assembly design");
+        return 0;
+    }
+    void EditReusableComponentByTag(tag_t occurrence) override {
+        S().calls.push_back("EditByTag " + std::to_string(occurrence));
+        Unavailable("Editing a reusable component");
+    }
+    void AddCustomActionCallback(TESSALOR_custom_action_fn_t fn) override {
+        S().calls.push_back("AddCustomActionCallback");
+        if (fn) S().customActions.push_back(fn);
+    }
+    bool AskEditWithSpecial() override { return S().editWithSpecial; }
+    void SetEditWithSpecial(bool on) override {
+        S().calls.push_back(std::string("SetEditWithSpecial ") + (on ? "1" : "0"));
+        S().editWithSpecial = on;
+    }
     std::shared_ptr<ZEV::Tooling::IFastenerConfigurationFileData> GetFastenerConfigurationData() override {
         return ZEV::Tooling::ReadFastenerConfigurationFile(KRU_get_fastener_configuration_file().str());
     }
@@ -233,6 +264,10 @@ private:
         return added;
     }
 
+    static void Unavailable(const std::string& what) {
+        kvhost::user::Ask("TESSALORDesignUtils", kvhost::user::Kind::Notice, "Design Library",
+                          what + " is not available in this design library");
+    }
     static bool NotAvailable(const std::string& what) {
         kvhost::user::Ask("TESSALORDesignUtils", kvhost::user::Kind::Notice, "Design Library",
                           what + " cannot be placed by this design library");
@@ -295,13 +330,14 @@ void Unload() {
 
 bool Loaded() { return S().loaded; }
 std::vector<Placement> Placements() { return S().placements; }
-
 std::vector<std::string> Calls() { return S().calls; }
 
 void Reset() {
     Unload();
     S().placements.clear();
     S().calls.clear();
+    S().editWithSpecial = false;
+    S().customActions.clear();
 }
 
 }  // namespace kvhost::designlib

@@ -41,6 +41,9 @@ bool KHC_TE_popup_menu_cmd(int id, ZEV::OM::Object* item, const char* pathIdUtf8
 // in part. Answers 0, not handled, until this host has assembly services.
 unsigned KHC_TE_drop_cb(KRUNAV_drag_data_s* record, unsigned target, double* position, unsigned part,
                         bool fromLibrary);
+// Renames the assembly of the template being placed (flag as given). Answers 1,
+// not run: this host has no assembly services.
+int KHC_TE_execute_rename_assembly(bool flag);
 // Opens the explorer on the current work part. Answers 1, not shown: this host
 // has no template-explorer dialog.
 int KHC_TE_do_template_explorer();

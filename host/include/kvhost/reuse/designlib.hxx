@@ -28,13 +28,29 @@ class IFastenerConfigurationFileData;
 
 struct KRUNAV_drag_data_s;   // the drag record of a library member (the record is the caller's)
 
-// The operations of the interface the callers use, in its order: the fastener
-// configuration data and commands, the family-template check, placing a reusable
-// object (its twelfth), and the three drops that end it. The fastener operations
-// and the check answer "nothing done" unless a library overrides them.
+// A function handing the design library a menu-bar callback to run as a custom
+// action of Edit Reusable Component.
+typedef int (*TESSALOR_menubar_cb_t)(int button, void* clientData, void* info);
+typedef TESSALOR_menubar_cb_t (*TESSALOR_custom_action_fn_t)();
+
+// The operations of the interface the callers use, in the library's order: the
+// configuration, editing and fastener-design operations, the edit-with-special
+// flag, the fastener configuration data and commands and the family-template
+// check, then placing a reusable object and the three drops that end it. Each
+// does nothing (false, 0, -1, null) unless an implementation has it.
 class TESSALORDesignUtils {
 public:
     virtual ~TESSALORDesignUtils() = default;
+    // The menu-bar buttons' operations take the button callback's arguments and
+    // answer its result.
+    virtual int Configuration(int /*button*/, void* /*clientData*/, void* /*info*/) { return 0; }
+    virtual int EditReusableComponent(int /*button*/, void* /*clientData*/, void* /*info*/) { return 0; }
+    virtual int FastenerAssembly(int /*button*/, void* /*clientData*/, void* /*info*/) { return 0; }
+    virtual void EditReusableComponentByTag(tag_t /*occurrence*/) {}
+    virtual void Reserved() {}
+    virtual void AddCustomActionCallback(TESSALOR_custom_action_fn_t /*fn*/) {}
+    virtual bool AskEditWithSpecial() { return false; }
+    virtual void SetEditWithSpecial(bool /*on*/) {}
     // One configuration item of the navigator: the configuration's name and the item.
     struct FastenerItem {
         ZEV::UString name;
@@ -89,9 +105,12 @@ struct Placement {
     std::vector<std::string> placed;   // names of the new features
 };
 std::vector<Placement> Placements();
-// The fastener and family-template calls, in order: "new", "edit NAME", "add NAME",
-// "command NAME", "delete NAME,NAME", "drop NAME", "family NAME N" (N components).
+// The operations called, in order: "Configuration BUTTON",
+// "EditReusableComponent BUTTON", "FastenerAssembly BUTTON", "EditByTag TAG",
+// "AddCustomActionCallback", "SetEditWithSpecial 0|1", and the fastener and
+// family-template calls "new", "edit NAME", "add NAME", "command NAME",
+// "delete NAME,NAME", "drop NAME", "family NAME N" (N components).
 std::vector<std::string> Calls();
-void Reset();   // unloads and forgets the calls
+void Reset();   // unloads, forgets the calls and clears the edit-with-special flag
 
 }  // namespace kvhost::designlib
