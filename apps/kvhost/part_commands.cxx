@@ -9,6 +9,7 @@
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/model/gk.hxx>
 #include <kvhost/model/scene.hxx>
+#include <kvhost/model/sketch.hxx>
 #include <kvhost/ui/ddm.hxx>
 #include <kvhost/ui/selection.hxx>
 
@@ -187,6 +188,22 @@ void AddPartCommands(Shell& sh) {
                const std::size_t count = kvhost::selection::SelectedObjects().size();
                PSCM_notify_user_event(kvhost::assyui::kCopyEvent);
                s.Out() << "copied " << count << "\n";
+           });
+    sh.Add("sketch", "sketch TAG | sketch off",
+           "edit the sketch TAG of the work part as the user does (it becomes the active sketch; see 'part entities'); "
+           "'sketch off' leaves it",
+           [](Shell&, const Args& a) {
+               if (a.size() != 1) throw CommandError("usage: sketch TAG | sketch off");
+               if (a[0] == "off") {
+                   if (const tag_t active = SKET_ask_active_sketch()) REG_SKET_deactivate_sket(active, true);
+                   return;
+               }
+               const tag_t t = Tag(a[0]);
+               const kvhost::scene::Entity* e = kvhost::scene::Find(t);
+               if (!e || e->data.type != kvhost::scene::kSketch || e->data.prototype != NULL_TAG ||
+                   e->data.part != CONTEXT_ask_work_part())
+                   throw CommandError("no sketch " + a[0] + " in the work part (see 'part entities')");
+               kvhost::sketch::SetActiveSketch(t);
            });
     sh.Add("drop", kDropUsage,
            "drop the member being dragged into the graphics window at the model point (X, Y, Z); "

@@ -579,11 +579,6 @@ bool KRUNAV_fastener_assembly_item_drop(KRUNAV_drag_data_s* record, tag_t target
     return design && design->FastenerAssemblyDrop(record, target, position, targetPart);
 }
 
-// The user-defined-feature library is not built here: the user is told.
-bool KRUNAV_udf_part_drop(KRUNAV_drag_data_s*, tag_t, double*, tag_t) {
-    return NotPlaced(KRUNAV_FILE_TYPE_UDF, "user-defined features are not available");
-}
-
 bool KRUPAL_pal_item_drop_entry(KRUNAV_drag_data_s* record, tag_t target, const double position[3], tag_t targetPart) {
     if (!record) return false;
     if (targetPart == NULL_TAG && record->type != KRUNAV_FILE_TYPE_PRODUCT_TEMPLATE) return false;

@@ -8,6 +8,8 @@
 #include "libraries/folder/ToolingUI_KRUNAVFolderNode.hxx"
 #include "libraries/folder/ToolingUI_KRUNAVFolderRootNode.hxx"
 #include "libraries/folder/ToolingUI_KRUNAVUdfRootNode.hxx"
+#include "libraries/folder/ToolingUI_MemberView2DSectionObjectItem.hxx"
+#include "libraries/folder/ToolingUI_MemberViewBeamSectionObjectItem.hxx"
 #include "libraries/folder/ToolingUI_MemberViewDiagrammingItem.hxx"
 #include "libraries/folder/ToolingUI_MemberViewFastenerAssemItem.hxx"
 #include "libraries/folder/ToolingUI_MemberViewFeatureObjectItem.hxx"
@@ -475,28 +477,40 @@ bool DeleteNativeFolder(MemberViewItem* item) {
     return true;
 }
 
-// A deleted user-defined-feature library leaves the library entries too, unless it
-// is a default library.
-void ForgetUdfLibraryEntry(KRUNAVNavBase* navigator, MemberViewItem* item) {
+// The library entry of a user-defined-feature library folder; null when none.
+ZEV::Tooling::ReuseLibraryRootNodeEntry* UdfLibraryEntry(KRUNAVNavBase* navigator, MemberViewItem* item) {
     ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* collection =
         navigator ? navigator->GetLibraryEntrySet() : nullptr;
-    if (!collection) return;
+    if (!collection) return nullptr;
     const ZEV::UString path = KRU_expand_library_path(item->GetPathId());
     for (int i = 0; i < collection->GetRootNodeEntryCount(); ++i) {
         ZEV::Tooling::ReuseLibraryRootNodeEntry* entry = collection->GetRootNodeEntry(i);
         if (!entry) continue;
-        if (STR_compare_i(KRU_expand_library_path(entry->GetLibraryPath()).c_str(), path.c_str()) != 0 ||
-            STR_compare_i(entry->GetLibraryName().c_str(), item->GetDescriptiveName().c_str()) != 0)
-            continue;
-        if (entry->GetLibraryOrigin() == 2 || entry->GetLibraryOrigin() == 5) {
-            collection->RemoveLibrary(entry);
-            collection->ExportXmlFile(collection->GetXmlFileName());
-        } else {
-            kvhost::user::Ask("Warning", kvhost::user::Kind::Notice, "Warning",
-                              nat110("The library cannot be removed since it is a default library."), {"OK"});
-        }
-        return;
+        if (STR_compare_i(KRU_expand_library_path(entry->GetLibraryPath()).c_str(), path.c_str()) == 0 &&
+            STR_compare_i(entry->GetLibraryName().c_str(), item->GetDescriptiveName().c_str()) == 0)
+            return entry;
     }
+    return nullptr;
+}
+
+// Only libraries the user added may go; a default one is refused before anything
+// is deleted.
+bool IsRemovableLibrary(const ZEV::Tooling::ReuseLibraryRootNodeEntry& entry) {
+    return entry.GetLibraryOrigin() == 2 || entry.GetLibraryOrigin() == 5;
+}
+
+void ShowDefaultLibraryRefusal() {
+    kvhost::user::Ask("Warning", kvhost::user::Kind::Notice, "Warning",
+                      nat110("The library cannot be removed since it is a default library."), {"OK"});
+}
+
+// A deleted user-defined-feature library leaves the library entries too.
+void ForgetUdfLibraryEntry(KRUNAVNavBase* navigator, ZEV::Tooling::ReuseLibraryRootNodeEntry* entry) {
+    ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* collection =
+        navigator ? navigator->GetLibraryEntrySet() : nullptr;
+    if (!collection || !entry) return;
+    collection->RemoveLibrary(entry);
+    collection->ExportXmlFile(collection->GetXmlFileName());
 }
 
 // The host of this build has no product-data-management services: server folders
@@ -718,9 +732,14 @@ bool KRUNAVFolderRules::OnNodeOperation(KRUNAVNavBase* navigator, KRUNAVNode* no
             if (text) *text = HandBackText("Delete of Root Folders is not allowed");
             return false;
         }
+        ZEV::Tooling::ReuseLibraryRootNodeEntry* udfEntry =
+            ZEV::OM::IsSubClass<KRUNAVUdfRootNode>(node->GetParentNode()) ? UdfLibraryEntry(navigator, item) : nullptr;
+        if (udfEntry && !IsRemovableLibrary(*udfEntry)) {
+            ShowDefaultLibraryRefusal();
+            return false;
+        }
         const bool done = managed ? NoManagedServices("Delete", item) : DeleteNativeFolder(item);
-        if (done && ZEV::OM::IsSubClass<KRUNAVUdfRootNode>(node->GetParentNode()))
-            ForgetUdfLibraryEntry(navigator, item);
+        if (done && udfEntry) ForgetUdfLibraryEntry(navigator, udfEntry);
         return done;
     }
 
@@ -934,25 +953,27 @@ void KRUNAV_create_object_item(Object* parent, const char* name, const char* pat
             SetCompanion(item, companion);
             break;
         }
-        case KRUNAV_FILE_TYPE_REUSABLE_OBJECT: {
+        case KRUNAV_FILE_TYPE_REUSABLE_OBJECT:
+        case KRUNAV_FILE_TYPE_2D_SECTION:
+        case KRUNAV_FILE_TYPE_BEAM_SECTION: {
             // One item per stored reusable object, in stored order.
             const char* stored = companion && *companion && CFI_ask_file_exist(companion) == 0 ? companion : path;
             std::vector<ZEV::Tooling::ReusableObject> objects;
             KRU_read_reusable_objects_info(stored, &objects);
             for (const ZEV::Tooling::ReusableObject& object : objects) {
                 const std::string objectName = object.GetDescriptiveName().GetLocaleText();
-                MemberViewFeatureObjectItem* item = MemberViewFeatureObjectItemFactory::Create(NULL_TAG);
+                MemberViewFeatureObjectItem* item =
+                    partType == KRUNAV_FILE_TYPE_2D_SECTION
+                        ? MemberView2DSectionObjectItemFactory::Create(NULL_TAG)
+                    : partType == KRUNAV_FILE_TYPE_BEAM_SECTION
+                        ? static_cast<MemberViewFeatureObjectItem*>(MemberViewBeamSectionObjectItemFactory::Create(NULL_TAG))
+                        : MemberViewFeatureObjectItemFactory::Create(NULL_TAG);
                 SetUp(item, parent, objectName.empty() ? name : objectName.c_str(), path, partType,
                       KRUNAV_ROOT_NODE_FOLDER, made);
                 item->SetReusableObject(ZEV::Tooling::ReusableObjectOM::Create(object));
             }
             break;
         }
-        case KRUNAV_FILE_TYPE_2D_SECTION:
-        case KRUNAV_FILE_TYPE_BEAM_SECTION:
-            // One item per stored object: the section templates are not built yet.
-            ERROR_lprintf(" Section templates of %s are not read: they are not available yet.\n", path);
-            break;
         case KRUNAV_FILE_TYPE_MATERIAL:
             SetUp(MemberViewMaterialItemFactory::Create(NULL_TAG), parent, name, path, partType, kMemberRuleType,
                   made);
