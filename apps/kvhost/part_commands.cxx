@@ -189,21 +189,33 @@ void AddPartCommands(Shell& sh) {
                PSCM_notify_user_event(kvhost::assyui::kCopyEvent);
                s.Out() << "copied " << count << "\n";
            });
-    sh.Add("sketch", "sketch TAG | sketch off",
-           "edit the sketch TAG of the work part as the user does (it becomes the active sketch; see 'part entities'); "
+    sh.Add("sketch", "sketch TAG | sketch NAME | sketch off",
+           "edit the sketch TAG (or the sketch named NAME) of the work part as the user does: it becomes the active "
+           "sketch (see 'part entities'); "
            "'sketch off' leaves it",
            [](Shell&, const Args& a) {
-               if (a.size() != 1) throw CommandError("usage: sketch TAG | sketch off");
+               if (a.size() != 1) throw CommandError("usage: sketch TAG | sketch NAME | sketch off");
                if (a[0] == "off") {
                    if (const tag_t active = SKET_ask_active_sketch()) REG_SKET_deactivate_sket(active, true);
                    return;
                }
-               const tag_t t = Tag(a[0]);
-               const kvhost::scene::Entity* e = kvhost::scene::Find(t);
-               if (!e || e->data.type != kvhost::scene::kSketch || e->data.prototype != NULL_TAG ||
-                   e->data.part != CONTEXT_ask_work_part())
-                   throw CommandError("no sketch " + a[0] + " in the work part (see 'part entities')");
-               kvhost::sketch::SetActiveSketch(t);
+               const tag_t work = CONTEXT_ask_work_part();
+               if (!kvhost::assembly::Find(work))
+                   throw CommandError("no work part (use 'part new NAME' or 'part open FILE')");
+               kvhost::gk::EnsurePartEntities(work);
+               // A sketch by its tag, or by its name in the work part.
+               const bool byTag = a[0].find_first_not_of("0123456789") == std::string::npos;
+               tag_t found = NULL_TAG;
+               for (tag_t t : kvhost::scene::InPart(work, kvhost::scene::kSketch)) {
+                   const kvhost::scene::Entity* e = kvhost::scene::Find(t);
+                   if (!e || e->data.prototype != NULL_TAG) continue;
+                   if (byTag ? std::to_string(t) == a[0] : e->data.name == a[0]) {
+                       found = t;
+                       break;
+                   }
+               }
+               if (found == NULL_TAG) throw CommandError("no sketch " + a[0] + " in the work part (see 'part entities')");
+               kvhost::sketch::SetActiveSketch(found);
            });
     sh.Add("drop", kDropUsage,
            "drop the member being dragged into the graphics window at the model point (X, Y, Z); "

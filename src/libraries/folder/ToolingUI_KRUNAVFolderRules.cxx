@@ -334,7 +334,8 @@ bool ReachedThroughShortcut(MemberViewItem* item, std::string* shortcut) {
     const std::string parentPath = Normalised(parent->GetPathId().GetLocaleText());
     std::string directory, name;
     if (path.empty() || parentPath.empty() || CFI_split_filespec(path.c_str(), &directory, &name) != 0) return false;
-    if (directory == parentPath) return false;
+    // A parent that is no folder (the user-defined-feature root) holds no shortcuts.
+    if (directory == parentPath || !CFI_is_directory(parentPath.c_str())) return false;
     CaseProcessingOff caseOff;
     Listing listing(parentPath, CFI_LIST_WITH_KIND);
     CFI_directory_entry_s entry;
@@ -356,11 +357,13 @@ bool IsLibraryRootItem(MemberViewItem* item) {
     return !item->GetParent() && (item->IsRootItem() || item->HasStatusFlag(MemberViewItem::LibraryRootItem));
 }
 
-// The top of the item's parent chain: its library.
+// The top of the item's parent chain: its library. Below the user-defined-feature
+// root (a name, not a folder) each library folder is a library of its own.
 MemberViewItem* LibraryOf(MemberViewItem* item) {
     int guard = 0;
     while (MemberViewItem* parent = ItemOf(item->GetParent())) {
         if (++guard > 4096) break;
+        if (parent->IsRootItem() && parent->GetRuleType() == KRUNAV_ROOT_NODE_UDF) break;
         item = parent;
     }
     return item;
@@ -438,8 +441,11 @@ bool RenameNativeFolder(MemberViewItem* item, char** text) {
     return true;
 }
 
-bool DeleteNativeFolder(MemberViewItem* item) {
-    if (std::string why; KRUNAV__check_folder_change(item, KRUNAV_folder_change::Entry, &why) != 0) {
+// wholeLibrary: the item is a user-defined-feature library the user added, going
+// with its library entry; otherwise only what lies inside a library may go.
+bool DeleteNativeFolder(MemberViewItem* item, bool wholeLibrary = false) {
+    if (std::string why;
+        !wholeLibrary && KRUNAV__check_folder_change(item, KRUNAV_folder_change::Entry, &why) != 0) {
         ShowDeleteFolderError(why);
         return false;
     }
@@ -738,7 +744,7 @@ bool KRUNAVFolderRules::OnNodeOperation(KRUNAVNavBase* navigator, KRUNAVNode* no
             ShowDefaultLibraryRefusal();
             return false;
         }
-        const bool done = managed ? NoManagedServices("Delete", item) : DeleteNativeFolder(item);
+        const bool done = managed ? NoManagedServices("Delete", item) : DeleteNativeFolder(item, udfEntry != nullptr);
         if (done && udfEntry) ForgetUdfLibraryEntry(navigator, udfEntry);
         return done;
     }
