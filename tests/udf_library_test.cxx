@@ -239,6 +239,15 @@ TEST_F(UdfTest, ADroppedUdfIsInsertedIntoTheWorkPartWithItsHelpUrl) {
     EXPECT_EQ(file, inserts[0].file);
     EXPECT_EQ("https://help/pocket", inserts[0].helpUrl);
     EXPECT_EQ(1, kvhost::udf::Entered());
+
+    // With the host's UDF debug output on, the drop says what it inserts.
+    kvhost::settings::SetDebugFlag("UDF_debug", 1);
+    kvhost::log::TakeNewLines();
+    ASSERT_TRUE(Drop(Record(file)));
+    const std::string log = kvhost::log::TakeNewLines();
+    EXPECT_NE(std::string::npos, log.find("  udfname = POCKET_UDF\nfile_name = " + file + "\n cgm_file = \n"
+                                          "  helpurl = https://help/pocket\n"))
+        << log;
 }
 
 // The help URL: the UDF database first, then the configured library directory's
@@ -265,6 +274,36 @@ TEST_F(UdfTest, TheHelpUrlIsSearchedInTheDatabaseTheLibraryDirectoryAndThePartsF
         kvhost::udf::SetConfig(c.database, c.directory);
         ASSERT_TRUE(Drop(Record(file)));
         EXPECT_EQ(c.url, kvhost::udf::Inserts().back().helpUrl) << c.database << " " << c.directory;
+    }
+}
+
+// A managed part carries its help URL in "DB_PART_DESC"; a text past its buffer is not cut short.
+TEST_F(UdfTest, AManagedUdfTakesItsUrlFromThePartDescriptionWhenItFits) {
+    RTENV_set_kvmanager_active(true);
+    struct Case {
+        std::string description, url;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"Pocket, see URL:https://help/pocket", "https://help/pocket", false},
+        {"Pocket without a link", "", false},
+        {"URL:https://help/" + std::string(390, 'p'), "", true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string number = "UDF" + std::to_string(++n);
+        const std::string file =
+            File("server/" + number + ".prt",
+                 R"({"kvhostPart": 1, "units": "mm", "attributes": {"DB_PART_DESC": {"type": "string", "value": ")" +
+                     c.description + R"("}}, "features": [{"name": "POCKET_UDF", "type": "UDF"}]})");
+        as::AddServerPart(number, "A", file);
+        Work();
+        KRUNAV_drag_data_s record = Record(number + "/A");
+        record.native_root = 0;
+        kvhost::log::TakeNewLines();
+        ASSERT_TRUE(Drop(record)) << c.description;
+        EXPECT_EQ(c.url, kvhost::udf::Inserts().back().helpUrl) << c.description;
+        EXPECT_EQ(c.logged, kvhost::log::TakeNewLines().find("DB_PART_DESC") != std::string::npos) << c.description;
     }
 }
 
@@ -297,6 +336,7 @@ TEST_F(UdfTest, AnOverlongOrUnreadableInformationFileGivesNoUrlAndALogLine) {
 TEST_F(UdfTest, ADropThatInsertsNothingFailsAndSaysWhy) {
     const std::string udf = File("lib/pocket.prt", UdfPart("POCKET_UDF"));
     const std::string plain = File("lib/plain.prt", UdfPart("BLOCK(1)", "EXTRUDE"));
+    const std::string kNotDropped = "Drop: Members of drag type 3 cannot be dropped here: ";
     struct Case {
         const char* what;
         std::string file;
@@ -305,10 +345,10 @@ TEST_F(UdfTest, ADropThatInsertsNothingFailsAndSaysWhy) {
     };
     const Case cases[] = {
         {"insert button unavailable", udf, true, false, false, "Error: " + ERROR_decode(670532)},
-        {"no part named", "", false, false, false, ""},
+        {"no part named", "", false, false, false, kNotDropped + "no part is named"},
         {"part missing", (m_root / "lib" / "gone.prt").string(), false, false, false, "Error: " + ERROR_decode(670419)},
-        {"no UDF in the part", plain, false, false, false, ""},
-        {"no modelling library", udf, false, true, false, ""},
+        {"no UDF in the part", plain, false, false, false, kNotDropped + "the part holds no user-defined feature"},
+        {"no modelling library", udf, false, true, false, kNotDropped + "the modelling library is not loaded"},
         {"the insert fails", udf, false, false, true, "Error: " + ERROR_decode(670419)},
     };
     for (const Case& c : cases) {
@@ -322,8 +362,7 @@ TEST_F(UdfTest, ADropThatInsertsNothingFailsAndSaysWhy) {
         if (c.failInsert) kvhost::udf::FailNextInsert();
         EXPECT_FALSE(Drop(Record(c.file))) << c.what;
         EXPECT_TRUE(Features(work).empty()) << c.what;
-        EXPECT_EQ(c.notice.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.notice}, Notices())
-            << c.what;
+        EXPECT_EQ(std::vector<std::string>{c.notice}, Notices()) << c.what;
     }
 }
 

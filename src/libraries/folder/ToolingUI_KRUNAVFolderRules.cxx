@@ -651,24 +651,7 @@ void KRUNAVFolderRules::AskChildEntities(Object* object, ZEV::NAV_node* node, un
                                          Object*** entities) {
     Clear(count, entities);
     MemberViewItem* item = ItemOf(object);
-    if (!item) return;
-
-    int cachedCount = 0;
-    Object** cached = nullptr;
-    item->AskChildren(&cachedCount, &cached);
-    if (KRUNAV_check_items_units_with_work_part_for_index_tree(item)) {
-        SM_free(cached);
-        item->DeleteAllChildrenItems();
-    } else if (cachedCount > 0) {
-        if (count) *count = cachedCount;
-        if (entities)
-            *entities = cached;
-        else
-            SM_free(cached);
-        return;
-    } else {
-        SM_free(cached);
-    }
+    if (!item || KRUNAV__answer_cached_children(item, count, entities)) return;
 
     int folderCount = 0, allCount = 0;
     Object** folders = nullptr;
@@ -755,6 +738,27 @@ bool KRUNAVFolderRules::OnNodeOperation(KRUNAVNavBase* navigator, KRUNAVNode* no
 }
 
 // ---- listing and children ------------------------------------------------------------------
+
+bool KRUNAV__answer_cached_children(MemberViewItem* item, int* count, Object*** entities) {
+    int cachedCount = 0;
+    Object** cached = nullptr;
+    item->AskChildren(&cachedCount, &cached);
+    if (KRUNAV_check_items_units_with_work_part_for_index_tree(item)) {
+        SM_free(cached);
+        item->DeleteAllChildrenItems();
+        return false;
+    }
+    if (cachedCount == 0) {
+        SM_free(cached);
+        return false;
+    }
+    if (count) *count = cachedCount;
+    if (entities)
+        *entities = cached;
+    else
+        SM_free(cached);
+    return true;
+}
 
 std::vector<std::string> KRUNAV__ask_folder_real_paths(MemberViewItem* item) {
     std::vector<std::string> paths;

@@ -306,25 +306,7 @@ void KRUNAVUdfRules::AskChildEntities(Object* object, ZEV::NAV_node* node, unsig
                                       Object*** entities) {
     Clear(count, entities);
     MemberViewItem* item = ItemOf(object);
-    if (!item) return;
-
-    int cachedCount = 0;
-    Object** cached = nullptr;
-    item->AskChildren(&cachedCount, &cached);
-    if (KRUNAV_check_items_units_with_work_part_for_index_tree(item)) {
-        SM_free(cached);
-        item->DeleteAllChildrenItems();
-    } else if (cachedCount > 0) {
-        // The tree takes the sub-folders; the member view the stored children.
-        std::vector<Object*> folders;
-        for (int i = 0; i < cachedCount; ++i)
-            if (ZEV::OM::IsSubClass<MemberViewFolderItem>(cached[i])) folders.push_back(cached[i]);
-        SM_free(cached);
-        HandOut(folders, count, entities);
-        return;
-    } else {
-        SM_free(cached);
-    }
+    if (!item || KRUNAV__answer_cached_children(item, count, entities)) return;
 
     int folderCount = 0, allCount = 0;
     Object** folders = nullptr;
@@ -464,10 +446,7 @@ bool KRUNAV_udf_part_drop(KRUNAV_drag_data_s* record, tag_t, double*, tag_t) {
     const bool native = record->native_root == 1;
     const std::string file = KRUNAV_field_text(record->part_name);
     // Nothing named is nothing inserted.
-    if (file.empty()) {
-        ERROR_lprintf(" UDF drop without a part: nothing inserted.\n");
-        return false;
-    }
+    if (file.empty()) return KRUNAV__tell_drop_not_handled(KRUNAV_FILE_TYPE_UDF, "no part is named");
     if (!UI_PAL_check_safe_to_open_part()) return false;
     const bool exists = RTENV_ask_kvmanager_active() && !native
                             ? KVMGR_check_file_existence(KVMGR_decode_cli_part_file(file.c_str()).c_str()) == 0
@@ -506,15 +485,10 @@ bool KRUNAV_udf_part_drop(KRUNAV_drag_data_s* record, tag_t, double*, tag_t) {
         ERROR_lprintf("UDF_debug(URL)(KRUNAV_udf_part_drop in ToolingUI_KRUNAVUdfRules.cxx) ****************** end!\n\n");
     }
 
-    if (name.IsEmpty()) {
-        ERROR_lprintf(" %s holds no user-defined feature or template: nothing inserted.\n", file.c_str());
-        return false;
-    }
+    if (name.IsEmpty())
+        return KRUNAV__tell_drop_not_handled(KRUNAV_FILE_TYPE_UDF, "the part holds no user-defined feature");
     ZEV::Modeling::IModelingUtils* modeling = udt::Modeling();
-    if (!modeling) {
-        ERROR_lprintf(" No modelling library to insert %s: nothing inserted.\n", name.c_str());
-        return false;
-    }
+    if (!modeling) return KRUNAV__tell_drop_not_handled(KRUNAV_FILE_TYPE_UDF, "the modelling library is not loaded");
     const bool asUdf = feature != NULL_TAG ||
                        (!udt::IsUdfCheckSkipped() && udt::AskUdfDefinition(templateObject) != NULL_TAG);
     int status = kPartMissing;
