@@ -2,6 +2,7 @@
 // the shown navigator, the folder scan into UDF items, the drop that inserts a
 // part's UDF or template through the host's interfaces (with its help URL and its
 // refusals), and the refusal to delete a default UDF library.
+#include "support/files.hxx"
 #include "support/reset.hxx"
 #include "libraries/folder/ToolingUI_KRUNAVFolderRules.hxx"
 #include "libraries/folder/ToolingUI_KRUNAVUdfNode.hxx"
@@ -407,6 +408,42 @@ TEST_F(UdfTest, InsertFromTheMemberMenuTakesTheItemsPart) {
     item->OnMenuCommand(nullptr, MemberView_cell_t{}, KRUNAV_CMD_INSERT, nullptr);
     EXPECT_EQ(1u, Features(work).size());
     EXPECT_EQ(1u, kvhost::udf::Inserts().size());
+}
+
+// ---- paste ----------------------------------------------------------------------------------------
+
+// The part's preview and description go with it; a cut leaves nothing of it behind.
+TEST_F(UdfTest, APastedUdfTakesItsPreviewAndDescriptionAlong) {
+    const auto member = [&](const std::string& path) {
+        MemberViewUdfItem* item = MemberViewUdfItemFactory::Create(NULL_TAG);
+        item->SetPathId(path);
+        item->SetPartType(KRUNAV_FILE_TYPE_UDF);
+        item->AddStatusFlag(MemberViewItem::NativeItem);
+        return item;
+    };
+    MemberViewFolderItem* target = MemberViewFolderItemFactory::Create(NULL_TAG);
+    target->SetPathId(Dir("to"));
+    const std::vector<std::string> companions{"pocket.prt", "pocket.qaf", "pocket.krx"};
+    for (const std::string& f : companions) File("from/" + f, f);
+    MemberViewUdfItem* copied = member((m_root / "from" / "pocket.prt").string());
+    EXPECT_EQ(0, copied->OnPaste(copied, target, 0));
+    for (const std::string& f : companions) {
+        EXPECT_TRUE(fs::exists(m_root / "to" / f)) << f;
+        EXPECT_TRUE(fs::exists(m_root / "from" / f)) << f;
+    }
+
+    // A part already there is replaced only when the user says so.
+    File("from/pocket.prt", "newer");
+    kvhost::user::QueueAnswer("KRUNAV_confirm_part_replace", "no");
+    EXPECT_EQ(-1, copied->OnPaste(copied, target, 1));
+    EXPECT_EQ("pocket.prt", kvtest::ReadFile(m_root / "to" / "pocket.prt"));
+    EXPECT_TRUE(fs::exists(m_root / "from" / "pocket.prt"));
+
+    kvhost::user::QueueAnswer("KRUNAV_confirm_part_replace", "yes");
+    MemberViewUdfItem* cut = member((m_root / "from" / "pocket.prt").string());
+    EXPECT_EQ(0, cut->OnPaste(cut, target, 1));
+    EXPECT_EQ("newer", kvtest::ReadFile(m_root / "to" / "pocket.prt"));
+    for (const std::string& f : companions) EXPECT_FALSE(fs::exists(m_root / "from" / f)) << f;
 }
 
 // ---- deleting a library folder ----------------------------------------------------------------

@@ -126,7 +126,9 @@ int MemberViewUdfItem::OnPaste(MemberViewItem* pasted, MemberViewItem* target, i
         if (CFI_split_filespec(from.c_str(), &fromDir, &fromName) != 0 ||
             CFI_validate_file_specification(fromName.c_str()) != 0 || CFI_ask_file_exist(from.c_str()) != 0)
             continue;
-        if (const int c = CFI_copy_file(from.c_str(), to.c_str(), copyMode, type, type, nullptr); c != 0)
+        // They follow the part: whatever lay there under the part's name goes.
+        if (const int c = CFI_copy_file(from.c_str(), to.c_str(), copyMode | CFI_COPY_REPLACE, type, type, nullptr);
+            c != 0)
             ERROR_lprintf("Failed to paste %s: %s\n", from.c_str(), CFI_ask_error_text(c).c_str());
     }
     if (cut) {
