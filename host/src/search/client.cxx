@@ -266,8 +266,18 @@ bool Tooling_Search_download_http_file(const ZEV::UString& url, const ZEV::UStri
     return ok;
 }
 
+namespace {
+std::string g_refusedUpdate;   // the root element of the next update refused (tests)
+}  // namespace
+
 bool Tooling_Search_post_fields(const ZEV::UString& url, const ZEV::UString& body) {
     if (url.empty()) return false;
+    if (!g_refusedUpdate.empty() && body.str().compare(0, g_refusedUpdate.size() + 1, "<" + g_refusedUpdate) == 0) {
+        ERROR_lprintf("Search server: POST %s refused (the test refuses the next <%s>)\n", url.c_str(),
+                      g_refusedUpdate.c_str());
+        g_refusedUpdate.clear();
+        return false;
+    }
     CURL* curl = Handle();
     std::string answer;
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: text/xml; charset=utf-8");
@@ -482,6 +492,9 @@ void StopStandIn() {
 void Reset() {
     S().address.reset();
     S().config.reset();
+    g_refusedUpdate.clear();
 }
+
+void RefuseNextUpdate(const std::string& rootName) { g_refusedUpdate = rootName; }
 
 }  // namespace kvhost::search
