@@ -16,6 +16,7 @@
 #include "support/reset.hxx"
 
 #include <kvhost/core/session.hxx>
+#include <kvhost/files/cfi.hxx>
 #include <kvhost/core/sm.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/model/assembly.hxx>
@@ -341,6 +342,16 @@ TEST_F(SectionTest, TheBeamMenuOffersInsertOnlyInASimulationPartThatTakesSection
         }
     }
     kvhost::assyui::SetSectionUtils(nullptr);
+
+    // Delete and Rename go by the part file they change, whatever description lies beside it.
+    const fs::path krx = m_root / "lib" / "beam.krx";
+    kvtest::WriteFile(krx, "<ReuseComponent/>");
+    item->SetKrxFile(ZEV::UString(krx.string()));
+    kvhost::cfi::DenyWriteAccess(krx.string());
+    EXPECT_EQ(all, Menu(item->GetContextMenu(m_view, MemberView_cell_t{}, MemberView_point_t{})).Ids());
+    kvhost::cfi::DenyWriteAccess((m_root / "lib" / "beam.prt").string());
+    EXPECT_EQ((std::vector<int>{KRUNAV_CMD_INSERT, KRUNAV_CMD_OPEN}),
+              Menu(item->GetContextMenu(m_view, MemberView_cell_t{}, MemberView_point_t{})).Ids());
 }
 
 TEST_F(SectionTest, ABeamDragNeedsTheObjectsApplicationASimulationPartAndNoOtherDialog) {
