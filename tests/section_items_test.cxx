@@ -324,11 +324,11 @@ TEST_F(SectionTest, TheBeamMenuOffersInsertOnlyInASimulationPartThatTakesSection
         std::vector<int> ids;
     };
     const Case cases[] = {
-        {"another application", "KV_APP_MODELING", "FEM", false, true, false, {}},
+        {"another application", "KV_APP_MODELING", "fem", false, true, false, {}},
         {"no simulation part", "KV_APP_STRUCTURE_DESIGN", "", false, true, true, openDelete},
-        {"a FEM part", "KV_APP_STRUCTURE_DESIGN", "FEM", false, true, true, all},
-        {"an assembly FEM part", "KV_APP_STRUCTURE_DESIGN", "AFEM", true, true, true, all},
-        {"sections refused", "KV_APP_STRUCTURE_DESIGN", "FEM", true, false, true, noInsert},
+        {"a FEM part", "KV_APP_STRUCTURE_DESIGN", "fem", false, true, true, all},
+        {"an assembly FEM part", "KV_APP_STRUCTURE_DESIGN", "afem", true, true, true, all},
+        {"sections refused", "KV_APP_STRUCTURE_DESIGN", "fem", true, false, true, noInsert},
     };
     for (const Case& c : cases) {
         Work(*c.kind ? std::string(R"({"KVHOST_PART_KIND": {"type": "string", "value": ")") + c.kind + "\"}}" : "{}");
@@ -357,7 +357,7 @@ TEST_F(SectionTest, TheBeamMenuOffersInsertOnlyInASimulationPartThatTakesSection
 TEST_F(SectionTest, ABeamDragNeedsTheObjectsApplicationASimulationPartAndNoOtherDialog) {
     const fs::path file = Part("beam");
     MemberViewBeamSectionObjectItem* item = Beam(file);
-    Work(R"({"KVHOST_PART_KIND": {"type": "string", "value": "FEM"}})");
+    Work(R"({"KVHOST_PART_KIND": {"type": "string", "value": "fem"}})");
     struct Case {
         const char* what;
         const char* application;
@@ -394,7 +394,7 @@ TEST_F(SectionTest, ABeamDragNeedsTheObjectsApplicationASimulationPartAndNoOther
 TEST_F(SectionTest, ABeamInsertGoesToTheSectionInterfaceOrTellsTheUserItIsMissing) {
     const fs::path file = Part("beam");
     MemberViewBeamSectionObjectItem* item = Beam(file);
-    Work(R"({"KVHOST_PART_KIND": {"type": "string", "value": "FEM"}})");
+    Work(R"({"KVHOST_PART_KIND": {"type": "string", "value": "fem"}})");
     kvhost::session::SetApplication("KV_APP_STRUCTURE_DESIGN");
     item->OnMenuCommand(m_view, MemberView_cell_t{}, KRUNAV_CMD_INSERT, nullptr);
     ASSERT_EQ(1u, kvhost::user::Transcript().size());

@@ -10,6 +10,7 @@
 #include <kvhost/ui/nav.hxx>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -231,4 +232,26 @@ int KRUNAV_get_show_fastener_assembly_filter_status() {
     return show;
 }
 
-void KRUNAV_set_show_fastener_assembly_filter_status(int show) { REG_store_int(KRUNAV_REGISTRY_KEY, "SHOW_FILTER", show); }
+void KRUNAV_set_show_fastener_assembly_filter_status(int show) {
+    REG_store_int(KRUNAV_REGISTRY_KEY, "SHOW_FILTER", show);
+}
+
+namespace {
+std::optional<bool>& ReplaceWithReference() {
+    static std::optional<bool> withReference;
+    return withReference;
+}
+}  // namespace
+
+bool KRU_ask_replace_component_with_reference_in_customer_defaults() {
+    // Read once; the first option of the default (0) means "with reference".
+    std::optional<bool>& withReference = ReplaceWithReference();
+    if (!withReference) {
+        int value = 0;
+        if (!KRU_ask_int_default("KRU_QRV_REPLACEMENT_WITH_REFERENCE", false, &value)) value = 0;
+        withReference = value == 0;
+    }
+    return *withReference;
+}
+
+void KRUNAV__reset_replace_component_default_for_tests() { ReplaceWithReference().reset(); }

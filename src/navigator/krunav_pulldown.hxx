@@ -49,7 +49,12 @@ void KRUNAV_expand_all_action(int button, void* navigator, void* info);
 // libraries are shown (1 when never stored).
 int KRUNAV_get_show_classification_status();
 void KRUNAV_set_show_classification_status(int show);
-// "SHOW_FILTER" of the navigator's registry key: whether fastener assembly
-// configurations with missing parts are filtered out (1 when absent).
+// "SHOW_FILTER": whether fastener configurations with missing parts are left out
+// (1 when never stored).
 int KRUNAV_get_show_fastener_assembly_filter_status();
 void KRUNAV_set_show_fastener_assembly_filter_status(int show);
+// The customer default "KRU_QRV_REPLACEMENT_WITH_REFERENCE", read once: true for
+// its first option (0, also when unset).
+bool KRU_ask_replace_component_with_reference_in_customer_defaults();
+// Lets the next ask read the customer default again.
+void KRUNAV__reset_replace_component_default_for_tests();

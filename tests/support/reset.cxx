@@ -39,6 +39,10 @@
 #include <kvhost/model/placement.hxx>
 #include <kvhost/ui/positioning.hxx>
 #include <kvhost/reuse/designlib.hxx>
+#include <kvhost/reuse/fastener.hxx>
+#include <kvhost/model/partload.hxx>
+#include <kvhost/model/physmat.hxx>
+#include <kvhost/ui/hostmessages.hxx>
 #include <kvhost/reuse/reusable.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/model/scene.hxx>
@@ -108,6 +112,10 @@ void ResetHostAndSystem() {
     kvhost::partops::Reset();
     kvhost::reusable::Reset();
     kvhost::designlib::Reset();
+    kvhost::fastener::Reset();
+    kvhost::partload::Reset();
+    kvhost::physmat::Reset();
+    kvhost::hostmessages::Reset();
     ZEV::System::LibraryCallbackRegistrant::Reset();
     kvhost::tooling::Reset();
     kvhost::partsecurity::Reset();

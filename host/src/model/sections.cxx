@@ -16,14 +16,6 @@ State& S() {
 }
 constexpr tag_t kWorkView = 1;
 
-std::string PartKind(tag_t part) {
-    const kvhost::assembly::LoadedPart* p = kvhost::assembly::Find(part);
-    if (!p) return {};
-    const kvhost::part::Attribute* a = p->data.FindAttribute("KVHOST_PART_KIND");
-    if (!a || a->type != kvhost::part::AttributeType::String) return {};
-    const std::string* value = std::get_if<std::string>(&a->value);
-    return value ? *value : std::string();
-}
 }  // namespace
 
 tag_t KRU_ask_2D_part_of_filename(const char* file, int native) { return KRU_ask_part_of_filename_new(file, native); }
@@ -54,8 +46,6 @@ bool kvUImenuBarInState(int state) { return smUIinState(MB_ask_main_menubar(), s
 tag_t DSS_VIEW_ask_work_view() { return kWorkView; }
 bool VIEW_is_modeling_type(tag_t view) { return view == kWorkView && S().modelingView; }
 
-bool PART_is_fem_part(tag_t part) { return PartKind(part) == "FEM"; }
-bool PART_is_afem_part(tag_t part) { return PartKind(part) == "AFEM"; }
 
 namespace kvhost::sections {
 void SetWorkViewModeling(bool modeling) { S().modelingView = modeling; }

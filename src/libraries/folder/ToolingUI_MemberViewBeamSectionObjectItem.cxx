@@ -17,6 +17,7 @@
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/assyui.hxx>
 #include <kvhost/model/partops.hxx>
+#include <kvhost/model/physmat.hxx>
 #include <kvhost/model/sections.hxx>
 #include <kvhost/model/unjournalled.hxx>
 #include <kvhost/ui/menu.hxx>

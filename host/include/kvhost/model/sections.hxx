@@ -1,9 +1,6 @@
 // What the 2D-section and beam-section templates ask of the host: the 2D part of a
-// library file and its spreadsheet, unsaved changes of a loaded part, the work view,
-// the menu bar's states and simulation parts.
-//
-// A simulation part of the stand-in is a part with the text attribute
-// "KVHOST_PART_KIND" of "FEM" (a FEM part) or "AFEM" (an assembly FEM part).
+// library file and its spreadsheet, unsaved changes of a loaded part, the work view
+// and the menu bar's states. (Simulation parts: model/physmat.hxx.)
 #pragma once
 #include <kvhost/core/om.hxx>
 
@@ -27,10 +24,6 @@ bool kvUImenuBarInState(int state);
 // modelling view (true unless a test says otherwise).
 tag_t DSS_VIEW_ask_work_view();
 bool VIEW_is_modeling_type(tag_t view);
-
-// Simulation parts (see above); false for anything that is no loaded part.
-bool PART_is_fem_part(tag_t part);
-bool PART_is_afem_part(tag_t part);
 
 namespace kvhost::sections {
 void SetWorkViewModeling(bool modeling);
