@@ -11,6 +11,7 @@
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/model/gk.hxx>
 #include <kvhost/model/scene.hxx>
+#include <kvhost/model/sketch.hxx>
 #include <kvhost/ui/ddm.hxx>
 #include <kvhost/ui/selection.hxx>
 
@@ -193,6 +194,34 @@ void AddPartCommands(Shell& sh) {
                const std::size_t count = kvhost::selection::SelectedObjects().size();
                PSCM_notify_user_event(kvhost::assyui::kCopyEvent);
                s.Out() << "copied " << count << "\n";
+           });
+    sh.Add("sketch", "sketch TAG | sketch NAME | sketch off",
+           "edit the sketch TAG (or the sketch named NAME) of the work part as the user does: it becomes the active "
+           "sketch (see 'part entities'); "
+           "'sketch off' leaves it",
+           [](Shell&, const Args& a) {
+               if (a.size() != 1) throw CommandError("usage: sketch TAG | sketch NAME | sketch off");
+               if (a[0] == "off") {
+                   if (const tag_t active = SKET_ask_active_sketch()) REG_SKET_deactivate_sket(active, true);
+                   return;
+               }
+               const tag_t work = CONTEXT_ask_work_part();
+               if (!kvhost::assembly::Find(work))
+                   throw CommandError("no work part (use 'part new NAME' or 'part open FILE')");
+               kvhost::gk::EnsurePartEntities(work);
+               // A sketch by its tag, or by its name in the work part.
+               const bool byTag = a[0].find_first_not_of("0123456789") == std::string::npos;
+               tag_t found = NULL_TAG;
+               for (tag_t t : kvhost::scene::InPart(work, kvhost::scene::kSketch)) {
+                   const kvhost::scene::Entity* e = kvhost::scene::Find(t);
+                   if (!e || e->data.prototype != NULL_TAG) continue;
+                   if (byTag ? std::to_string(t) == a[0] : e->data.name == a[0]) {
+                       found = t;
+                       break;
+                   }
+               }
+               if (found == NULL_TAG) throw CommandError("no sketch " + a[0] + " in the work part (see 'part entities')");
+               kvhost::sketch::SetActiveSketch(found);
            });
     sh.Add("designlib", "designlib load | designlib unload",
            "load or unload the companion design library (prints 'design library loaded' or 'design library unloaded')",

@@ -4,6 +4,8 @@
 #include <kvhost/model/addcomponent.hxx>
 #include <kvhost/model/partsecurity.hxx>
 #include <kvhost/model/pdm.hxx>
+#include <kvhost/model/sections.hxx>
+#include <kvhost/model/udf.hxx>
 #include <kvhost/ui/journal.hxx>
 
 #include "libraries/drafting/AnnotUI_KRUNAVCustomSymbolUtils.hxx"
@@ -127,6 +129,8 @@ void ResetHostAndSystem() {
     kvhost::membertable::Reset();
     kvhost::palette::Reset();
     kvhost::menubar::Reset();
+    kvhost::udf::Reset();
+    kvhost::sections::Reset();
     ZEV::ToolingUI::KRUNAV__forget_revision_rules();
     kvhost::rootentries::SetReadFailureAfter(-1);
     ZEV::ToolingUI::IndexSearchService::ResetForTests();

@@ -23,6 +23,7 @@ bool KindIs(tag_t part, const char* kind) {
 
 }  // namespace
 
+bool PART_is_fem_part(tag_t part) { return KindIs(part, "fem"); }
 bool PART_is_afem_part(tag_t part) { return KindIs(part, "afem"); }
 bool PART_is_simulation_part(tag_t part) { return KindIs(part, "simulation"); }
 bool PART_is_scenario_part(tag_t part) { return KindIs(part, "scenario"); }

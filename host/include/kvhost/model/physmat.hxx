@@ -2,7 +2,7 @@
 // commands look at. Kept in the part files as attributes (no other store):
 //   "KVHOST_BODY_MATERIAL:<body>"   (text) the material assigned to the body
 //   "KVHOST_PREFERRED_MATERIAL"     (text) the part's preferred material
-//   "KVHOST_PART_KIND"              (text) "afem", "simulation" or "scenario"
+//   "KVHOST_PART_KIND"              (text) "fem", "afem", "simulation" or "scenario"
 // A library material is a part file with the text attribute
 // "KVHOST_LIBRARY_MATERIAL" (the material's name); the reuse-library core's
 // cached-data service knows such a file as a material (file type "13").
@@ -18,6 +18,7 @@ inline constexpr const char* KVHOST_PREFERRED_MATERIAL_ATTRIBUTE = "KVHOST_PREFE
 inline constexpr const char* KVHOST_PART_KIND_ATTRIBUTE = "KVHOST_PART_KIND";
 
 // Kinds of the loaded part (false for no part).
+bool PART_is_fem_part(tag_t part);
 bool PART_is_afem_part(tag_t part);
 bool PART_is_simulation_part(tag_t part);
 bool PART_is_scenario_part(tag_t part);
