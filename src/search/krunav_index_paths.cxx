@@ -1,0 +1,55 @@
+#include "search/krunav_index_paths.hxx"
+
+#include <kvhost/files/cfi.hxx>
+
+#include <vector>
+
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+}  // namespace
+
+std::string KRUNAV_normalise_index_path(const std::string& path) {
+    const bool absolute = !path.empty() && IsSeparator(path.front());
+    std::vector<std::string> parts;
+    std::size_t i = 0;
+    while (i < path.size()) {
+        while (i < path.size() && IsSeparator(path[i])) ++i;
+        std::size_t end = i;
+        while (end < path.size() && !IsSeparator(path[end])) ++end;
+        if (end == i) break;
+        std::string part = path.substr(i, end - i);
+        i = end;
+        if (part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty() && parts.back() != "..")
+                parts.pop_back();
+            else if (!absolute)
+                parts.push_back(part);
+            continue;
+        }
+        parts.push_back(std::move(part));
+    }
+    std::string out = absolute ? std::string(CFI_DIRECTORY_SEPARATOR) : std::string();
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (k > 0) out += CFI_DIRECTORY_SEPARATOR;
+        out += parts[k];
+    }
+    return out;
+}
+
+bool KRUNAV_index_path_lies_within(const std::string& root, const std::string& path, std::string* normalised) {
+    if (normalised) normalised->clear();
+    if (root.empty() || path.empty()) return false;
+    const std::string base = KRUNAV_normalise_index_path(root);
+    const bool relative = !IsSeparator(path.front());
+    const std::string full = KRUNAV_normalise_index_path(relative ? root + CFI_DIRECTORY_SEPARATOR + path : path);
+    if (normalised) *normalised = full;
+    if (full == base) return true;
+    if (base == CFI_DIRECTORY_SEPARATOR) return !full.empty() && IsSeparator(full.front());
+    // A relative root with a ".." left at its top cannot hold anything for sure.
+    if (base.empty() || base == ".." || base.rfind("../", 0) == 0) return false;
+    return full.size() > base.size() && full.compare(0, base.size(), base) == 0 &&
+           full[base.size()] == CFI_DIRECTORY_SEPARATOR_CHAR;
+}
