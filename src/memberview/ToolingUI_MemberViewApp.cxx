@@ -972,10 +972,15 @@ void MemberViewApp::Clear() {
         ZEV::OM::OM_reset_reference(this, m_allItemsAttId);
         ZEV::OM::OM_delete_object(set);
     }
-    if (GetDeleteOnClear()) {
+    // Items made from index hits belong to the view that shows them: nobody else
+    // would delete them (or the folders made above them).
+    const bool searchResults = IsSearchResultView();
+    if (searchResults) SetSearchResultView(false);
+    if (GetDeleteOnClear() || searchResults) {
         std::vector<Object*> doomed;
         for (MemberViewItem* item : LiveItems()) {
             const int flag = item->GetMemberViewItemFlag();
+            if (!GetDeleteOnClear() && flag != 1 && flag != 3) continue;
             AppendWithParents(item, flag == 1 || flag == 3, doomed);
         }
         SetNumMemberItem(0);
