@@ -40,6 +40,8 @@ TEST(IndexPaths, OnlyPathsInsideTheRootPass) {
         {"/lib", "/etc/passwd", false, "/etc/passwd"},
         {"/lib", "a\\..\\..\\x", false, "/x"},
         {"/lib/./sub/..", "/lib/x", true, "/lib/x"},
+        {"@DX/lib", "@DX/lib/a.prt", true, "@DX/lib/a.prt"},
+        {"@DX/lib", "@DX/lib/../x.prt", false, "@DX/x.prt"},
         {"", "/lib/x", false, ""},
         {"/lib", "", false, ""},
     };

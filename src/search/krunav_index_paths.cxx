@@ -43,7 +43,8 @@ bool KRUNAV_index_path_lies_within(const std::string& root, const std::string& p
     if (normalised) normalised->clear();
     if (root.empty() || path.empty()) return false;
     const std::string base = KRUNAV_normalise_index_path(root);
-    const bool relative = !IsSeparator(path.front());
+    // Under a relative root (a server library's) a path is compared as it stands.
+    const bool relative = !IsSeparator(path.front()) && IsSeparator(root.front());
     const std::string full = KRUNAV_normalise_index_path(relative ? root + CFI_DIRECTORY_SEPARATOR + path : path);
     if (normalised) *normalised = full;
     if (full == base) return true;

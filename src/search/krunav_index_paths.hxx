@@ -11,6 +11,7 @@
 std::string KRUNAV_normalise_index_path(const std::string& path);
 
 // Whether path, once normalised, is the root or lies below it; a relative path is
-// taken under the root. *normalised (may be null) gets the normalised path (joined
-// under the root when it was relative). False for an empty root or path.
+// taken under an absolute root (under a relative one, a server library's, it is
+// compared as it stands). *normalised (may be null) gets the normalised path. False
+// for an empty root or path.
 bool KRUNAV_index_path_lies_within(const std::string& root, const std::string& path, std::string* normalised);
