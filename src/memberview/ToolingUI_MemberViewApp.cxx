@@ -553,8 +553,9 @@ void MemberViewApp::ShowCurrentPage(std::vector<int>& filterTypes) {
         // Members deleted elsewhere (a rescan, a delete) are dropped first.
         std::vector<MemberViewItem*> items = LiveItems();
         bool store = static_cast<int>(items.size()) != GetNumMemberItem();
-        const bool keepOrder =
-            parent && (IsStandardPartItem(parent) || parent->GetRuleType() == KRUNAV_ROOT_NODE_SEARCH);
+        // Search results keep the order of the hits.
+        const bool keepOrder = IsSearchResultView() || (parent && (IsStandardPartItem(parent) ||
+                                                                   parent->GetRuleType() == KRUNAV_ROOT_NODE_SEARCH));
         if (!keepOrder && IsSortedItems() && !KeepsAnsweredOrder(items)) store = SortAsCompare(items) || store;
         if (store) StoreItemsMap(items);
         if (session) {
