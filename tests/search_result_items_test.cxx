@@ -5,6 +5,7 @@
 #include "libraries/managed/ToolingUI_MemberViewClassificationItem.hxx"
 #include "libraries/managed/ToolingUI_MemberViewFolderClassificationItem.hxx"
 #include "libraries/tooling/ToolingUI_FormavexStandardMemberViewItem.hxx"
+#include "memberview/ToolingUI_MemberViewApp.hxx"
 #include "memberview/ToolingUI_MemberViewContainerItem.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
@@ -347,6 +348,16 @@ TEST_F(SearchResultItemsTest, AHitLeavesNoObjectsBehindBeyondItsItem) {
     ZEV::OM::OM_delete_object(items[0]);
     ZEV::OM::OM_delete_object(library);
     EXPECT_EQ(before, kvhost::om::LiveObjectCount());
+}
+
+TEST_F(SearchResultItemsTest, OnlyAMemberItemMarkedAsRootIsARootLevelNode) {
+    MemberViewItem* root = ZEV::ToolingUI::MemberViewFolderItemFactory::Create(NULL_TAG);
+    root->SetIsRootItem(true);
+    MemberViewItem* folder = ZEV::ToolingUI::MemberViewFolderItemFactory::Create(NULL_TAG);
+    EXPECT_TRUE(KRUNAV_is_root_level_node(root));
+    EXPECT_FALSE(KRUNAV_is_root_level_node(folder));
+    EXPECT_FALSE(KRUNAV_is_root_level_node(nullptr));
+    EXPECT_FALSE(KRUNAV_is_root_level_node(ZEV::ToolingUI::MemberViewAppFactory::Create(nullptr)));
 }
 
 TEST_F(SearchResultItemsTest, ParentDirectoryAndLastComponentInBothModes) {

@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using ZEV::OM::Object;
@@ -89,28 +90,51 @@ TL_tree_list* NavigatorTree() {
 
 // ---- the fields of a hit ----------------------------------------------------------------
 
-std::string Text(const SearchResultItem& hit, const char* name) {
-    const SearchResultItemField* f = hit.AskFieldByName(ZEV::UString(name));
-    return f ? f->Text() : std::string();
-}
+// The fields a hit is read for, found in one pass over its fields (the first of
+// each name counts).
+enum HitField : int {
+    kId, kPath, kIn, kKrx, kDisplay, kType, kTypeI, kLevel, kCatalogName, kClassName, kWizardType, kImageFile, kUnit,
+    kItemId, kItemName, kItemDesc, kDataType, kItemUID, kItemRevisionId, kClassType, kIconName, kClassifiedName,
+    kClassifiedPathId, kClassifiedType, kFileName, kFieldCount
+};
 
-// An int field, also when the server kept it as text; false when the hit lacks it.
-bool Int(const SearchResultItem& hit, const char* name, int* value) {
-    const SearchResultItemField* f = hit.AskFieldByName(ZEV::UString(name));
-    if (!f) return false;
-    switch (f->GetType()) {
-    case SearchResultItemField::kInt: *value = f->GetIntValue(); return true;
-    case SearchResultItemField::kDouble: *value = static_cast<int>(f->GetDoubleValue()); return true;
-    default: {
-        const std::string& t = f->Text();
-        char* end = nullptr;
-        const long v = std::strtol(t.c_str(), &end, 10);
-        if (t.empty() || (end && *end)) return false;
-        *value = static_cast<int>(v);
-        return true;
+constexpr std::string_view kFieldNames[kFieldCount] = {
+    "id", "path", "in", "krx", "descriptiveNameDisplay", "type", "type_i", "level", "catalogName", "className",
+    "wizardType", "imageFile", "unit", "itemId", "itemName", "itemDesc", "toolingLibraryDataType", "itemUID",
+    "itemRevisionId", "classType", "iconName", "classifiedName", "classifiedPathId", "classifiedType", "fileName"};
+
+struct HitFields {
+    explicit HitFields(const SearchResultItem& hit) {
+        for (const SearchResultItemField& f : hit.GetFields()) {
+            const std::string& name = f.Name();
+            for (int i = 0; i < kFieldCount; ++i)
+                if (!fields[i] && name == kFieldNames[i]) {
+                    fields[i] = &f;
+                    break;
+                }
+        }
     }
+    // A text field the hit lacks reads as empty.
+    std::string Text(HitField which) const { return fields[which] ? fields[which]->Text() : std::string(); }
+    // An int field, also when the server kept it as text; false when the hit lacks it.
+    bool Int(HitField which, int* value) const {
+        const SearchResultItemField* f = fields[which];
+        if (!f) return false;
+        switch (f->GetType()) {
+        case SearchResultItemField::kInt: *value = f->GetIntValue(); return true;
+        case SearchResultItemField::kDouble: *value = static_cast<int>(f->GetDoubleValue()); return true;
+        default: {
+            const std::string& t = f->Text();
+            char* end = nullptr;
+            const long v = std::strtol(t.c_str(), &end, 10);
+            if (t.empty() || (end && *end)) return false;
+            *value = static_cast<int>(v);
+            return true;
+        }
+        }
     }
-}
+    const SearchResultItemField* fields[kFieldCount] = {};
+};
 
 struct Pair {
     std::string name, value;
@@ -262,6 +286,18 @@ public:
     MemberViewItem* Build(const SearchResultItem& hit);
 
 private:
+    // The hits of one result mostly share their library: its kind is asked once.
+    int KindOf(const std::string& path) {
+        if (path == m_kindPath && m_kindKnown) return m_kind;
+        m_kind = KRUNAV_ask_library_kind_of_path(ZEV::UString(path));
+        m_kindPath = path;
+        m_kindKnown = true;
+        return m_kind;
+    }
+    std::string m_kindPath;
+    int m_kind = 0;
+    bool m_kindKnown = false;
+
     std::vector<ZEV::UString>& m_attributeTitles;
     std::vector<ZEV::UString>& m_expressionTitles;
     std::vector<ZEV::UString>& m_classNameTitles;
@@ -273,15 +309,15 @@ private:
 };
 
 MemberViewItem* HitBuilder::Build(const SearchResultItem& hit) {
-    const std::string id = Text(hit, "id"), parentField = Text(hit, "path"), library0 = Text(hit, "in"),
-                      display = Text(hit, "descriptiveNameDisplay"), type = Text(hit, "type"),
-                      catalogName = Text(hit, "catalogName"), className = Text(hit, "className"),
-                      unit = Text(hit, "unit"), itemId = Text(hit, "itemId"), itemName = Text(hit, "itemName"),
-                      itemDesc = Text(hit, "itemDesc"), itemUID = Text(hit, "itemUID"),
-                      itemRevisionId = Text(hit, "itemRevisionId"), iconName = Text(hit, "iconName"),
-                      classifiedName = Text(hit, "classifiedName"), classifiedPathId = Text(hit, "classifiedPathId"),
-                      classifiedType = Text(hit, "classifiedType"), fileName = Text(hit, "fileName");
-    std::string krx = Text(hit, "krx"), imageFile = Text(hit, "imageFile"), library = library0;
+    const HitFields h(hit);
+    const std::string id = h.Text(kId), parentField = h.Text(kPath), library0 = h.Text(kIn),
+                      display = h.Text(kDisplay), type = h.Text(kType), catalogName = h.Text(kCatalogName),
+                      className = h.Text(kClassName), unit = h.Text(kUnit), itemId = h.Text(kItemId),
+                      itemName = h.Text(kItemName), itemDesc = h.Text(kItemDesc), itemUID = h.Text(kItemUID),
+                      itemRevisionId = h.Text(kItemRevisionId), iconName = h.Text(kIconName),
+                      classifiedName = h.Text(kClassifiedName), classifiedPathId = h.Text(kClassifiedPathId),
+                      classifiedType = h.Text(kClassifiedType), fileName = h.Text(kFileName);
+    std::string krx = h.Text(kKrx), imageFile = h.Text(kImageFile), library = library0;
 
     // Matched attributes, expressions and classification attributes.
     std::vector<ZEV::UString> attrNames, attrValues, expNames, expValues, classNames, classValues, idNames, idValues;
@@ -300,12 +336,12 @@ MemberViewItem* HitBuilder::Build(const SearchResultItem& hit) {
         p = Before(p, '|');
 
     int fileType = -1, classType = -1, level = 0, wizardType = -1, libraryDataType = 0;
-    if (!Int(hit, "type_i", &fileType) || fileType == -1) fileType = KRUNAV_file_type_from_index_type(ZEV::UString(type));
-    if (!Int(hit, "classType", &classType)) classType = -1;
-    if (!Int(hit, "level", &level)) level = 0;
+    if (!h.Int(kTypeI, &fileType) || fileType == -1) fileType = KRUNAV_file_type_from_index_type(ZEV::UString(type));
+    if (!h.Int(kClassType, &classType)) classType = -1;
+    if (!h.Int(kLevel, &level)) level = 0;
     int toolingDataType = 0;
-    const bool hasDataType = Int(hit, "toolingLibraryDataType", &toolingDataType);
-    if (Int(hit, "wizardType", &wizardType)) {
+    const bool hasDataType = h.Int(kDataType, &toolingDataType);
+    if (h.Int(kWizardType, &wizardType)) {
         p = Before(p, '|');
         libraryDataType = hasDataType ? toolingDataType : 0;
     } else if (hasDataType) {
@@ -362,13 +398,13 @@ MemberViewItem* HitBuilder::Build(const SearchResultItem& hit) {
     // Parent folders are items of the library too.
     if (inside && m_withParents && !classification && !standardPart && itemId.empty())
         for (std::string& folder : chain)
-            if (!KeepInside(root, folder)) inside = false;
+            if (folder.empty() || !KeepInside(root, folder)) inside = false;
     if (!inside) {
         ERROR_lprintf("Reuse Library: index hit \"%s\" lies outside library \"%s\"; skipped\n", id.c_str(),
                       library.c_str());
         return nullptr;
     }
-    const int kind = KRUNAV_ask_library_kind_of_path(ZEV::UString(q));
+    const int kind = KindOf(q);
 
     std::vector<MemberViewItem*> folders;
     if (m_withParents && (kind == KRUNAV_ROOT_NODE_UDF || kind == KRUNAV_ROOT_NODE_CUSTOM_SYMBOL)) {

@@ -8,9 +8,34 @@ namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
+// Whether the path is plain already: "/" separators only, no empty, "." or ".."
+// component, no trailing separator (most paths of an index are).
+bool IsPlain(const std::string& path) {
+    const std::size_t n = path.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = path[i];
+        if (c == '\\') return false;
+        if (c != '/') continue;
+        if (i + 1 == n) return n == 1;   // a trailing separator (the root alone is plain)
+        if (path[i + 1] == '/') return false;
+    }
+    // The components that are dots.
+    std::size_t start = 0;
+    while (start <= n) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = n;
+        const std::size_t len = end - start;
+        if ((len == 1 && path[start] == '.') || (len == 2 && path[start] == '.' && path[start + 1] == '.'))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string KRUNAV_normalise_index_path(const std::string& path) {
+    if (IsPlain(path)) return path;
     const bool absolute = !path.empty() && IsSeparator(path.front());
     std::vector<std::string> parts;
     std::size_t i = 0;
@@ -42,15 +67,21 @@ std::string KRUNAV_normalise_index_path(const std::string& path) {
 bool KRUNAV_index_path_lies_within(const std::string& root, const std::string& path, std::string* normalised) {
     if (normalised) normalised->clear();
     if (root.empty() || path.empty()) return false;
-    const std::string base = KRUNAV_normalise_index_path(root);
+    std::string plainRoot;
+    const std::string& base = IsPlain(root) ? root : (plainRoot = KRUNAV_normalise_index_path(root));
     // Under a relative root (a server library's) a path is compared as it stands.
     const bool relative = !IsSeparator(path.front()) && IsSeparator(root.front());
-    const std::string full = KRUNAV_normalise_index_path(relative ? root + CFI_DIRECTORY_SEPARATOR + path : path);
-    if (normalised) *normalised = full;
-    if (full == base) return true;
-    if (base == CFI_DIRECTORY_SEPARATOR) return !full.empty() && IsSeparator(full.front());
-    // A relative root with a ".." left at its top cannot hold anything for sure.
-    if (base.empty() || base == ".." || base.rfind("../", 0) == 0) return false;
-    return full.size() > base.size() && full.compare(0, base.size(), base) == 0 &&
-           full[base.size()] == CFI_DIRECTORY_SEPARATOR_CHAR;
+    std::string full = KRUNAV_normalise_index_path(relative ? root + CFI_DIRECTORY_SEPARATOR + path : path);
+    bool inside = false;
+    if (full == base) {
+        inside = true;
+    } else if (base == CFI_DIRECTORY_SEPARATOR) {
+        inside = !full.empty() && IsSeparator(full.front());
+    } else if (!(base == ".." || base.rfind("../", 0) == 0)) {
+        // A relative root with a ".." left at its top cannot hold anything for sure.
+        inside = full.size() > base.size() && full.compare(0, base.size(), base) == 0 &&
+                 full[base.size()] == CFI_DIRECTORY_SEPARATOR_CHAR;
+    }
+    if (normalised) *normalised = std::move(full);
+    return inside;
 }

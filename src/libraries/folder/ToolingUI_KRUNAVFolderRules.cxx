@@ -923,6 +923,11 @@ ZEV::UString KRUNAV_get_linked_path_from_shortcut(const char* path, int* fileTyp
     return ZEV::UString(std::move(result));
 }
 
+bool KRUNAV_is_root_level_node(Object* object) {
+    MemberViewItem* item = ItemOf(object);
+    return item && item->IsRootItem();
+}
+
 void KRUNAV_create_object_item(Object* parent, const char* name, const char* path, const char* companion,
                                int partType, int* count, Object*** items) {
     Clear(count, items);
