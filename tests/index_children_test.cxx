@@ -228,7 +228,9 @@ TEST_F(IndexChildrenTest, CachedChildrenAreReadAgainWhenTheirUnitsAreNotTheWorkP
     };
     for (const Case& c : cases) {
         kvhost::assembly::Reset();
-        if (c.work) ASSERT_NE(NULL_TAG, kvhost::assembly::OpenPart(c.work->string())) << c.what;
+        if (c.work) {
+            ASSERT_NE(NULL_TAG, kvhost::assembly::OpenPart(c.work->string())) << c.what;
+        }
         m_service->SetMatchUnits(c.matchUnits);
         EXPECT_EQ(c.again, KRUNAV_check_items_units_with_work_part_for_index_tree(folderWith(c.units, c.flag)))
             << c.what;
