@@ -236,6 +236,21 @@ bool KeepInside(const std::string& root, std::string& path) {
     return true;
 }
 
+std::string ParentDirOf(const std::string& s, bool native) {
+    if (s.empty()) return s;
+    std::size_t end = s.size();
+    std::size_t at = std::string::npos;
+    if (native) {
+        if (s.back() == '/' || s.back() == '\\') --end;
+        at = s.rfind('/', end == 0 ? 0 : end - 1);
+        if (at == std::string::npos || at >= end) at = s.rfind('\\', end == 0 ? 0 : end - 1);
+        if (at != std::string::npos && at >= end) at = std::string::npos;
+    } else {
+        at = s.rfind(':');
+    }
+    return at == std::string::npos ? s : s.substr(0, at);
+}
+
 MemberViewItem* MakeOne(Object* parent, const std::string& name, const std::string& path, const std::string& krx,
                         int fileType, int wizardType, int libraryDataType, int nodeType, int classType,
                         const std::string& iconName, const std::string& imageFile, KRUNAV_index_folder_type_t folderType,
@@ -390,7 +405,7 @@ MemberViewItem* HitBuilder::Build(const SearchResultItem& hit) {
         if (k == 0 && !EqualsNoCase(type, "Folder") && m_managedMode && !native)
             q = parentPath;
         else
-            q = KRUNAV_get_parent_dir_of_library_path(ZEV::UString(q)).str();
+            q = ParentDirOf(q, !m_managedMode || KRUNAV_is_native_path(ZEV::UString(q)));
         chain.push_back(q);
     }
     const bool classification = wizardType < 1 && classType >= 0;
@@ -567,19 +582,8 @@ void KRUNAV_create_member_item_from_search_results(const IndexSearchResult& resu
 }
 
 ZEV::UString KRUNAV_get_parent_dir_of_library_path(const ZEV::UString& path) {
-    const std::string& s = path.str();
-    if (s.empty()) return path;
-    std::size_t at = std::string::npos;
-    std::string trimmed = s;
-    if (KRUNAV_is_native_path(path)) {
-        if (!trimmed.empty() && (trimmed.back() == '/' || trimmed.back() == '\\')) trimmed.pop_back();
-        at = trimmed.rfind('/');
-        if (at == std::string::npos) at = trimmed.rfind('\\');
-    } else {
-        at = trimmed.rfind(':');
-    }
-    if (at == std::string::npos) return path;
-    return ZEV::UString(trimmed.substr(0, at));
+    if (path.empty()) return path;
+    return ZEV::UString(ParentDirOf(path.str(), KRUNAV_is_native_path(path)));
 }
 
 int KRUNAV_ask_library_kind_of_path(const ZEV::UString& path) {

@@ -12,22 +12,16 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 // component, no trailing separator (most paths of an index are).
 bool IsPlain(const std::string& path) {
     const std::size_t n = path.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = path[i];
+    std::size_t start = 0;   // of the current component
+    for (std::size_t i = 0; i <= n; ++i) {
+        const char c = i < n ? path[i] : '/';
         if (c == '\\') return false;
         if (c != '/') continue;
-        if (i + 1 == n) return n == 1;   // a trailing separator (the root alone is plain)
-        if (path[i + 1] == '/') return false;
-    }
-    // The components that are dots.
-    std::size_t start = 0;
-    while (start <= n) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos) end = n;
-        const std::size_t len = end - start;
-        if ((len == 1 && path[start] == '.') || (len == 2 && path[start] == '.' && path[start + 1] == '.'))
-            return false;
-        start = end + 1;
+        const std::size_t len = i - start;
+        if (len == 0 && i > 0 && !(i == n && n == 1)) return false;   // "//" or a trailing separator
+        if (path.compare(start, len, ".", 1) == 0 && len == 1) return false;
+        if (len == 2 && path[start] == '.' && path[start + 1] == '.') return false;
+        start = i + 1;
     }
     return true;
 }
