@@ -3,6 +3,8 @@
 // pick commands from them, and drag library roots, as the user does.
 #include "shell.hxx"
 
+#include <kvhost/core/settings.hxx>
+
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/sm.hxx>
 #include <kvhost/core/user.hxx>
@@ -362,6 +364,14 @@ void AddNavigatorCommands(Shell& sh) {
                // As the host's own dialog adds it: for the current application.
                if (!kvhost::rootentries::AddFolderLibrary(a[0], path, APP_ask_current_app_name().str(), category))
                    throw CommandError("cannot add library '" + a[0] + "' (see 'log')");
+           });
+    sh.Add("library favorites", "library favorites",
+           "add the search library's root entry (category 16, \"Favorites\"; shown when the navigator is next built)",
+           [](Shell&, const Args& a) {
+               NoArgs(a, "library favorites");
+               if (!kvhost::rootentries::AddFolderLibrary("Favorites", kvhost::settings::HomeDir(),
+                                                          APP_ask_current_app_name().str(), 16))
+                   throw CommandError("cannot add the search library (see 'log')");
            });
     sh.Add("open", "open", "show the Reuse Library navigator (built on first use)", [](Shell&, const Args& a) {
         NoArgs(a, "open");

@@ -93,6 +93,22 @@ void AddSearchCommands(Shell& sh) {
                const int hits = Entry<RunFn>(s, "KRUNAV_search_dialog_run")(text.c_str(), &result, &start);
                PrintHits(s, hits, result, start);
            });
+    sh.Add("saved", "saved",
+           "the saved searches, newest first: position, label, 'criteria' or 'item', its criteria or stored id, its "
+           "button name (tab-separated)",
+           [](Shell& s, const Args& a) {
+               if (!a.empty()) throw CommandError("usage: saved");
+               char* text = Entry<char*()>(s, "KRUNAV_saved_search_listing")();
+               s.Out() << (text ? text : "");
+               SM_free(text);
+           });
+    sh.Add("recent", "recent", "the recent searches, newest first: position, search string, criteria (tab-separated)",
+           [](Shell& s, const Args& a) {
+               if (!a.empty()) throw CommandError("usage: recent");
+               char* text = Entry<char*()>(s, "KRUNAV_recent_search_listing")();
+               s.Out() << (text ? text : "");
+               SM_free(text);
+           });
     sh.Add("index add", "index add PATH",
            "index the member item of the node at PATH and the children it holds (select it first): 'indexed N', "
            "N the documents the server took; 'not indexed' and the library when its library is not in the index",

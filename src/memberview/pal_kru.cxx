@@ -153,9 +153,7 @@ void KRUNAV_OnDynMenuCmdCbForItem(int /*reason*/, void* clientData, DYN_POP_data
         return;
     case kCmdAddSearchToSavedSearch:
         if (ZEV::OM::IsSubClass<MemberViewSearchFolderItem>(item))
-            // The index search runs, but nothing keeps saved or recent searches yet.
-            ERROR_lprintf("Reuse Library: \"%s\" not added to the saved searches: saved searches are not kept yet\n",
-                          item->GetDescriptiveName().c_str());
+            static_cast<MemberViewSearchFolderItem*>(item)->AddToSavedSearch();
         return;
     default:
         item->OnMenuCommand(ZEV::OM::OM_valid_pointer(record->app) ? record->app : nullptr, record->cell, id,

@@ -556,5 +556,3 @@ bool Tooling_Search_run_stream_command(const ZEV::UString& path) {
     return taken;
 }
 
-// The navigator shows no search library yet.
-void KRUNAV_refresh_search_folder(int /*folderType*/) {}

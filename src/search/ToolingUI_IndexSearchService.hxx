@@ -202,4 +202,3 @@ bool KRUNAV_check_items_units_with_work_part_for_index_tree(ZEV::ToolingUI::Memb
 // and 5), else the root-most ancestor's name (the item's own without a parent).
 ZEV::UString KRUNAV_ask_lib_name_for_item(ZEV::ToolingUI::MemberViewItem* item);
 // Refreshes the folder node of the search library: 0 saved searches, 1 recent searches.
-void KRUNAV_refresh_search_folder(int folderType);

@@ -2,6 +2,7 @@
 // what the user typed over the displayed libraries, and its next page. The hits of
 // the page become member items in the navigator's member view.
 #include "search/krunav_search_dialog.hxx"
+#include "search/ToolingUI_ReuseSearchService.hxx"
 
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
@@ -87,6 +88,8 @@ int KRUNAV_search_dialog_run(const char* text, const ZEV::Tooling::IndexSearchRe
     query->Reset(true);
     const int hits = query->DoSearch(phrase);
     if (view) ShowResults(view, query);
+    // The search the user ran is remembered (not while a saved or recent one runs).
+    KRUNAV_record_recent_search(ZEV::UString(text ? text : ""), typed);
     if (result) *result = &query->GetResult();
     if (start) *start = query->GetStart();
     return hits;
@@ -113,3 +116,7 @@ int KRUNAV_search_dialog_next(const ZEV::Tooling::IndexSearchResult** result, in
 }
 
 }  // extern "C"
+
+void KRUNAV_search_dialog_show_query_items() {
+    if (MemberViewApp* view = NavigatorView()) ShowResults(view, IndexSearchService::GetInstance()->GetQueryInterface());
+}

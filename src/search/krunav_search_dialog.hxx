@@ -13,3 +13,6 @@ int KRUNAV_search_dialog_run(const char* text, const ZEV::Tooling::IndexSearchRe
 // The next page of the last search.
 int KRUNAV_search_dialog_next(const ZEV::Tooling::IndexSearchResult** result, int* start);
 }
+
+// The member items of the shared query's hits into the navigator's member view.
+void KRUNAV_search_dialog_show_query_items();

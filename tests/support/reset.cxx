@@ -16,6 +16,7 @@
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_utils.hxx"
 #include "search/ToolingUI_IndexSearchService.hxx"
+#include "search/ToolingUI_ReuseSearchService.hxx"
 
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/assyui.hxx>
@@ -134,6 +135,8 @@ void ResetHostAndSystem() {
     ZEV::ToolingUI::KRUNAV__forget_revision_rules();
     kvhost::rootentries::SetReadFailureAfter(-1);
     ZEV::ToolingUI::IndexSearchService::ResetForTests();
+    ZEV::ToolingUI::ReuseSearchService::GetInstance()->GetSearchFavorites()->Reset();
+    kvhost::uicomp::SetClassSearchActions({});
     KRUNAV__reset_registries_for_tests();
     KRUNAV__reset_symbol_folder_callbacks_for_tests();
     KRUNAV_SetRescanImportedItem(false);

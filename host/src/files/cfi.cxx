@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <kvhost/core/settings.hxx>
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/ustring.hxx>
@@ -644,3 +646,12 @@ void ForgetStatus() {
     t_memo.generation = ++g_generations;
 }
 }  // namespace kvhost::cfi
+
+std::string KRU_ask_user_profile_dir() { return kvhost::settings::HomeDir(); }
+
+bool TEXT_is_ascii(const char* text) {
+    if (!text) return true;
+    for (const char* p = text; *p; ++p)
+        if (static_cast<unsigned char>(*p) >= 0x80) return false;
+    return true;
+}

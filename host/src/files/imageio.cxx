@@ -1,3 +1,7 @@
+#include <cstdio>
+#include <csetjmp>
+#include <jpeglib.h>
+#include <kvhost/core/error.hxx>
 #include <kvhost/files/imageio.hxx>
 
 #include <kvhost/core/error.hxx>
@@ -60,3 +64,107 @@ namespace kvhost::imageio {
 int Writes() { return g_writes; }
 void Reset() { g_writes = 0; }
 }  // namespace kvhost::imageio
+
+// ---- JPEG and BMP
+
+namespace {
+struct JpegError {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+[[noreturn]] void JpegFail(j_common_ptr info) {
+    char text[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, text);
+    ERROR_lprintf("JPEG_convert_to_rgb: %s\n", text);
+    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
+void Put16(std::string& out, unsigned v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+void Put32(std::string& out, unsigned long v) {
+    Put16(out, static_cast<unsigned>(v & 0xFFFF));
+    Put16(out, static_cast<unsigned>((v >> 16) & 0xFFFF));
+}
+}  // namespace
+
+int JPEG_convert_to_rgb(const unsigned char* bytes, std::size_t size, std::vector<unsigned char>* rgb, int* width,
+                        int* height) {
+    if (!bytes || size == 0 || !rgb || !width || !height) return 1;
+    jpeg_decompress_struct info{};
+    JpegError error{};
+    info.err = jpeg_std_error(&error.base);
+    error.base.error_exit = JpegFail;
+    std::vector<unsigned char> out;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        return 1;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    const std::size_t stride = static_cast<std::size_t>(info.output_width) * 3;
+    out.resize(stride * info.output_height);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = out.data() + stride * info.output_scanline;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    *width = static_cast<int>(info.output_width);
+    *height = static_cast<int>(info.output_height);
+    jpeg_destroy_decompress(&info);
+    *rgb = std::move(out);
+    return 0;
+}
+
+int BMP_write_image_buffer(const char* path, const std::vector<unsigned char>& rgb, int width, int height) {
+    if (!path || width <= 0 || height <= 0 ||
+        rgb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)
+        return 1;
+    const std::size_t row = (static_cast<std::size_t>(width) * 3 + 3) & ~static_cast<std::size_t>(3);
+    const std::size_t pixels = row * static_cast<std::size_t>(height);
+    std::string out = "BM";
+    Put32(out, 54 + pixels);
+    Put32(out, 0);
+    Put32(out, 54);
+    Put32(out, 40);
+    Put32(out, static_cast<unsigned long>(width));
+    Put32(out, static_cast<unsigned long>(height));
+    Put16(out, 1);
+    Put16(out, 24);
+    for (int i = 0; i < 6; ++i) Put32(out, 0);
+    for (int y = height - 1; y >= 0; --y) {
+        const unsigned char* src = rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3;
+        std::string line(row, '\0');
+        for (int x = 0; x < width; ++x) {
+            line[static_cast<std::size_t>(x) * 3] = static_cast<char>(src[x * 3 + 2]);
+            line[static_cast<std::size_t>(x) * 3 + 1] = static_cast<char>(src[x * 3 + 1]);
+            line[static_cast<std::size_t>(x) * 3 + 2] = static_cast<char>(src[x * 3]);
+        }
+        out += line;
+    }
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return 1;
+    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    return std::fclose(f) == 0 && ok ? 0 : 1;
+}
+
+int UI_PREV_read_preview_image(const char* part, const char* /*imageName*/, std::vector<unsigned char>* rgb,
+                               int* width, int* height) {
+    if (!part) return 1;
+    std::string file = part;
+    const std::size_t dot = file.find_last_of('.');
+    const std::size_t slash = file.find_last_of('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) file.erase(dot);
+    file += ".jpg";
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return 1;
+    std::vector<unsigned char> bytes;
+    unsigned char buf[8192];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    std::fclose(f);
+    return JPEG_convert_to_rgb(bytes.data(), bytes.size(), rgb, width, height);
+}

@@ -116,6 +116,42 @@ int MB_create_library_button(const char* name, const char* label, const char* li
     return b.id;
 }
 
+int MB_ask_button_by_name(MB_menubar_s* /*menubar*/, const char* name) {
+    return name && FindByName(name) ? 1 : 0;
+}
+
+namespace ZEV::UITools::MB {
+DynamicButton::DynamicButton(std::string name, std::string library, std::vector<int> values, std::vector<int> set)
+    : m_name(std::move(name)), m_library(std::move(library)), m_values(std::move(values)), m_set(std::move(set)) {}
+
+void DynamicButton::SetAppearance(const std::string& icon, const std::string& label, const std::string& text) {
+    m_icon = icon;
+    m_label = label;
+    m_text = text;
+}
+
+bool DynamicButton::CreateButton() {
+    if (MB_create_library_button(m_name.c_str(), m_label.c_str(), m_library.c_str()) < 0) return false;
+    kvhost::menubar::Button* b = FindByName(m_name);
+    b->icon = m_icon;
+    b->message = m_text;
+    b->dynamic = true;
+    b->dynamicValues = m_values;
+    ERROR_lprintf("menu bar: dynamic button %s (%s) created\n", m_name.c_str(), m_icon.c_str());
+    return true;
+}
+
+bool DynamicButton::EliminateButton(const std::string& name) {
+    auto& all = S().buttons;
+    auto it = std::find_if(all.begin(), all.end(), [&](const kvhost::menubar::Button& b) { return b.name == name; });
+    if (it == all.end()) return false;
+    S().insensitive.erase(it->id);
+    all.erase(it);
+    ERROR_lprintf("menu bar: button %s eliminated\n", name.c_str());
+    return true;
+}
+}  // namespace ZEV::UITools::MB
+
 const char* MB_ask_button_name(int id) {
     const kvhost::menubar::Button* b = Find(id);
     return b ? b->name.c_str() : nullptr;

@@ -71,6 +71,33 @@ UICOMP* Make(const std::string& className, void* clientData) {
 }
 }  // namespace
 
+// ---- class search -----------------------------------------------------------------
+
+namespace {
+::kvhost::uicomp::ClassSearchActions& Actions() {
+    static auto* a = new ::kvhost::uicomp::ClassSearchActions;
+    return *a;
+}
+}  // namespace
+
+void UICompDxClassSearch::DoSearch(const std::string& text, int, int) {
+    m_calls.push_back("run " + text);
+    if (Actions().run) Actions().run(text);
+}
+void UICompDxClassSearch::ShowSearchText(const std::string& text) {
+    m_calls.push_back("show " + text);
+    m_searchText = text;
+}
+void UICompDxClassSearch::OnSearchResultChanged(bool show) {
+    m_calls.push_back(show ? "notify 1" : "notify 0");
+    if (show && Actions().showQueryItems) Actions().showQueryItems();
+}
+void UICompDxClassSearch::ClearSearchResult() {
+    m_calls.push_back("clear");
+    if (Actions().clear) Actions().clear();
+}
+
+
 // ---- preview ----------------------------------------------------------------------
 
 void ReuseBrowserPreviewDialog::Show(const char* file) {
@@ -266,3 +293,6 @@ void Reset() {
 }
 
 }  // namespace kvhost::uicomp
+
+void kvhost::uicomp::SetClassSearchActions(ClassSearchActions actions) { ZEV::ToolingUI::Actions() = std::move(actions); }
+bool kvhost::uicomp::HasClassSearchActions() { return static_cast<bool>(ZEV::ToolingUI::Actions().run); }

@@ -173,6 +173,10 @@ std::string CFI_ask_error_text(int error);
 // A file name no other call of this host gives: letters and digits only (safe in a
 // URL and in a query term). 0 on success.
 int CFI_create_unique_filename(std::string* name);
+// The user's profile folder: the settings folder ($KVHOST_HOME).
+std::string KRU_ask_user_profile_dir();
+// Whether the text is plain 7-bit ASCII.
+bool TEXT_is_ascii(const char* text);
 
 namespace kvhost::cfi {
 // While a scope lives on a thread (scopes nest), the file system is asked about

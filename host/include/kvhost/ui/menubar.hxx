@@ -59,7 +59,28 @@ void MB_activate_button(int id);
 // Whether the button can be pressed now.
 bool MB_ask_sensitivity(int id);
 
+// Non-zero when the menu bar holds a button of that name (the menu bar itself is
+// not looked at: the host has one).
+int MB_ask_button_by_name(MB_menubar_s* menubar, const char* name);
+
 namespace ZEV::UITools::MB {
+// A ribbon button made at run time whose action is its library's menu-bar
+// service. The integer parameters are the host's and are kept as given.
+class DynamicButton {
+public:
+    DynamicButton(std::string name, std::string library, std::vector<int> values, std::vector<int> set);
+    void SetAppearance(const std::string& icon, const std::string& label, const std::string& text);
+    // Creates the button on the bar (an existing one of the name takes the new
+    // appearance); false without a name or library.
+    bool CreateButton();
+    // Removes the button of the name from the bar; false when there is none.
+    static bool EliminateButton(const std::string& name);
+
+private:
+    std::string m_name, m_library, m_icon, m_label, m_text;
+    std::vector<int> m_values, m_set;
+};
+
 // The action of menu-bar buttons a library creates with its service.
 class IButton {
 public:
@@ -76,6 +97,8 @@ struct Button {
     std::vector<int> sensitivity, visibility;
     MB_callback_t callback = nullptr;
     bool invisible = false;
+    bool dynamic = false;              // made by a DynamicButton
+    std::vector<int> dynamicValues;    // its parameters, as given
 };
 // The registered buttons in the order they were first registered.
 std::vector<Button> Buttons();

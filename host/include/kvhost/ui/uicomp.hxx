@@ -9,6 +9,7 @@
 // is asked to fill itself.
 #pragma once
 #include <kvhost/ui/adapters.hxx>
+#include <functional>
 #include <memory>
 #include <kvhost/core/hosttypes.hxx>
 #include <kvhost/core/om.hxx>
@@ -31,10 +32,23 @@ public:
     // The navigator deselected a search folder: the search dialog forgets its hit.
     void OnSearchFolderDeselected() { ++m_deselections; }
     int SearchFolderDeselections() const { return m_deselections; }
+    // Runs the query text as the search dialog does (the two values are the host's).
+    void DoSearch(const std::string& text, int first, int second);
+    // Shows the text in the search field.
+    void ShowSearchText(const std::string& text);
+    // A stored hit was put into the shared query: with true its items are shown.
+    void OnSearchResultChanged(bool show);
+    // A saved or recent search was deleted: the shown items go.
+    void ClearSearchResult();
+    // "run TEXT", "show TEXT", "notify 1", "clear" in the order asked.
+    const std::vector<std::string>& Calls() const { return m_calls; }
+    const std::string& SearchText() const { return m_searchText; }
 
 private:
     void* m_clientData = nullptr;
     int m_deselections = 0;
+    std::vector<std::string> m_calls;
+    std::string m_searchText;
 };
 
 // The preview dialog of one file.
@@ -162,6 +176,15 @@ ZEV::UICOMP* UIFW_ask_uifw(const char* className, KVTL_tree_list_manager* owner,
 void UIFW_release_uifws(KVTL_tree_list_manager* owner);
 
 namespace kvhost::uicomp {
+// What the class search does with a text, the shared query's items and a clear:
+// the library that owns the search installs them (none: only recorded).
+struct ClassSearchActions {
+    std::function<void(const std::string& text)> run;
+    std::function<void()> showQueryItems;
+    std::function<void()> clear;
+};
+void SetClassSearchActions(ClassSearchActions actions);
+bool HasClassSearchActions();
 // Whether the browse view yields a member-view component (yes by default); read
 // when the browse view is made.
 void SetMemberViewPresent(bool present);

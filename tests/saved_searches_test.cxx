@@ -1,0 +1,376 @@
+// Saved and recent searches: the favourites file as written and read back, what the
+// reader keeps of hand-edited and hostile files, a file that cannot be read, the
+// matching rule, ribbon-button names and the lazy load.
+#include "search/ToolingUI_ReuseSearchService.hxx"
+
+#include "support/files.hxx"
+#include "support/reset.hxx"
+
+#include <kvhost/core/error.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/files/imageio.hxx>
+#include <kvhost/ui/menubar.hxx>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using ZEV::Tooling::SearchResultItem;
+using ZEV::Tooling::SearchResultItemField;
+using ZEV::ToolingUI::ReuseSearchFavorites;
+using ZEV::ToolingUI::ReuseSearchFavoritesItem;
+using ZEV::ToolingUI::ReuseSearchService;
+namespace fs = std::filesystem;
+
+namespace {
+
+ReuseSearchFavoritesItem Criteria(const std::string& label, const std::string& criteria,
+                                  const std::string& button = "") {
+    ReuseSearchFavoritesItem r;
+    r.SetLabel(ZEV::UString(label));
+    r.SetSearchCriteria(ZEV::UString(criteria));
+    r.SetSearchString(ZEV::UString(label));
+    r.SetRibbonBarButtonName(ZEV::UString(button));
+    r.SetIndexSearch(true);
+    return r;
+}
+
+ReuseSearchFavoritesItem Member(const std::string& label, const std::string& id, const std::string& library = "Lib") {
+    ReuseSearchFavoritesItem r;
+    r.SetLabel(ZEV::UString(label));
+    r.SetIndexSearch(true);
+    SearchResultItem hit;
+    hit.AddField(SearchResultItemField("id", id));
+    hit.AddField(SearchResultItemField("in", library));
+    hit.AddField(SearchResultItemField("type_i", 3LL));
+    r.SetSearchResult(hit);
+    return r;
+}
+
+ReuseSearchFavoritesItem Recent(const std::string& text) {
+    ReuseSearchFavoritesItem r;
+    r.SetSearchString(ZEV::UString(text));
+    r.SetSearchCriteria(ZEV::UString(text));
+    r.SetIndexSearch(true);
+    return r;
+}
+
+// "label|kind|criteria-or-id|button" of each saved search, newest first.
+std::vector<std::string> SavedRows(const ReuseSearchFavorites& f) {
+    std::vector<std::string> out;
+    for (int i = 0; i < f.GetSavedSearchNum(); ++i) {
+        const ReuseSearchFavoritesItem r = f.GetSavedSearch(i);
+        const bool criteria = !r.GetSearchCriteria().empty();
+        out.push_back(r.GetLabel().str() + "|" + (criteria ? "criteria|" + r.GetSearchCriteria().str()
+                                                            : "item|" + f.GetPathIdFromSavedSearch(r).str()) +
+                      "|" + r.GetRibbonBarButtonName().str());
+    }
+    return out;
+}
+
+std::vector<std::string> RecentRows(const ReuseSearchFavorites& f) {
+    std::vector<std::string> out;
+    for (int i = 0; i < f.GetRecentSearchNum(); ++i) out.push_back(f.GetRecentSearch(i).GetSearchCriteria().str());
+    return out;
+}
+
+class SavedSearchesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZEV::OM::RegisterSchemas();
+        kvtest::ResetHostAndSystem();
+        m_file = fs::path(kvhost::settings::HomeDir()) / "FavoriteSearch.krx";
+        fs::remove(m_file);
+        kvhost::log::TakeNewLines();
+    }
+    ReuseSearchFavorites* Favorites() { return ReuseSearchService::GetInstance()->GetSearchFavorites(); }
+    // A fresh collection reading the file as a new run does.
+    ReuseSearchFavorites* NewRun() {
+        Favorites()->Reset();
+        ToolingUI_ReadFavoriteFile();
+        return Favorites();
+    }
+    fs::path m_file;
+};
+
+TEST_F(SavedSearchesTest, TheFileIsWrittenExactlyAsLaidOutAndReadsBackInTheSameOrder) {
+    ReuseSearchFavorites* f = Favorites();
+    ToolingUI_ReadFavoriteFile();
+    ReuseSearchFavoritesItem member = Member("Alpha", "Alpha/a.prt|Lib");
+    member.SetBitmap(ZEV::UString("userdefined"));
+    SearchResultItem hit = member.GetSearchResult();
+    hit.AddField(SearchResultItemField("krx", std::string()));   // empty: left out
+    member.SetSearchResult(hit);
+    f->AddSavedSearch(member);
+    f->AddSavedSearch(Criteria("My bolts", "name:bolt", "UI_REUSE_SEARCH_BUTTON_0"));
+    ReuseSearchFavoritesItem bare;   // no label, no strings: only IndexSearch
+    bare.SetSearchCriteria(ZEV::UString("x & <y>"));
+    f->AddSavedSearch(bare);
+    f->AddRecentSearch(Recent("older"));
+    f->AddRecentSearch(Recent("newer"));
+    ASSERT_TRUE(f->WriteFavoriteSearchFile());
+
+    EXPECT_EQ(kvtest::ReadFile(m_file),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+              "<Favorites>\n"
+              "\n<SavedSearch Label=\"Alpha\" Bitmap=\"userdefined\" IndexSearch=\"true\">"
+              "\n\t<str name=\"id\">Alpha/a.prt|Lib</str>\n\t<str name=\"in\">Lib</str>\n\t<str name=\"type_i\">3</str>\n"
+              "</SavedSearch>\n"
+              "<SavedSearch Label=\"My bolts\" SearchString=\"My bolts\" ButtonName=\"UI_REUSE_SEARCH_BUTTON_0\" "
+              "IndexSearch=\"true\">name:bolt</SavedSearch>\n"
+              "<SavedSearch IndexSearch=\"false\">x &amp; &lt;y&gt;</SavedSearch>\n"
+              "<RecentSearch SearchString=\"older\" IndexSearch=\"true\">older</RecentSearch>\n"
+              "<RecentSearch SearchString=\"newer\" IndexSearch=\"true\">newer</RecentSearch>"
+              "</Favorites>\n");
+
+    ReuseSearchFavorites* again = NewRun();
+    EXPECT_EQ(SavedRows(*again), (std::vector<std::string>{"|criteria|x & <y>|",
+                                                           "My bolts|criteria|name:bolt|UI_REUSE_SEARCH_BUTTON_0",
+                                                           "Alpha|item|Alpha/a.prt|Lib|"}));
+    EXPECT_EQ(RecentRows(*again), (std::vector<std::string>{"newer", "older"}));
+    const ReuseSearchFavoritesItem back = again->GetSavedSearch(2);
+    EXPECT_EQ(back.GetBitmap().str(), "userdefined");   // an icon name survives the reload
+    EXPECT_TRUE(back.GetIndexSearch());
+    EXPECT_FALSE(again->GetSavedSearch(0).GetIndexSearch());
+    // The int field comes back as text and still reads as a number.
+    EXPECT_EQ(back.GetFieldValue(ZEV::UString("type_i")).str(), "3");
+    EXPECT_EQ(KRUNAV_get_type_i_for_favorite_item(ZEV::UString("alpha"), ZEV::UString()), 3);
+    // Written again unchanged, the file is the same byte for byte.
+    const std::string first = kvtest::ReadFile(m_file);
+    ASSERT_TRUE(again->WriteFavoriteSearchFile());
+    EXPECT_EQ(kvtest::ReadFile(m_file), first);
+}
+
+struct ReaderCase {
+    const char* name;
+    std::string body;   // the root's children
+    bool managed;
+    std::vector<std::string> saved;
+    std::vector<std::string> recent;
+    const char* logged;   // a text the log holds, or null
+};
+
+std::string ManyRecent(int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += "<RecentSearch SearchString=\"s" + std::to_string(i) + "\" IndexSearch=\"true\">q" + std::to_string(i) +
+               "</RecentSearch>";
+    return out;
+}
+
+std::vector<std::string> LastRecent(int n, int of) {
+    std::vector<std::string> out;
+    for (int i = of - 1; i >= of - n; --i) out.push_back("q" + std::to_string(i));
+    return out;
+}
+
+TEST_F(SavedSearchesTest, TheReaderKeepsWhatIsValidOfHandEditedFiles) {
+    const std::string uidItem = "<SavedSearch Label=\"Managed\" IndexSearch=\"true\"><str name=\"id\">p|d|Lib</str>"
+                                "<str name=\"itemUID\">U1</str></SavedSearch>";
+    const std::vector<ReaderCase> cases = {
+        {"forty recent keep the thirty written last", ManyRecent(40), false, {}, LastRecent(30, 40), nullptr},
+        {"a lower-case element is ignored",
+         "<savedsearch Label=\"a\">q</savedsearch><SavedSearch Label=\"B\" IndexSearch=\"TRUE\">q</SavedSearch>",
+         false,
+         {"B|criteria|q|"},
+         {},
+         nullptr},
+        {"STR and Int children are fields",
+         "<SavedSearch Label=\"P\"><STR name=\"id\">x|Lib</STR><Int name=\"level\">2</Int><other/></SavedSearch>",
+         false,
+         {"P|item|x|Lib|"},
+         {},
+         nullptr},
+        {"a bad int is read as 0 and logged",
+         "<SavedSearch Label=\"P\"><str name=\"id\">x|Lib</str><int name=\"level\">12abc</int></SavedSearch>",
+         false,
+         {"P|item|x|Lib|"},
+         {},
+         "is no integer"},
+        {"white space alone is no search",
+         "<SavedSearch Label=\"Blank\">\n\t </SavedSearch><SavedSearch Label=\"Q\">q</SavedSearch>",
+         false,
+         {"Q|criteria|q|"},
+         {},
+         "neither criteria nor fields"},
+        {"a managed member is held back outside managed mode", uidItem, false, {}, {}, nullptr},
+        {"a managed member is listed in managed mode", uidItem, true, {"Managed|item|p|d|Lib|"}, {}, nullptr},
+        {"a huge attribute is read",
+         "<SavedSearch Label=\"" + std::string(100000, 'L') + "\">q</SavedSearch>",
+         false,
+         {std::string(100000, 'L') + "|criteria|q|"},
+         {},
+         nullptr},
+        {"deep nesting inside a record is skipped",
+         "<SavedSearch Label=\"D\">q" + [] {
+             std::string s;
+             for (int i = 0; i < 2000; ++i) s += "<n>";
+             for (int i = 0; i < 2000; ++i) s += "</n>";
+             return s;
+         }() + "</SavedSearch>",
+         false,
+         {"D|criteria|q|"},
+         {},
+         nullptr},
+    };
+    for (const ReaderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RTENV_set_kvmanager_active(c.managed);
+        kvtest::WriteFile(m_file, "<?xml version=\"1.0\"?>\n<Root>" + c.body + "</Root>\n");
+        kvhost::log::TakeNewLines();
+        ReuseSearchFavorites* f = NewRun();
+        EXPECT_EQ(SavedRows(*f), c.saved);
+        EXPECT_EQ(RecentRows(*f), c.recent);
+        const std::string log = kvhost::log::TakeNewLines();
+        if (c.logged) EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
+    RTENV_set_kvmanager_active(false);
+}
+
+TEST_F(SavedSearchesTest, ManagedMembersReadOutsideManagedModeAreWrittenBack) {
+    kvtest::WriteFile(m_file, "<Favorites><SavedSearch Label=\"Managed\" IndexSearch=\"true\"><str name=\"id\">p|d|Lib"
+                              "</str><str name=\"itemUID\">U1</str></SavedSearch></Favorites>");
+    ReuseSearchFavorites* f = NewRun();
+    EXPECT_EQ(f->GetSavedSearchNum(), 0);
+    f->AddSavedSearch(Criteria("New", "q"));
+    ASSERT_TRUE(f->WriteFavoriteSearchFile());
+    RTENV_set_kvmanager_active(true);
+    f = NewRun();
+    RTENV_set_kvmanager_active(false);
+    EXPECT_EQ(SavedRows(*f), (std::vector<std::string>{"New|criteria|q|", "Managed|item|p|d|Lib|"}));
+}
+
+TEST_F(SavedSearchesTest, AMissingBitmapIsLookedForInTheIconFolder) {
+    const fs::path icons = CFI_ask_temp_directory();
+    kvtest::WriteFile(icons / "fav-icon.bmp", "BM");
+    const fs::path here = fs::path(kvhost::settings::HomeDir()) / "here.bmp";
+    kvtest::WriteFile(here, "BM");
+    kvtest::WriteFile(m_file, "<Favorites>"
+                              "<SavedSearch Label=\"A\" Bitmap=\"/gone/fav-icon.bmp\">q</SavedSearch>"
+                              "<SavedSearch Label=\"B\" Bitmap=\"/gone/nowhere.bmp\">q</SavedSearch>"
+                              "<SavedSearch Label=\"C\" Bitmap=\"" + here.string() + "\">q</SavedSearch>"
+                              "<SavedSearch Label=\"D\" Bitmap=\"reuse_search\">q</SavedSearch></Favorites>");
+    ReuseSearchFavorites* f = NewRun();
+    auto bitmap = [&](const char* label) { return f->GetBitmap(ZEV::UString(label), {}, true).str(); };
+    EXPECT_EQ(bitmap("A"), (icons / "fav-icon.bmp").string());
+    EXPECT_EQ(bitmap("B"), "");
+    EXPECT_EQ(bitmap("C"), here.string());
+    EXPECT_EQ(bitmap("D"), "reuse_search");
+}
+
+TEST_F(SavedSearchesTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    const std::string malformed = "<Favorites><SavedSearch Label=\"x\">q</Saved";
+    for (const std::string& text : {malformed, std::string()}) {
+        SCOPED_TRACE(text.empty() ? "empty" : "malformed");
+        kvtest::WriteFile(m_file, text);
+        ReuseSearchFavorites* f = NewRun();
+        EXPECT_EQ(f->GetSavedSearchNum(), 0);
+        EXPECT_NE(kvhost::log::TakeNewLines().find(m_file.string()), std::string::npos);
+        f->AddSavedSearch(Criteria("New", "q"));
+        EXPECT_FALSE(f->WriteFavoriteSearchFile());
+        f->GetRibbonBarButtonName(ZEV::UString("New"), {}, true);
+        f->RemoveInvalidSavedSearch({});
+        EXPECT_EQ(kvtest::ReadFile(m_file), text);
+        EXPECT_NE(kvhost::log::TakeNewLines().find("not written"), std::string::npos);
+    }
+}
+
+TEST_F(SavedSearchesTest, TheMatchingRuleTakesLabelIdAndKind) {
+    ReuseSearchFavorites* f = Favorites();
+    ToolingUI_ReadFavoriteFile();
+    f->AddSavedSearch(Member("Part", "b|Lib"));
+    f->AddSavedSearch(Member("PART", "a|Lib"));
+    f->AddSavedSearch(Criteria("Part", "q1"));
+    struct Case {
+        const char* label;
+        const char* id;
+        bool criteria;
+        const char* found;   // the id or criteria of the match, "" none
+    } cases[] = {
+        {"part", "", false, "a|Lib"},       // empty id: the first member of the label
+        {"part", "B|LIB", false, "b|Lib"},  // id without case
+        {"part", "c|Lib", false, ""},
+        {"Part", "anything", true, "q1"},   // a criteria search by label alone
+        {"Other", "", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.label) + " " + c.id);
+        const ReuseSearchFavoritesItem r = f->GetSavedSearch(ZEV::UString(c.label), ZEV::UString(c.id), c.criteria);
+        const std::string got = c.criteria ? r.GetSearchCriteria().str() : f->GetPathIdFromSavedSearch(r).str();
+        EXPECT_EQ(got, c.found);
+        EXPECT_EQ(f->IsSavedSearchExist(ZEV::UString(c.label), ZEV::UString(c.id), c.criteria), *c.found != '\0');
+    }
+    // Erasing by an id removes that member, not the first of the label.
+    EXPECT_TRUE(f->EraseSavedSearch(ZEV::UString("part"), ZEV::UString("b|lib"), false));
+    EXPECT_EQ(SavedRows(*f), (std::vector<std::string>{"Part|criteria|q1|", "PART|item|a|Lib|"}));
+}
+
+TEST_F(SavedSearchesTest, ACriteriaSearchIsErasedByItsLabelAndCriteria) {
+    ReuseSearchFavorites* f = Favorites();
+    ToolingUI_ReadFavoriteFile();
+    f->AddSavedSearch(Criteria("Same", "first"));
+    f->AddSavedSearch(Criteria("Same", "second", "UI_REUSE_SEARCH_BUTTON_4"));
+    ZEV::UITools::MB::DynamicButton("UI_REUSE_SEARCH_BUTTON_4", "libtessalor", {}, {}).CreateButton();
+    EXPECT_FALSE(f->EraseSavedCriteriaSearch(ZEV::UString("same"), ZEV::UString("third")));
+    EXPECT_TRUE(f->EraseSavedCriteriaSearch(ZEV::UString("same"), ZEV::UString("second")));
+    EXPECT_EQ(SavedRows(*f), (std::vector<std::string>{"Same|criteria|first|"}));
+    EXPECT_EQ(MB_ask_button_by_name(nullptr, "UI_REUSE_SEARCH_BUTTON_4"), 0);
+}
+
+TEST_F(SavedSearchesTest, RecentSearchesDropTheOldestAndCompareAsSaid) {
+    ReuseSearchFavorites* f = Favorites();
+    for (int i = 0; i < 31; ++i) f->AddRecentSearch(Recent("q" + std::to_string(i)));
+    EXPECT_EQ(f->GetRecentSearchNum(), 30);
+    EXPECT_EQ(f->GetRecentSearch(0).GetSearchCriteria().str(), "q30");
+    EXPECT_EQ(f->GetRecentSearch(29).GetSearchCriteria().str(), "q1");
+    EXPECT_EQ(f->GetRecentSearch(30).GetSearchCriteria().str(), "");
+    EXPECT_TRUE(f->IsRecentSearchExist(ZEV::UString(" Q5 ")));
+    EXPECT_FALSE(f->EraseRecentSearch(ZEV::UString(" q5")));
+    EXPECT_TRUE(f->EraseRecentSearch(ZEV::UString("Q5")));
+    EXPECT_FALSE(f->IsRecentSearchExist(ZEV::UString("q5")));
+}
+
+TEST_F(SavedSearchesTest, ButtonNamesAreUniqueAmongRecordsAndTheMenuBar) {
+    ReuseSearchFavorites* f = Favorites();
+    ToolingUI_ReadFavoriteFile();
+    f->AddSavedSearch(Criteria("A", "a", "ui_reuse_search_button_0"));
+    f->AddSavedSearch(Criteria("B", "b", "UI_REUSE_SEARCH_BUTTON_1"));
+    EXPECT_EQ(f->GetUniqueButtonName().str(), "UI_REUSE_SEARCH_BUTTON_2");
+    ZEV::UITools::MB::DynamicButton("UI_REUSE_SEARCH_BUTTON_2", "libtessalor", {}, {}).CreateButton();
+    EXPECT_EQ(f->GetUniqueButtonName().str(), "UI_REUSE_SEARCH_BUTTON_3");
+
+    // A label that matches nothing gets a fresh name; nothing stores it, the file is written.
+    EXPECT_EQ(f->GetRibbonBarButtonName(ZEV::UString("None"), {}, true).str(), "UI_REUSE_SEARCH_BUTTON_3");
+    EXPECT_FALSE(f->IsButtonNameExists(ZEV::UString("UI_REUSE_SEARCH_BUTTON_3")));
+    EXPECT_TRUE(fs::exists(m_file));
+    // A match without a name gets one stored; asked again it answers the same.
+    f->AddSavedSearch(Criteria("C", "c"));
+    EXPECT_EQ(f->GetRibbonBarButtonName(ZEV::UString("c"), {}, true).str(), "UI_REUSE_SEARCH_BUTTON_3");
+    EXPECT_EQ(f->GetRibbonBarButtonName(ZEV::UString("C"), {}, true).str(), "UI_REUSE_SEARCH_BUTTON_3");
+    EXPECT_EQ(NewRun()->GetSavedSearch(0).GetRibbonBarButtonName().str(), "UI_REUSE_SEARCH_BUTTON_3");
+}
+
+TEST_F(SavedSearchesTest, TheFileIsReadOnceAndAddingReadsItFirst) {
+    kvtest::WriteFile(m_file, "<Favorites><SavedSearch Label=\"Old\">q</SavedSearch></Favorites>");
+    ReuseSearchFavorites* f = Favorites();
+    f->AddSavedSearch(Criteria("New", "n"));   // reads the file before it adds
+    kvtest::WriteFile(m_file, "<Favorites><SavedSearch Label=\"Changed\">q</SavedSearch></Favorites>");
+    ToolingUI_ReadFavoriteFile();
+    EXPECT_EQ(SavedRows(*f), (std::vector<std::string>{"New|criteria|n|", "Old|criteria|q|"}));
+}
+
+TEST_F(SavedSearchesTest, FavouritesOfLibrariesNoLongerShownAreDropped) {
+    ReuseSearchFavorites* f = Favorites();
+    ToolingUI_ReadFavoriteFile();
+    f->AddSavedSearch(Member("Same", "a|Gone", "Gone"));
+    f->AddSavedSearch(Member("Same", "b|Lib", "Lib"));
+    f->AddSavedSearch(Criteria("Q", "q"));
+    f->RemoveInvalidSavedSearch({ZEV::UString("Lib")});
+    EXPECT_EQ(SavedRows(*f), (std::vector<std::string>{"Q|criteria|q|", "Same|item|b|Lib|"}));
+    EXPECT_EQ(SavedRows(*NewRun()), (std::vector<std::string>{"Q|criteria|q|", "Same|item|b|Lib|"}));
+}
+
+}  // namespace
