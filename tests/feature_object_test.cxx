@@ -38,6 +38,10 @@
 #include <kvhost/ui/selection.hxx>
 #include <kvhost/ui/working.hxx>
 
+#include "search/ToolingUI_ReuseSearchService.hxx"
+#include <kvhost/core/user.hxx>
+#include <kvhost/ui/menubar.hxx>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -48,6 +52,8 @@
 namespace fs = std::filesystem;
 namespace as = kvhost::assembly;
 using namespace ZEV::ToolingUI;
+
+using ZEV::ToolingUI::ReuseSearchService;
 
 namespace {
 
@@ -512,6 +518,8 @@ TEST_F(FeatureObjectTest, MenusOfferWhatTheMemberAllows) {
         return ids;
     };
     const MemberView_cell_t cell{item->Tag(), 0};
+    // "Add to Saved Search" is offered while the navigator shows the search library.
+    ReuseSearchService::GetInstance()->GetSearchFavorites()->SetDisplayFavoriteNode(true);
     EXPECT_EQ(shown(item->GetContextMenu(m_view, cell, {})),
               (std::vector<int>{56332, 56331, 56360, 56361, 56400, 56401, 56424}));
     kvhost::cfi::DenyWriteAccess(file.string());

@@ -26,6 +26,10 @@
 #include <kvhost/ui/treelist.hxx>
 #include <kvhost/ui/uicomp.hxx>
 
+#include "search/ToolingUI_ReuseSearchService.hxx"
+#include <kvhost/core/user.hxx>
+#include <kvhost/ui/menubar.hxx>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +40,8 @@
 #include <vector>
 
 using namespace ZEV::ToolingUI;
+
+using ZEV::ToolingUI::ReuseSearchService;
 
 namespace {
 
@@ -241,8 +247,9 @@ TEST_F(MemberMenusTest, FavoritesCascadeTakesThePlaceOfThePlainEntry) {
     DYN_POP_item_s* add = DYN_POP_ask_item(cascade->sub_list, 1);
     EXPECT_EQ(KRUNAV_OnDynMenuCmdCbForItem, add->callback);
     EXPECT_EQ(&m_data, add->client_data);
-    // No saved search holds the item, so no button name is known yet.
-    EXPECT_EQ((std::vector<std::string>{""}), kvhost::dynpop::AppendedNames());
+    // No saved search holds the item: the entries get the fresh name a button would take.
+    EXPECT_EQ((std::vector<std::string>{"UI_REUSE_SEARCH_BUTTON_0"}), kvhost::dynpop::AppendedNames());
+    EXPECT_FALSE(ReuseSearchService::GetInstance()->GetSearchFavorites()->IsButtonNameExists("UI_REUSE_SEARCH_BUTTON_0"));
 }
 
 TEST_F(MemberMenusTest, PlainEntryPositionIsFoundOnlyInTheNormalState) {
@@ -306,27 +313,23 @@ TEST_F(MemberMenusTest, CascadeTextsAreTranslated) {
     EXPECT_STREQ("Zur Suche", DYN_POP_ask_item(DYN_POP_ask_item(m_menu, 2)->sub_list, 1)->label);
 }
 
-TEST_F(MemberMenusTest, SavedSearchAndLocationCommandsReportThatNothingWasDone) {
+TEST_F(MemberMenusTest, SavedSearchAndLocationCommandsSaveTheItemAndPlaceItsButton) {
+    auto* favorites = ReuseSearchService::GetInstance()->GetSearchFavorites();
     MemberViewItem* item = Make<MemberViewContainerItemFactory>("bolt");
     item->AppendFavoritesMenu(Menu("56424", DYN_POP_STATE_NORMAL), &m_data, -2);
     DYN_POP_manager_list_s* sub = DYN_POP_ask_item(m_menu, 2)->sub_list;
-    kvhost::log::TakeNewLines();
     EXPECT_TRUE(DYN_POP_choose_item(sub, DYN_POP_ask_item(sub, 1)));
-    EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find(
-                                     "\"bolt\" not added to the saved searches: index search is not in use"));
-    // A location entry asks the item's button of the library, which needs a saved search first.
+    ASSERT_EQ(favorites->GetSavedSearchNum(), 1);
+    EXPECT_EQ(favorites->GetSavedSearch(0).GetLabel().str(), "bolt");
+    // A location entry of the saved item: the error says it is saved, the name is stored
+    // and handed to the host, and the button comes at the next start.
+    const std::size_t shown = kvhost::user::Transcript().size();
     EXPECT_TRUE(DYN_POP_choose_item(sub, DYN_POP_ask_item(sub, 3)));
-    EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find("not added to the saved searches"));
-    EXPECT_TRUE(kvhost::dynpop::PlacedButtons().empty());
-
-    // A search folder's search is not saved either, and the log says why.
-    DYN_POP_free_list(m_menu);
-    Make<MemberViewSearchFolderItemFactory>("Recent bolts");
-    Menu("56419", DYN_POP_STATE_NORMAL);
-    EXPECT_TRUE(DYN_POP_choose_item(m_menu, Chosen("56419")));
-    EXPECT_NE(std::string::npos,
-              kvhost::log::TakeNewLines().find(
-                  "\"Recent bolts\" not added to the saved searches: saved searches are not kept yet"));
+    EXPECT_EQ(favorites->GetSavedSearchNum(), 1);
+    EXPECT_EQ(favorites->GetSavedSearch(0).GetRibbonBarButtonName().str(), "UI_REUSE_SEARCH_BUTTON_0");
+    ASSERT_GT(kvhost::user::Transcript().size(), shown);
+    EXPECT_EQ(kvhost::user::Transcript().back().text, "Error 3860080");
+    EXPECT_EQ(MB_ask_button_by_name(nullptr, "UI_REUSE_SEARCH_BUTTON_0"), 0);
 }
 
 TEST_F(MemberMenusTest, ItemCommandsRunByTheEntryName) {

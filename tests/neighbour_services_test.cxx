@@ -18,6 +18,9 @@
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/files/imageio.hxx>
 
+#include <kvhost/core/sm.hxx>
+#include <kvhost/core/user.hxx>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -93,16 +96,24 @@ TEST_F(NeighbourServicesTest, DeleteQueryValuesCannotWidenTheQuery) {
     for (const Case& c : cases) EXPECT_EQ(c.query, IndexSearchService::FieldQuery("path", c.value)) << c.value;
 }
 
-TEST_F(NeighbourServicesTest, SavedSearchesRefuseAndAnswerNothing) {
+TEST_F(NeighbourServicesTest, AMemberIsSavedOnceAndItsButtonNamedOnce) {
     MemberViewItem* item = Item("M6 bolt");
-    EXPECT_FALSE(ToolingUI_AddItemToSavedSearch(item));
-    EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find("M6 bolt"));
-    EXPECT_EQ(nullptr, KRUNAV_CreateDynamicButtonCB(0, item, nullptr));
-    EXPECT_FALSE(KRUNAV_favorite_search_do_search_from_button("Bolts"));
-    EXPECT_FALSE(KRUNAV_FAVORITE_is_item_in_saved_search("M6 bolt", "/lib/m6.prt"));
     auto* favorites = ReuseSearchService::GetInstance()->GetSearchFavorites();
+    EXPECT_FALSE(ToolingUI_AddItemToSavedSearch(item));
+    EXPECT_TRUE(KRUNAV_FAVORITE_is_item_in_saved_search("m6 BOLT", ""));
+    const std::size_t shown = kvhost::user::Transcript().size();
+    EXPECT_TRUE(ToolingUI_AddItemToSavedSearch(item));   // saved before: the error, no second record
+    ASSERT_EQ(kvhost::user::Transcript().size(), shown + 1);
+    EXPECT_EQ(kvhost::user::Transcript().back().text, "Error 3860080");
+    EXPECT_EQ(favorites->GetSavedSearchNum(), 1);
+    // The button name is made once and kept; nothing is found outside the index.
+    char* name = KRUNAV_CreateDynamicButtonCB(0, item, nullptr);
+    ASSERT_NE(nullptr, name);
+    EXPECT_STREQ("UI_REUSE_SEARCH_BUTTON_0", name);
+    SM_free(name);
+    EXPECT_EQ(favorites->GetRibbonBarButtonName("M6 bolt", "", false).str(), "UI_REUSE_SEARCH_BUTTON_0");
+    EXPECT_FALSE(KRUNAV_favorite_search_do_search_from_button("Bolts"));
     EXPECT_EQ(nullptr, favorites->GetItemForExpand("M6 bolt", "/lib/m6.prt"));
-    EXPECT_TRUE(favorites->GetRibbonBarButtonName("M6 bolt", "/lib/m6.prt", false).empty());
 }
 
 TEST_F(NeighbourServicesTest, DeleteItemForExpandStopsAtALibraryRoot) {
