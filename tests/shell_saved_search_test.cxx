@@ -1,0 +1,76 @@
+// Saved and recent searches as a user keeps them in the shell across runs: a search
+// is remembered, a recent one saved under a label, a member saved by its stored
+// hit, both listed by a new run, and a favourites file that cannot be read is left
+// exactly as it was.
+#include "support/files.hxx"
+#include "support/shell_run.hxx"
+
+#include <kvhost/core/settings.hxx>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::string Field(const std::string& name, const std::string& value) {
+    return "<field name=\"" + name + "\">" + value + "</field>";
+}
+
+std::string Doc(const std::string& id, const std::string& parent, const std::string& name, bool folder, int level) {
+    const std::string key = folder ? id : parent;
+    return "<doc>" + Field("id", id + "|Lib") + (parent.empty() ? "" : Field("path", parent)) +
+           (key.empty() ? "" : Field("pathWithoutSeparator", key)) + Field("name", name + " Lib") +
+           Field("descriptiveName", name) + Field("descriptiveNameDisplay", name) +
+           Field("type", folder ? "Folder" : "Part") + Field("type_i", folder ? "14" : "0") +
+           Field("sortType", folder ? "0" : "2") + Field("in", "Lib") + Field("level", std::to_string(level)) +
+           "</doc>";
+}
+
+TEST(ShellSavedSearch, SearchesAndMembersAreKeptAcrossRunsAndABadFileIsLeftAlone) {
+    const std::filesystem::path home = kvhost::settings::HomeDir();
+    std::filesystem::remove(home / "search.json");   // the host's own search server
+    std::filesystem::remove(home / "FavoriteSearch.krx");
+    const std::filesystem::path dir = kvtest::MakeScratchDir("shell-saved-search");
+    const std::string part = R"({"kvhostPart": 1, "units": "mm"})";
+    kvtest::WriteFile(dir / "lib/Alpha/a1.prt", part);
+    kvtest::WriteFile(dir / "lib/Alpha/bolt.prt", part);
+    kvtest::WriteFile(dir / "docs.xml", "<add>" + Doc("", "", "Lib", true, 0) + Doc("Alpha", "", "Alpha", true, 1) +
+                                            Doc("Alpha/a1.prt", "Alpha", "a1", false, 2) +
+                                            Doc("Alpha/bolt.prt", "Alpha", "bolt", false, 2) + "</add>");
+    const std::string d = dir.string();
+    const std::string again = "open; index post " + d + "/docs.xml; ";   // the libraries stay in the settings
+    const std::string setup = "library add Lib " + d + "/lib; library favorites; " + again;
+
+    kvtest::ShellRun r = kvtest::Shell(setup + "search bolt; recent; select \"Favorites/Recent Search\"; members; "
+                                       "answer ZEV::ToolingUI::DefineSavedSearch \"My bolts\"; command member 1 56419; "
+                                       "select Lib/Alpha; command member 1 56424; saved");
+    ASSERT_EQ(0, r.status) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("0\tbolt\t")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("1\tbolt\t14\tMemberViewSearchFolderItem\n")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("0\ta1\titem\tAlpha/a1.prt|Lib\t\n1\tMy bolts\tcriteria\t")) << r.out;
+
+    // A new run reads them back and shows them under the library.
+    r = kvtest::Shell(again + "saved; recent; select \"Favorites/Saved Search\"; members");
+    ASSERT_EQ(0, r.status) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("0\ta1\titem\tAlpha/a1.prt|Lib\t\n1\tMy bolts\tcriteria\t")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("page 1 of 1, 2 members\n")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("1\ta1\t0\tMemberViewContainerItem\n2\tMy bolts\t14\tMemberViewSearchFolderItem\n"))
+        << r.out;
+
+    // A file that cannot be read stays byte for byte as it was, and the log says why.
+    const std::string broken = "<Favorites><SavedSearch Label=\"x\">q</Sav";
+    kvtest::WriteFile(home / "FavoriteSearch.krx", broken);
+    r = kvtest::Shell(again + "select Lib/Alpha; command member 2 56424; saved; log");
+    ASSERT_EQ(0, r.status) << r.out;
+    EXPECT_EQ(broken, kvtest::ReadFile(home / "FavoriteSearch.krx"));
+    EXPECT_NE(std::string::npos, r.out.find("FavoriteSearch.krx cannot be read")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("not written: it could not be read at start")) << r.out;
+    std::filesystem::remove(home / "FavoriteSearch.krx");
+    std::filesystem::remove(home / "search.json");
+    kvtest::RemoveScratchDir(dir);
+}
+
+}  // namespace
