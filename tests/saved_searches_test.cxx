@@ -374,3 +374,124 @@ TEST_F(SavedSearchesTest, FavouritesOfLibrariesNoLongerShownAreDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SavedSearchesTest, ButtonsShowTheirBitmapOnlyWhenItCanBeShown) {
+    const fs::path dir = kvhost::settings::HomeDir();
+    kvtest::WriteFile(dir / "icon.bmp", "BM");
+    kvtest::WriteFile(dir / "ic\xc3\xb6n.bmp", "BM");
+    struct Case {
+        std::string bitmap, icon;
+    } cases[] = {
+        {"", "vq_app"},
+        {"reuse_search", "reuse_search"},   // an icon name
+        {(dir / "icon.bmp").string(), (dir / "icon.bmp").string()},
+        {(dir / "gone.bmp").string(), "vq_app"},
+        {dir.string(), "vq_app"},                       // a directory
+        {(dir / "ic\xc3\xb6n.bmp").string(), "vq_app"},  // not plain ASCII
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KRUNAV_saved_search_button_icon(ZEV::UString(c.bitmap)).str(), c.icon) << c.bitmap;
+}
+
+TEST_F(SavedSearchesTest, ButtonsMadeAtStartTakeTheirRecordsLabelAndIcon) {
+    kvtest::WriteFile(m_file,
+                      "<Favorites>"
+                      "<SavedSearch Label=\"Feature\" ButtonName=\"UI_REUSE_SEARCH_BUTTON_1\"><str name=\"id\">f|Lib</str>"
+                      "<str name=\"type_i\">3</str></SavedSearch>"
+                      "<SavedSearch Label=\"Part\" ButtonName=\"UI_REUSE_SEARCH_BUTTON_0\"><str name=\"id\">p|Lib</str>"
+                      "<str name=\"type_i\">0</str></SavedSearch>"
+                      "<SavedSearch Label=\"Plain\">q</SavedSearch></Favorites>");
+    KRUNAV_LoadDynamicButtons();
+    std::vector<std::string> made;
+    for (const kvhost::menubar::Button& b : kvhost::menubar::Buttons())
+        if (b.dynamic) made.push_back(b.name + "|" + b.label + "|" + b.icon + "|" + b.library + "|" + b.message);
+    // Newest first; a user-defined feature shows its own icon, as when its button was made.
+    EXPECT_EQ(made, (std::vector<std::string>{"UI_REUSE_SEARCH_BUTTON_0|Part|vq_app|libtessalor| ",
+                                              "UI_REUSE_SEARCH_BUTTON_1|Feature|userdefined|libtessalor| "}));
+    EXPECT_EQ(kvhost::menubar::Buttons().back().dynamicValues, (std::vector<int>{7, 27, 14, 4, 46, 0}));
+    // Erasing the saved search removes its button.
+    EXPECT_TRUE(Favorites()->EraseSavedSearch(ZEV::UString("Part"), {}, false));
+    EXPECT_EQ(MB_ask_button_by_name(nullptr, "UI_REUSE_SEARCH_BUTTON_0"), 0);
+}
+
+}  // namespace
+
+#include "search/ToolingUI_KRUNAVSearchRules.hxx"
+#include "search/ToolingUI_MemberViewSearchFolderItem.hxx"
+#include "memberview/ToolingUI_MemberViewFolderItem.hxx"
+
+#include <kvhost/core/sm.hxx>
+#include <kvhost/ui/menu.hxx>
+
+namespace {
+
+using ZEV::ToolingUI::MemberViewSearchFolderItem;
+
+TEST_F(SavedSearchesTest, MenuRowsAreHiddenByFolderType) {
+    const TL_menu_entry_s node[] = {
+        {TL_MENU_ITEM, 0, 56327, nullptr, "Refresh", nullptr, nullptr, nullptr},
+        {TL_MENU_ITEM, 0, 56423, nullptr, "Clear", nullptr, nullptr, nullptr},
+        {TL_MENU_ITEM, 0, 56364, nullptr, "Delete", nullptr, nullptr, nullptr},
+        {TL_MENU_ITEM, 0, 56419, nullptr, "Add", nullptr, nullptr, nullptr},
+        {TL_MENU_END, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    };
+    const TL_menu_entry_s item[] = {
+        {TL_MENU_ITEM, 0, 56422, nullptr, "Search", nullptr, nullptr, nullptr},
+        {TL_MENU_ITEM, 0, 56420, nullptr, "Delete", nullptr, nullptr, nullptr},
+        {TL_MENU_ITEM, 0, 56419, nullptr, "Add", nullptr, nullptr, nullptr},
+        {TL_MENU_END, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    };
+    auto shown = [](const TL_menu_entry_s* rows, int type, bool forNode) {
+        std::vector<TL_menu_entry_s> copy(rows, rows + 5);
+        ZEV::ToolingUI::KRUNAV_hide_search_menu_rows(copy.data(), type, forNode);
+        std::vector<int> ids;
+        for (const TL_menu_entry_s& r : copy)
+            if (r.kind != TL_MENU_END && !(r.state & TL_MENU_STATE_UNAVAILABLE)) ids.push_back(r.id);
+        return ids;
+    };
+    struct Case {
+        int type;
+        std::vector<int> node, item;
+    } cases[] = {
+        {0, {56327}, {}},
+        {1, {56327, 56423}, {}},
+        {2, {56327, 56364}, {56422, 56420}},
+        {3, {56327, 56364, 56419}, {56422, 56420, 56419}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(shown(node, c.type, true), c.node);
+        std::vector<TL_menu_entry_s> rows(item, item + 4);
+        rows.push_back(item[3]);
+        EXPECT_EQ(shown(rows.data(), c.type, false), c.item);
+    }
+}
+
+TEST_F(SavedSearchesTest, WithoutIndexSearchTheLibraryShowsOnlyItsSavedMembers) {
+    ToolingUI_ReadFavoriteFile();
+    Favorites()->AddSavedSearch(Criteria("Bolts", "bolt"));
+    auto* rules = ZEV::ToolingUI::KRUNAVSearchRulesFactory::Object();
+    auto* root = ZEV::ToolingUI::MemberViewFolderItemFactory::Create(NULL_TAG);
+    root->SetIsRootItem(true);
+    root->SetRuleType(21);
+    int count = 0;
+    ZEV::OM::Object** children = nullptr;
+    rules->AskChildEntities(root, nullptr, 0, &count, &children);
+    ASSERT_EQ(count, 1);   // no Recent Search folder
+    auto* saved = static_cast<MemberViewSearchFolderItem*>(children[0]);
+    EXPECT_EQ(saved->GetFolderType(), MemberViewSearchFolderItem::kSavedFolder);
+    EXPECT_EQ(saved->GetDescriptiveName().str(), "Saved Search");
+    EXPECT_TRUE(rules->HasChildren(saved, nullptr, 0));
+    SM_free(children);
+    // The saved criteria search needs the index: the folder stays empty.
+    rules->AskChildEntities(saved, nullptr, 0, &count, &children);
+    EXPECT_EQ(count, 0);
+    SM_free(children);
+    root->DeleteAllChildrenItems();
+    ZEV::OM::OM_delete_object(root);
+    ZEV::OM::OM_delete_object(rules);
+}
+
+}  // namespace

@@ -60,6 +60,21 @@ TEST(ShellSavedSearch, SearchesAndMembersAreKeptAcrossRunsAndABadFileIsLeftAlone
     EXPECT_NE(std::string::npos, r.out.find("1\ta1\t0\tMemberViewContainerItem\n2\tMy bolts\t14\tMemberViewSearchFolderItem\n"))
         << r.out;
 
+    // Buttons made at start run their saved searches in list order: the member, then
+    // the criteria search (hand-edited to share the button), whose hits stay shown.
+    std::string file = kvtest::ReadFile(home / "FavoriteSearch.krx");
+    for (const std::string label : {"Label=\"a1\"", "Label=\"My bolts\""}) {
+        const std::size_t at = file.find(label);
+        ASSERT_NE(std::string::npos, at) << file;
+        file.insert(at + label.size(), " ButtonName=\"UI_REUSE_SEARCH_BUTTON_0\"");
+    }
+    kvtest::WriteFile(home / "FavoriteSearch.krx", file);
+    r = kvtest::Shell(again + "buttons; button UI_REUSE_SEARCH_BUTTON_0; members; recent");
+    ASSERT_EQ(0, r.status) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("UI_REUSE_SEARCH_BUTTON_0\ton\npressed UI_REUSE_SEARCH_BUTTON_0\n"
+                                            "page 1 of 1, 1 member\n1\tbolt\t0\tMemberViewContainerItem\n"))
+        << r.out;
+
     // A file that cannot be read stays byte for byte as it was, and the log says why.
     const std::string broken = "<Favorites><SavedSearch Label=\"x\">q</Sav";
     kvtest::WriteFile(home / "FavoriteSearch.krx", broken);
