@@ -495,3 +495,111 @@ TEST_F(SavedSearchesTest, WithoutIndexSearchTheLibraryShowsOnlyItsSavedMembers) 
 }
 
 }  // namespace
+
+#include "search/ToolingUI_IndexSearchService.hxx"
+#include "memberview/ToolingUI_MemberViewContainerItem.hxx"
+
+#include <cstdio>
+#include <jpeglib.h>
+
+namespace {
+
+// A 2 x 2 JPEG picture.
+std::string TinyJpeg() {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = 2;
+    info.image_height = 2;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    unsigned char row[6] = {255, 0, 0, 0, 255, 0};
+    while (info.next_scanline < 2) {
+        JSAMPROW r = row;
+        jpeg_write_scanlines(&info, &r, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
+}
+
+TEST_F(SavedSearchesTest, AMemberThatCannotBeRebuiltIsDeletedOnlyWhenAloneWithItsLabel) {
+    ToolingUI_ReadFavoriteFile();
+    Favorites()->AddSavedSearch(Member("Bolt", "a|Lib"));
+    Favorites()->AddSavedSearch(Member("Bolt", "b|Lib"));
+    auto* shown = ZEV::ToolingUI::MemberViewContainerItemFactory::Create(NULL_TAG);
+    shown->SetDescriptiveName("Bolt");
+    shown->SetPathId("/nowhere/b.prt");
+    shown->SetMemberViewItemFlag(3);   // rebuilt from a favourite; without the index it cannot be again
+    ToolingUI_DeleteItemFromSavedSearch(shown);
+    EXPECT_EQ(Favorites()->GetSavedSearchNum(), 2);
+    EXPECT_NE(kvhost::log::TakeNewLines().find("not removed from the saved searches"), std::string::npos);
+    EXPECT_TRUE(Favorites()->EraseSavedSearch(ZEV::UString("Bolt"), ZEV::UString("a|Lib"), false));
+    ToolingUI_DeleteItemFromSavedSearch(shown);
+    EXPECT_EQ(Favorites()->GetSavedSearchNum(), 0);
+    ZEV::OM::OM_delete_object(shown);
+}
+
+TEST_F(SavedSearchesTest, BuildingAStoredHitPutsTheIndexOptionsBack) {
+    auto* service = ZEV::ToolingUI::IndexSearchService::GetInstance();
+    service->SetCreateIndexForAttribute(true);
+    service->SetCreateIndexForExpression(true);
+    auto* item = ZEV::ToolingUI::MemberViewContainerItemFactory::Create(NULL_TAG);
+    item->SetDescriptiveName("Loose");
+    const SearchResultItem hit = KRUNAV_FAVORITE_build_search_result_item(item, ZEV::UString("Lib"), ZEV::UString("P"));
+    EXPECT_TRUE(service->GetCreateIndexForAttribute());
+    EXPECT_TRUE(service->GetCreateIndexForExpression());
+    std::vector<std::string> names;
+    for (const SearchResultItemField& f : hit.GetFields()) names.push_back(f.Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"id", "path", "in", "krx", "descriptiveNameDisplay", "type_i", "type",
+                                               "level", "imageFile", "itemId", "itemUID"}));
+    EXPECT_EQ(hit.AskFieldByName(ZEV::UString("path"))->Text(), "P");
+    EXPECT_EQ(hit.AskFieldByName(ZEV::UString("in"))->Text(), "Lib");
+    ZEV::OM::OM_delete_object(item);
+}
+
+TEST_F(SavedSearchesTest, APreviewFileIsReadOnlyAsFarAsItReaches) {
+    const fs::path dir = kvhost::settings::HomeDir();
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"claims four gigabytes", std::string("\xff\xff\xff\xff", 4) + "JPEG"},
+        {"claims more than it holds", std::string("\x10\x00\x00\x00", 4) + "abc"},
+        {"too short for a length", "ab"},
+        {"no JPEG inside", std::string("\x04\x00\x00\x00", 4) + "abcd"},
+    };
+    const fs::path target = dir / "previews";
+    fs::create_directories(target);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvtest::WriteFile(dir / "p.qaf", c.bytes);
+        EXPECT_EQ(KRUNAV_save_qaf_to_unique_bmp(ZEV::UString((dir / "p.qaf").string()), ZEV::UString(target.string())).str(),
+                  "");
+    }
+    EXPECT_TRUE(fs::is_empty(target));
+    // A sound one: its length, then the JPEG picture, becomes a 24-bit bitmap.
+    const std::string jpeg = TinyJpeg();
+    const unsigned n = static_cast<unsigned>(jpeg.size());
+    std::string qaf = {static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF), static_cast<char>((n >> 16) & 0xFF),
+                       static_cast<char>(n >> 24)};
+    kvtest::WriteFile(dir / "p.qaf", qaf + jpeg + "trailing");
+    const std::string bmp =
+        KRUNAV_save_qaf_to_unique_bmp(ZEV::UString((dir / "p.qaf").string()), ZEV::UString(target.string())).str();
+    ASSERT_FALSE(bmp.empty());
+    const std::string written = kvtest::ReadFile(bmp);
+    EXPECT_EQ(written.substr(0, 2), "BM");
+    EXPECT_EQ(written.size(), 54u + 2 * 8);   // two rows of two pixels, padded to four bytes
+    EXPECT_TRUE(KRUNAV_is_qaf_file(ZEV::UString("a.qaf.bmp")));
+    EXPECT_FALSE(KRUNAV_is_qaf_file(ZEV::UString("X.QAF")));
+}
+
+}  // namespace
