@@ -166,6 +166,26 @@ void LoadedPart::om_restore_state(const void* state) {
     data.features = s->features;
 }
 void LoadedPart::om_free_state(void* state) const { kvhost::om::DestroyBackupState<ComponentState>(state); }
+void LoadedPart::om_describe(std::string& out) const {
+    auto numbers = [&](const auto& v) {
+        for (double d : v) out += std::to_string(d) + ",";
+    };
+    for (std::size_t i = 0; i < data.components.size(); ++i) {
+        const auto& c = data.components[i];
+        out += " component=" + c.name + "|" + c.part + "|";
+        numbers(c.position);
+        out += "|";
+        numbers(c.orientation);
+        out += "|" + std::to_string(i < instances.size() ? instances[i] : NULL_TAG);
+    }
+    for (const auto& f : data.features) {
+        out += " feature=" + f.name + "|" + f.type;
+        for (const auto& b : f.bodies) out += "|" + b;
+    }
+}
+void ComponentInstance::om_describe(std::string& out) const {
+    out += " parent=" + std::to_string(parent) + " part=" + std::to_string(part);
+}
 
 std::string PartsFolder() { return (fs::path(kvhost::settings::HomeDir()) / "parts").string(); }
 
