@@ -1115,7 +1115,9 @@ Object* ObjectFactory::CreateObject(int classId, int memoryType, void* data) {
 void OM__log(Object* o) {
     Undo& u = U();
     Mark* top = u.top;
-    if (!top || u.reverting || !o || (o->m_om.status & 4) || !o->m_om.cls) return;
+    // Outside the undo history nothing is backed up either: an undo must not put back
+    // members of session state (a table's columns) written since.
+    if (!top || u.reverting || u.outside || !o || (o->m_om.status & 4) || !o->m_om.cls) return;
     if (o->m_om.loggedIn == top->serial || u.InCurrent(o->m_om.loggedIn)) return;
     Backup(o, o->m_om.loggedIn);
     o->m_om.loggedIn = top->serial;
@@ -1823,6 +1825,42 @@ Snapshot TakeSnapshot() {
             }
         o->om_describe(text);
     }
+    return out;
+}
+
+std::vector<tag_t> ReferencedObjects(const Object* o) {
+    using namespace ZEV::OM;
+    std::vector<tag_t> out;
+    if (!o || !OM_valid_pointer(o)) return out;
+    auto add = [&](tag_t t) {
+        if (TAG_ask_pointer_of_tag(t)) out.push_back(t);
+    };
+    if (const ClassInfo* c = o->m_om.cls)
+        for (const AttrInfo* a : c->chain) {
+            if (a->nu || a->pseudo) continue;
+            const char* at = reinterpret_cast<const char*>(o) + a->offset;
+            if (a->type == TC_REF || a->type == TC_TAG || a->type == ArrayOf(TC_REF) || a->type == ArrayOf(TC_TAG)) {
+                if (a->type == TC_TAG) {
+                    tag_t t;
+                    std::memcpy(&t, at, sizeof t);
+                    add(t);
+                    continue;
+                }
+                const void* p;
+                std::memcpy(&p, at, sizeof p);
+                if (!p) continue;
+                if (a->type == TC_REF) {
+                    add(OM_ask_object_tag(static_cast<const Object*>(p)));
+                } else if (a->type == ArrayOf(TC_REF)) {
+                    for (const Object* r : static_cast<const PointerVla*>(p)->m_elements) add(OM_ask_object_tag(r));
+                } else {
+                    for (tag_t t : static_cast<const TagVla*>(p)->m_elements) add(t);
+                }
+            }
+        }
+    std::vector<Object*> extra;
+    o->om_referenced(extra);
+    for (const Object* r : extra) add(OM_ask_object_tag(r));
     return out;
 }
 

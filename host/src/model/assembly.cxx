@@ -1,6 +1,7 @@
 #include <kvhost/model/assembly.hxx>
 
 #include <kvhost/model/copybuffer.hxx>
+#include <kvhost/model/gk.hxx>
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/model/partattrs.hxx>
@@ -247,6 +248,9 @@ bool Close(tag_t part) {
     // As loading, closing is not undone; the marks forget what they kept of the part.
     kvhost::om::OutsideUndo outside;
     for (tag_t i : p->instances) ZEV::OM::OM_delete_object(i);
+    // Its model entities and copy-paste objects are the part's: they go with it.
+    kvhost::copybuffer::ForgetPart(part);
+    kvhost::gk::ForgetPart(part);
     g_loaded.erase(std::remove(g_loaded.begin(), g_loaded.end(), part), g_loaded.end());
     ZEV::OM::OM_delete_object(p);
     if (CONTEXT_ask_work_part() == part) kvhost::partcontext::ChangeActiveParts(NULL_TAG, NULL_TAG);

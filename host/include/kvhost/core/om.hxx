@@ -687,6 +687,9 @@ struct ObjectImage {
 };
 using Snapshot = std::map<tag_t, ObjectImage>;
 Snapshot TakeSnapshot();
+// The live objects the object refers to: by its reference and tag attributes (one-way
+// and two-way, arrays too) and by what it holds beside its rows (set members, map values).
+std::vector<tag_t> ReferencedObjects(const ZEV::OM::Object* object);
 // What differs, one line per object ("" when nothing does). An object made outside
 // the undo history that only one side holds is no difference: undo neither unloads
 // a part loaded since nor brings back one closed.
