@@ -249,7 +249,18 @@ inline const std::vector<MixCommand>& CommandMix() {
                                (c.Chance(50) ? " above" : " below")}};
          }},
 
+        {"record journal", 1, E::Unmarked, [](MixContext& c) -> S {
+             if (c.Chance(50)) return S{{{}, "journal stop"}};
+             auto f = c.AnyFolder();
+             return f ? S{{{"select " + *f}, "journal record " + *f + " " + Quoted(c.Name() + ".py")}} : S{};
+         }},
+
         // Steps undo cannot take back.
+        {"delete member", 1, E::Resets, [](MixContext& c) -> S {
+             if (!c.Shown(c.FolderNamed({"Templates", "Scripts"}))) return S{};
+             return S{{{"answer JaDeleteItems " + std::string(c.Chance(80) ? "yes" : "no")},
+                       "command member " + c.Member() + " 56400"}};
+         }},
         {"delete folder", 1, E::Resets, [](MixContext& c) -> S {
              auto f = c.AnyFolder();
              return f ? S{{{"select " + *f, "answer " + Quoted("Confirm Folder Delete") + (c.Chance(80) ? " yes" : " no")},
