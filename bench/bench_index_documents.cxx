@@ -31,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kParts = 1000;
+bool s_homeMade = false;
 
 // The index, settings and library of the run stay out of the user's own.
 const fs::path& Home() {
@@ -41,12 +42,7 @@ const fs::path& Home() {
         setenv("KVHOST_HOME", h.c_str(), 1);
         std::ofstream(h / "search.json") << R"({"standIn": {"requestLog": ")" << (h / "requests.log").string()
                                          << R"("}})";
-        std::atexit([] {
-            KRUNAV_close();
-            kvhost::search::StopStandIn();
-            std::error_code ec;
-            fs::remove_all(kvhost::settings::HomeDir(), ec);
-        });
+        s_homeMade = true;
         return h;
     }();
     return home;
@@ -179,3 +175,19 @@ void BM_AddNewIndexOfAFolder(benchmark::State& state) {
 BENCHMARK(BM_AddNewIndexOfAFolder)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The navigator closes before the host's own statics go at exit, as the host ends
+// a session: an exit handler would run after them.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (s_homeMade) {
+        KRUNAV_close();
+        kvhost::search::StopStandIn();
+        std::error_code ec;
+        fs::remove_all(Home(), ec);
+    }
+    return 0;
+}

@@ -1,12 +1,15 @@
 // Replaying journal scripts and recording them: what a replay passes to the host
-// and puts back on every way out, the arguments a script sees, the stand-in's
-// journal language, and the statements a recording appends for journalled steps.
+// and puts back on every way out, the arguments a script sees, Python scripts run
+// by the machine's python3 and calling back into the host through our module, and
+// the statements a recording appends for journalled steps.
 #include "support/files.hxx"
 #include "support/reset.hxx"
 
 #include "libraries/folder/krunav_journal.hxx"
 
 #include <kvhost/core/error.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/files/imageio.hxx>
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/unjournalled.hxx>
 #include <kvhost/reuse/krucore.hxx>
@@ -19,6 +22,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,6 +37,8 @@ constexpr const char* kPart = "{\"kvhostPart\": 1, \"units\": \"mm\"}";
 class JournalReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_path = kvhost::settings::GetEnv("PATH");
+        m_python = kvhost::settings::GetEnv("KVHOST_PYTHON");
         ZEV::OM::RegisterSchemas();
         kvtest::ResetHostAndSystem();
         m_dir = kvtest::MakeScratchDir("journal_replay");
@@ -41,6 +47,7 @@ protected:
         kvhost::log::TakeNewLines();
     }
     void TearDown() override {
+        RestoreEnvironment();
         kvtest::ResetHostAndSystem();
         kvtest::RemoveScratchDir(m_dir);
     }
@@ -61,16 +68,23 @@ protected:
             if (e.rfind("display ", 0) == 0) out.push_back(e);
         return out;
     }
-    // Plays the text with our player and answers the error message ("" when none).
+    // Plays the text with python3 and answers the error message ("" when none).
     static std::string Play(const std::string& text, const Strings& argv = {"t.py"}) {
         JAM_execute_error_info_s info{};
-        kvhost::journal::PlayJournalLanguage(text, argv, &info);
+        kvhost::journal::PlayPython(text, argv, &info);
         std::string message = info.code == JAM_ERROR_NONE ? "" : (info.message ? info.message : "?");
         JAM_execute_error_info_free(&info);
         return message;
     }
 
+    // PATH and KVHOST_PYTHON as the test found them.
+    void RestoreEnvironment() const {
+        kvhost::settings::SetEnv("PATH", m_path ? m_path->c_str() : nullptr);
+        kvhost::settings::SetEnv("KVHOST_PYTHON", m_python ? m_python->c_str() : nullptr);
+    }
+
     fs::path m_dir;
+    std::optional<std::string> m_path, m_python;
 };
 
 TEST_F(JournalReplayTest, AScriptFileReplaysItsStepsAndTheHostIsPutBack) {
@@ -99,6 +113,7 @@ TEST_F(JournalReplayTest, AScriptFileReplaysItsStepsAndTheHostIsPutBack) {
 TEST_F(JournalReplayTest, EveryWayOutPutsTheLanguageBackAndPairsTheNotifications) {
     WorkPart("work");
     using Player = kvhost::journal::Player;
+    auto player = [](Player p) { return [p] { kvhost::journal::SetPlayer(JAM_LANGUAGE_PYTHON, p); }; };
     auto failing = [](int code, std::string message) -> Player {
         return [=](const std::string&, const Strings&, JAM_execute_error_info_s* info) {
             kvhost::journal::SetError(info, code, message);
@@ -109,37 +124,45 @@ TEST_F(JournalReplayTest, EveryWayOutPutsTheLanguageBackAndPairsTheNotifications
     };
     struct Case {
         const char* what;
-        std::string file;   // written unless text is null
-        const char* text;
-        Player player;      // replaces language 4's; empty: none; "keep": our own
-        bool keepPlayer;
+        std::string file;
+        std::optional<std::string> text;   // the file's text; none: no file
+        std::function<void()> setup;        // after the host is reset
         int result;
         std::string shown;   // substring of the error shown; empty: nothing shown
         bool executed;
     };
     const std::string missingPart = Path("gone.prt");
     const std::vector<Case> cases = {
-        {"no script", "notes.txt", "kvjournal.log('x')", nullptr, true, -1, "", false},
-        {"unreadable", "missing.py", nullptr, nullptr, true, ENOENT, "", false},
-        {"a statement fails", "fail.py", nullptr, nullptr, true, -1,
-         "fail.py, line 2: add_component: cannot load " + missingPart, true},
-        {"C#", "x.cs", "KvJournal.Log(\"x\");", nullptr, true, -1, "replay language 3 not supported", true},
-        {"Visual Basic", "x.vb", "KvJournal.Log(\"x\")", nullptr, true, -1, "replay language 0 not supported", true},
-        {"no player for Python", "ok.py", "kvjournal.log('x')", nullptr, false, -1, "replay language 4 not supported",
+        {"no script", "notes.txt", "kvjournal.log('x')", {}, -1, "", false},
+        {"unreadable", "missing.py", std::nullopt, {}, ENOENT, "", false},
+        {"a step fails", "fail.py", "import kvjournal\nkvjournal.add_component(\"" + missingPart + "\", 0, 0, 0)\n", {},
+         -1, "fail.py, line 2: add_component: cannot load " + missingPart, true},
+        {"the script raises", "raise.py", "x = 1\nraise ValueError('no good')\n", {}, -1,
+         "raise.py, line 2: ValueError: no good", true},
+        {"a non-zero exit", "exit.py", "import sys\nsys.exit(3)\n", {}, -1, "exit.py: python3 exited with status 3", true},
+        {"a signal", "kill.py", "import os, signal\nos.kill(os.getpid(), signal.SIGKILL)\n", {}, -1,
+         "kill.py: python3 ended by signal 9", true},
+        {"the time limit", "sleep.py", "import sys, time\nprint('waiting', file=sys.stderr)\ntime.sleep(60)\n",
+         [] { kvhost::journal::SetPythonTimeout(0.5); }, -1, "sleep.py: stopped after 0.5 s; last error output: waiting",
          true},
-        {"code 6 is only logged", "six.py", "", failing(6, "noted"), false, 0, "", true},
-        {"another code fails", "nine.py", "", failing(9, "went wrong"), false, -1, "went wrong", true},
-        {"a standard exception", "boom.py", "", throwing, false, -1, "", true},
+        {"no python3", "ok.py", "import kvjournal\n",
+         [this] { kvhost::settings::SetEnv("KVHOST_PYTHON", Path("no-python3").c_str()); }, -1,
+         "python3 not available", true},
+        {"C#", "x.cs", "KvJournal.Log(\"x\");", {}, -1, "replay language 3 not supported", true},
+        {"Visual Basic", "x.vb", "KvJournal.Log(\"x\")", {}, -1, "replay language 0 not supported", true},
+        {"no player for Python", "ok.py", "import kvjournal\n", player(nullptr), -1, "replay language 4 not supported",
+         true},
+        {"code 6 is only logged", "six.py", "", player(failing(6, "noted")), 0, "", true},
+        {"another code fails", "nine.py", "", player(failing(9, "went wrong")), -1, "went wrong", true},
+        {"a standard exception", "boom.py", "", player(throwing), -1, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        RestoreEnvironment();
         kvhost::journal::Reset();
         kvhost::log::ClearSeveres();
-        if (!c.keepPlayer) kvhost::journal::SetPlayer(JAM_LANGUAGE_PYTHON, c.player);
-        if (c.text)
-            Script(c.file, c.text);
-        else if (c.file == "fail.py")
-            Script(c.file, "import kvjournal\nkvjournal.add_component(\"" + missingPart + "\", 0, 0, 0)\n");
+        if (c.setup) c.setup();
+        if (c.text) Script(c.file, *c.text);
         JAM_set_replay_language(7);
         JAM_set_executing_journal("/before.py");
 
@@ -187,7 +210,7 @@ TEST_F(JournalReplayTest, ArgumentsReachTheScriptAsTheyAre) {
     // Without arguments the script has one empty one, and no second.
     EXPECT_EQ(-1, ToolingUI_ExecuteJACode(file.c_str(), {}));
     ASSERT_EQ(1u, Displays().size());
-    EXPECT_NE(std::string::npos, Displays()[0].find("line 3: sys.argv[2] is out of range (2 arguments)")) << Displays()[0];
+    EXPECT_NE(std::string::npos, Displays()[0].find("args.py, line 3: IndexError: list index out of range")) << Displays()[0];
 }
 
 TEST_F(JournalReplayTest, ScriptTextReplaysWithoutNotificationsOrExecutingJournal) {
@@ -211,53 +234,130 @@ TEST_F(JournalReplayTest, ScriptTextReplaysWithoutNotificationsOrExecutingJourna
     EXPECT_NE(std::string::npos, Displays()[0].find("replay language 3 not supported"));
 }
 
-TEST_F(JournalReplayTest, TheJournalLanguageIsReadWholeBeforeItRuns) {
+TEST_F(JournalReplayTest, PythonScriptsRunInPython3AndCallBackIntoTheHost) {
     struct Case {
         std::string text;
-        std::string error;   // substring; empty: the script runs
+        std::string error;       // substring of the message; empty: the script succeeds
+        std::string logged;      // in the log
+        std::string notLogged;   // not in the log
     };
     const std::vector<Case> cases = {
         {"#!/usr/bin/env python3\n# a comment\n\nimport kvjournal, sys\nkvjournal.log('one'); kvjournal.log(\"two\")\n"
          "kvjournal.log(\n    'three',\n)\nkvjournal.log('\\u00e9\\x41\\'\\\\', 'x' 'y', -1.5, True)\n",
-         ""},
-        {"import os\n", "line 1: import of 'os' is not available"},
-        {"print('x')\n", "line 1: 'print' is no journal statement"},
-        {"kvjournal.log('a')\n  kvjournal.log('b')\n", "line 2: unexpected indent"},
-        {"kvjournal.log('a'\n", "bracket not closed"},
-        {"kvjournal.log('a)\n", "line 1: text not closed"},
-        {"kvjournal.log('a') kvjournal.log('b')\n", "one statement a line"},
-        {"kvjournal.log(f'x')\n", "string prefix 'f'"},
-        {"kvjournal.log('''x''')\n", "triple-quoted"},
-        {"kvjournal.add_component(part='x.prt', 1)\n", "a positional argument after a named one"},
-        {"kvjournal.add_feature(1)\n", "add_feature: argument 'type' must be text"},
-        {"kvjournal.add_component('x.prt', 0, 0, 0, colour=1)\n", "add_component: no argument 'colour'"},
-        // Nothing runs before the whole script is read: "ran" is never logged.
-        {"kvjournal.log('ran')\nkvjournal.explode()\n", "line 2: kvjournal has no operation 'explode'"},
-        // A statement that fails stops the script there.
-        {"kvjournal.log('ran')\nkvjournal.add_feature('HOLE')\nkvjournal.log('after')\n",
-         "t.py, line 2: add_feature: there is no work part"},
+         "", "journal: one\njournal: two\njournal: three\njournal: \xC3\xA9" "A'\\ xy -1.5 True\n", ""},
+        // Its output goes to the log, line by line.
+        {"import sys\nprint('to stdout')\nprint('to stderr', file=sys.stderr)\n", "", "journal stdout: to stdout\n", ""},
+        {"import sys\nprint('to stderr', file=sys.stderr)\n", "", "journal stderr: to stderr\n", ""},
+        // A script that does not compile runs nothing.
+        {"import kvjournal\nkvjournal.log('ran')\nkvjournal.log('a'\n", "t.py, line 3: SyntaxError: ", "", "journal: ran"},
+        // A failing step stops the script there, at the script's own line.
+        {"import kvjournal\nkvjournal.log('ran')\nkvjournal.add_feature('HOLE')\nkvjournal.log('after')\n",
+         "t.py, line 3: add_feature: there is no work part", "journal: ran\n", "journal: after"},
+        {"import kvjournal\n\ndef step():\n    kvjournal.add_feature('HOLE')\n\nstep()\n",
+         "t.py, line 4: add_feature: there is no work part", "", ""},
+        {"import kvjournal\nkvjournal.explode()\n", "t.py, line 2: AttributeError: module 'kvjournal' has no attribute 'explode'",
+         "", ""},
+        // What the module lets through, the host checks.
+        {"import kvjournal\nkvjournal.add_feature(1)\n", "t.py, line 2: add_feature: argument 'type' must be text", "", ""},
+        {"import kvjournal\nkvjournal.add_component('x.prt', 0, 0, 0, colour=1)\n",
+         "TypeError: add_component() got an unexpected keyword argument 'colour'", "", ""},
+        {"import kvjournal\nkvjournal.call('VQOpen.Session', 'SetUndoMark')\n",
+         "t.py, line 2: the host has no interface 'VQOpen.Session'", "", ""},
+        {"import kvjournal\nkvjournal.call('kvjournal', 'log', {'a': 1})\n", "t.py, line 2: a value of a kind the host does not take",
+         "", ""},
+        // A line that is no request is answered all the same.
+        {"import json, os\nw = os.fdopen(int(os.environ['KVJOURNAL_REQUESTS']), 'w')\n"
+         "r = os.fdopen(int(os.environ['KVJOURNAL_REPLIES']))\nw.write('not json\\n'); w.flush()\n"
+         "raise SystemExit(json.loads(r.readline())['error'])\n",
+         "bad request: ", "journal: a script sent a bad request", ""},
+        // A script that no longer reads the replies leaves the host running.
+        {"import os\nos.close(int(os.environ['KVJOURNAL_REPLIES']))\n"
+         "w = os.fdopen(int(os.environ['KVJOURNAL_REQUESTS']), 'w')\n"
+         "w.write('{\"interface\": \"kvjournal\", \"operation\": \"log\", \"args\": [\"unanswered\"]}\\n')\n",
+         "", "journal: unanswered\n", ""},
+        // A non-zero exit carries the last line of the error output.
+        {"import sys\nprint('first', file=sys.stderr)\nprint('last words', file=sys.stderr)\nsys.exit(2)\n", "last words", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         kvhost::log::TakeNewLines();
         const std::string error = Play(c.text);
         const std::string log = kvhost::log::TakeNewLines();
-        if (c.error.empty()) {
+        if (c.error.empty())
             EXPECT_EQ("", error);
-            EXPECT_NE(std::string::npos, log.find("journal: one\njournal: two\njournal: three\n"
-                                                  "journal: \xC3\xA9" "A'\\ xy -1.5 True\n"))
-                << log;
-        } else {
+        else
             EXPECT_NE(std::string::npos, error.find(c.error)) << error;
+        if (!c.logged.empty()) {
+            EXPECT_NE(std::string::npos, log.find(c.logged)) << log;
+        }
+        if (!c.notLogged.empty()) {
+            EXPECT_EQ(std::string::npos, log.find(c.notLogged)) << log;
         }
     }
+}
+
+TEST_F(JournalReplayTest, TheScriptRunsFromAPrivateCopyThatGoesAfterwards) {
+    const std::string file =
+        Script("copy.py", "import kvjournal, os, stat, sys\n"
+                          "copy = [a for a in open('/proc/self/cmdline', 'rb').read().decode().split('\\0')\n"
+                          "        if os.path.basename(a).startswith('kvjournal-')][0]\n"
+                          "same = open(copy).read() == open(sys.argv[0]).read()\n"
+                          "kvjournal.log('copy', copy, oct(stat.S_IMODE(os.stat(copy).st_mode)), same)\n");
     kvhost::log::TakeNewLines();
-    Play("kvjournal.log('ran')\nkvjournal.explode()\n");
-    EXPECT_EQ(std::string::npos, kvhost::log::TakeNewLines().find("journal: ran"));
-    Play("kvjournal.log('ran')\nkvjournal.add_feature('HOLE')\nkvjournal.log('after')\n");
+    EXPECT_EQ(0, ToolingUI_ExecuteJACode(file.c_str(), {}));
     const std::string log = kvhost::log::TakeNewLines();
-    EXPECT_NE(std::string::npos, log.find("journal: ran\n"));
-    EXPECT_EQ(std::string::npos, log.find("journal: after"));
+    const std::size_t at = log.find("journal: copy ");
+    ASSERT_NE(std::string::npos, at) << log;
+    const std::string line = log.substr(at + 14, log.find('\n', at) - at - 14);
+    const std::string copy = line.substr(0, line.find(' '));
+    EXPECT_EQ(copy + " 0o600 True", line);
+    EXPECT_EQ(fs::path(CFI_ask_temp_directory()), fs::path(copy).parent_path());
+    EXPECT_FALSE(fs::exists(copy));
+}
+
+TEST_F(JournalReplayTest, TheInterpreterIsLookedUpOnceOnThePathOrWhereItIsSet) {
+    // A stand-in interpreter that tells it ran.
+    kvtest::WriteFile(m_dir / "bin/python3", "#!/bin/sh\necho stand-in\n");
+    fs::permissions(m_dir / "bin/python3", fs::perms::owner_all);
+    const std::string bin = Path("bin");
+    const std::string relative = fs::relative(bin, fs::current_path()).string();
+    struct Case {
+        const char* what;
+        std::optional<std::string> path, python;   // PATH and KVHOST_PYTHON; none: as they were
+        std::string interpreter;                   // empty: none
+    };
+    const std::vector<Case> cases = {
+        {"PATH", bin + ":" + m_path.value_or(""), std::nullopt, Path("bin/python3")},
+        {"a relative PATH entry is not searched", relative, std::nullopt, ""},
+        {"no python3 on PATH", "/nonexistent", std::nullopt, ""},
+        {"a configured path", "/nonexistent", Path("bin/python3"), Path("bin/python3")},
+        {"a configured name on PATH", bin, "python3", Path("bin/python3")},
+        {"a configured file that is no program", std::nullopt, Path("bin"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RestoreEnvironment();
+        if (c.path) kvhost::settings::SetEnv("PATH", c.path->c_str());
+        if (c.python) kvhost::settings::SetEnv("KVHOST_PYTHON", c.python->c_str());
+        kvhost::journal::Reset();
+        kvhost::log::TakeNewLines();
+        const std::string error = Play("import kvjournal\n");
+        EXPECT_EQ(c.interpreter, kvhost::journal::PythonInterpreter());
+        if (c.interpreter.empty()) {
+            EXPECT_EQ("python3 not available", error);
+        } else {
+            EXPECT_EQ("", error);
+            EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find("journal stdout: stand-in\n"));
+        }
+    }
+    // Looked up once: a changed setting counts from the next reset on.
+    RestoreEnvironment();
+    kvhost::journal::Reset();
+    EXPECT_EQ("", Play("import kvjournal\n"));
+    kvhost::settings::SetEnv("KVHOST_PYTHON", "/nonexistent/python3");
+    EXPECT_EQ("", Play("import kvjournal\n"));
+    kvhost::journal::Reset();
+    EXPECT_EQ("python3 not available", Play("import kvjournal\n"));
 }
 
 TEST_F(JournalReplayTest, StatementsAreWrittenInTheRecordingLanguage) {
@@ -277,8 +377,8 @@ TEST_F(JournalReplayTest, StatementsAreWrittenInTheRecordingLanguage) {
     EXPECT_EQ("KvJournal.AddComponent(\"/a b/\"\"q\"\"\\x.prt\", 1.0, 0.5, -2.0, "
               "orientation:=New Double() {0.0, 1.0, 0.0, -1.0, 0.0, 0.0, 0.0, 0.0, 1.0}, into:=\"/w.prt\")",
               kvhost::journal::Statement(step, JAM_LANGUAGE_VISUAL_BASIC));
-    // What Python form writes, our player reads back.
-    EXPECT_NE(std::string::npos, Play(kvhost::journal::Statement(step, JAM_LANGUAGE_PYTHON)).find("cannot load /a b/\"q\"\\x.prt"));
+    // What Python form writes, python3 reads back through our module.
+    EXPECT_NE(std::string::npos, Play("import kvjournal\n" + kvhost::journal::Statement(step, JAM_LANGUAGE_PYTHON)).find("cannot load /a b/\"q\"\\x.prt"));
 }
 
 TEST_F(JournalReplayTest, ARecordingTakesTheJournalledStepsAndItsScriptRepeatsThem) {

@@ -1,6 +1,6 @@
 // Journal scripts in the host shell: recording the steps of a drop into a sample
-// folder, the new script among the folder's members, and its replay by a double
-// click in another work part; a replay that fails tells the user.
+// folder, the new script among the folder's members, and its replay by python3 on
+// a double click in another work part; a replay that fails tells the user.
 #include "support/files.hxx"
 #include "support/shell_run.hxx"
 
@@ -64,6 +64,19 @@ TEST_F(ShellJournal, RefusedNamesAndFailingReplaysAreShown) {
         << r.out;
     // The sample script adds its hole.
     EXPECT_NE(std::string::npos, r.out.find("  feature\tHOLE(1)\tSIMPLE_HOLE\n")) << r.out;
+
+    // Without python3 nothing runs, and the user is told.
+    const char* configured = std::getenv("KVHOST_PYTHON");
+    const std::string before = configured ? configured : "";
+    setenv("KVHOST_PYTHON", (m_dir / "no-python3").c_str(), 1);
+    r = Shell("open; expand Lib; part new other; select Lib/Scripts; double 2; part show");
+    if (configured)
+        setenv("KVHOST_PYTHON", before.c_str(), 1);
+    else
+        unsetenv("KVHOST_PYTHON");
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("notice Journal Replay: python3 not available\nother\t")) << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find("HOLE")) << r.out;
 }
 
 }  // namespace

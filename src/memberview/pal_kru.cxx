@@ -151,8 +151,8 @@ void KRUNAV_OnDynMenuCmdCbForItem(int /*reason*/, void* clientData, DYN_POP_data
         return;
     case kCmdAddSearchToSavedSearch:
         if (ZEV::OM::IsSubClass<MemberViewSearchFolderItem>(item))
-            // Recent searches come from the index search, which is not in use here.
-            ERROR_lprintf("Reuse Library: \"%s\" not added to the saved searches: index search is not in use\n",
+            // The index search runs, but nothing keeps saved or recent searches yet.
+            ERROR_lprintf("Reuse Library: \"%s\" not added to the saved searches: saved searches are not kept yet\n",
                           item->GetDescriptiveName().c_str());
         return;
     default:

@@ -224,3 +224,11 @@ int KRUNAV_get_show_classification_status() {
 void KRUNAV_set_show_classification_status(int show) {
     REG_store_int(KRUNAV_REGISTRY_KEY, "SHOW_CLASSIFICATION", show);
 }
+
+int KRUNAV_get_show_fastener_assembly_filter_status() {
+    int show = 1;
+    REG_ask_int(KRUNAV_REGISTRY_KEY, "SHOW_FILTER", &show, 1);
+    return show;
+}
+
+void KRUNAV_set_show_fastener_assembly_filter_status(int show) { REG_store_int(KRUNAV_REGISTRY_KEY, "SHOW_FILTER", show); }

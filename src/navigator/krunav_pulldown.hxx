@@ -49,3 +49,7 @@ void KRUNAV_expand_all_action(int button, void* navigator, void* info);
 // libraries are shown (1 when never stored).
 int KRUNAV_get_show_classification_status();
 void KRUNAV_set_show_classification_status(int show);
+// "SHOW_FILTER" of the navigator's registry key: whether fastener assembly
+// configurations with missing parts are filtered out (1 when absent).
+int KRUNAV_get_show_fastener_assembly_filter_status();
+void KRUNAV_set_show_fastener_assembly_filter_status(int show);

@@ -368,9 +368,6 @@ void IndexSearchService::AddNewIndex(MemberViewItem* item, ZEV::UString partFile
     XML_release_document(doc);
 }
 
-void IndexSearchService::CreateIndexForLibrary(std::vector<ZEV::UString> /*names*/, std::vector<ZEV::UString> /*paths*/,
-                                               std::vector<int> /*libraryTypes*/, std::vector<int> /*dataTypes*/) {}
-
 void IndexSearchService::DeleteIndexFromMemberViewItem(MemberViewItem* item) {
     if (!item || m_updateOption == 0 || !IsIndexSearchServerRunning()) return;
     ZEV::UString library;
@@ -466,8 +463,6 @@ void IndexSearchService::TallyUpdate(XML_node_p root, bool taken) {
         m_tally.documents += n;
     }
 }
-
-void IndexSearchService::RenameFolderName(ZEV::UString /*oldPathId*/, MemberViewItem* /*item*/) {}
 
 bool IndexSearchService::SendDocument(XML_document_p document, bool isDelete, int option) {
     if (!document) return false;

@@ -101,6 +101,9 @@ public:
                      ZEV::UString itemName, ZEV::UString itemDesc, ZEV::UString itemType, ZEV::UString itemUID,
                      ZEV::UString itemRevisionId, int typeI, ZEV::UString library, int level, bool useStoredOption,
                      int option);
+    // Builds the index of whole libraries (ToolingUI_IndexRebuild.cxx): per library a
+    // temporary root of its kind is walked through the navigator's tree into one add
+    // document, sent in batches. Lists of different lengths build nothing.
     void CreateIndexForLibrary(std::vector<ZEV::UString> names, std::vector<ZEV::UString> paths,
                                std::vector<int> libraryTypes, std::vector<int> dataTypes);
     void DeleteIndexFromMemberViewItem(MemberViewItem* item);
@@ -110,7 +113,14 @@ public:
     void WriteDeleteIndexFromTlItemInformation(void* treeItem);
     // Sends the delete document written last; nothing when none was written.
     void DeleteIndexFromSavedDocument();
+    // The documents of a folder renamed or moved (the item holds its new path id and
+    // name) and of everything below it move to the new path: the new ones are sent,
+    // and the old ones deleted once the server took them.
     void RenameFolderName(ZEV::UString oldPathId, MemberViewItem* item);
+    // Every document of a library moves to the new library name (the new name must
+    // have its directory already); the host's key attributes and expressions follow
+    // first, whether or not the server answers.
+    void RenameLibraryName(ZEV::UString oldName, ZEV::UString newName);
 
     // Query text of a field and value, field:"value", with the value escaped so that
     // it stays one value: the delete query and every in:"..." and type:"..." clause.

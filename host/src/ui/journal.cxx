@@ -33,7 +33,7 @@ struct State {
     std::vector<std::string> events;
     std::vector<kvhost::journal::Run> runs;
     int starts = 0, ends = 0;
-    std::map<int, kvhost::journal::Player> players{{JAM_LANGUAGE_PYTHON, kvhost::journal::PlayJournalLanguage}};
+    std::map<int, kvhost::journal::Player> players{{JAM_LANGUAGE_PYTHON, kvhost::journal::PlayPython}};
 };
 State& S() {
     static auto* s = new State;
@@ -462,6 +462,11 @@ std::vector<std::string> Events() { return S().events; }
 std::vector<Run> Runs() { return S().runs; }
 int StartNotifications() { return S().starts; }
 int EndNotifications() { return S().ends; }
-void Reset() { S() = State(); }
+void ResetPythonState();   // journal_python.cxx
+
+void Reset() {
+    S() = State();
+    ResetPythonState();
+}
 
 }  // namespace kvhost::journal

@@ -128,6 +128,10 @@ void StopStandIn();
 // beside the folder of libkvhost.
 std::string StandInProgram();
 
+// The next update POSTed whose root element has that name ("add", "delete") is
+// refused as a server refuses it, before it is sent (tests).
+void RefuseNextUpdate(const std::string& rootName);
+
 // Drops the programmatic address and the cached configuration; a started stand-in
 // keeps running (tests of one program share it).
 void Reset();

@@ -10,10 +10,12 @@
 // recording language (kvhost::journal::Record). Ending the recording only ends the
 // state: KRU_construct_journal_file_text writes the file.
 //
-// Replay runs nothing of the machine: no shell, no interpreter. The stand-in plays
-// its own journal language, a few statements in Python form (host/README.md,
-// "Journal scripts"), for replay language 4; every other language answers the
-// error "replay language N not supported".
+// Replay of a Python script (language 4) runs the machine's python3 as a child
+// process: an argument vector, never a shell; the text from a private temporary
+// file; the arguments as sys.argv[1:]; its output to the system log. The script
+// reaches the host through our module "kvjournal" (host/python), whose steps the
+// host serves over a pipe pair while it waits. C# and Visual Basic have no player
+// here: they answer the error "replay language N not supported".
 #pragma once
 #include <kvhost/core/ustring.hxx>
 
@@ -54,12 +56,14 @@ std::string JAM_get_executing_journal();
 void JAM_set_executing_journal(const char* file);
 
 // What went wrong in an execution: code 0 none; 6 is only logged; any other code
-// is a failure (JAM_ERROR_SCRIPT a statement failed or does not parse,
-// JAM_ERROR_LANGUAGE no player for the replay language). A zeroed record is a
+// is a failure (JAM_ERROR_SCRIPT the script failed: a non-zero exit, a signal or
+// the time limit; JAM_ERROR_LANGUAGE no player for the replay language;
+// JAM_ERROR_INTERPRETER "python3 not available"). A zeroed record is a
 // cleared one; the message is the host's (free it with JAM_execute_error_info_free).
 inline constexpr int JAM_ERROR_NONE = 0;
 inline constexpr int JAM_ERROR_SCRIPT = 1;
 inline constexpr int JAM_ERROR_LANGUAGE = 2;
+inline constexpr int JAM_ERROR_INTERPRETER = 3;
 inline constexpr int JAM_ERROR_LOG_ONLY = 6;
 struct JAM_execute_error_info_s {
     int code;
@@ -150,9 +154,25 @@ using Player = std::function<void(const std::string& text, const std::vector<std
                                   JAM_execute_error_info_s* info)>;
 // Replaces the player of the language (null: none, as for C# and Visual Basic).
 void SetPlayer(int language, Player player);
-// Our own journal player (language 4's by default).
-void PlayJournalLanguage(const std::string& text, const std::vector<std::string>& argv,
-                         JAM_execute_error_info_s* info);
+// Language 4's player: the text run by python3 (PythonInterpreter) through our
+// runner (host/python/kvjournal_run.py), argv[0] as the script's name. Exit 0 clears
+// the record; a non-zero exit, a signal or the time limit give JAM_ERROR_SCRIPT with
+// the last line of the error output; no interpreter gives JAM_ERROR_INTERPRETER
+// "python3 not available". Its output goes to the log, line by line ("journal
+// stdout: ", "journal stderr: ").
+void PlayPython(const std::string& text, const std::vector<std::string>& argv, JAM_execute_error_info_s* info);
+// One request line of a script's journal channel carried out: the reply line
+// (host/README.md, "Journal scripts").
+std::string ServeRequest(const std::string& line);
+// The interpreter: $KVHOST_PYTHON (a path, or a name looked up on PATH), else
+// "python3" looked up on PATH (absolute entries only); resolved on first need and
+// kept until Reset; "" when there is none.
+std::string PythonInterpreter();
+// The folder of our module: $KVHOST_JOURNAL_MODULES, else host/python in the source tree.
+std::string ModuleDir();
+// How long a Python replay may run, in seconds (0: no limit, the default); past it
+// the script's process group is killed.
+void SetPythonTimeout(double seconds);
 // Fills the record (message copied).
 void SetError(JAM_execute_error_info_s* info, int code, const std::string& message);
 
@@ -173,7 +193,8 @@ std::vector<Run> Runs();
 // Notifications sent so far.
 int StartNotifications();
 int EndNotifications();
-// Everything above back to the start state, the players to their defaults.
+// Everything above back to the start state, the players to their defaults, the
+// interpreter looked up again, no time limit.
 void Reset();
 
 }  // namespace kvhost::journal
