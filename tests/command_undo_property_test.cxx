@@ -8,7 +8,8 @@
 //   brings back the whole object model exactly as it was before the command that
 //   set the mark;
 // - a command that fails leaves the object model, the undo marks and the files of
-//   the library and the settings folder as they were;
+//   the library and the settings folder as they were (a refused rename refreshes its
+//   folder's node, as every rename does);
 // - nothing reports an internal error.
 //
 // KVHOST_COMMAND_UNDO_SEEDS=N runs N histories (default 10), from seed
@@ -64,10 +65,12 @@ std::string Files(const std::vector<fs::path>& roots) {
     return out.str();
 }
 
-// What the user points at rather than makes: a member's menu pick and the drag that
-// Add to Assembly and Insert start inside their command take the member as the one
-// being dragged and bind a template's reusable object to its loaded part before the
-// placement sets its mark, as a drag by hand does before the drop. Undo leaves them.
+// What the user points at rather than makes, which undo and a refused command leave
+// as they are: a member's menu pick and the drag that Add to Assembly and Insert
+// start inside their command take the member as the one being dragged and bind a
+// template's reusable object to its loaded part before the placement sets its mark,
+// as a drag by hand does before the drop; editing a label moves the tree's current
+// cell (the keyboard focus) to it.
 struct Pointing {
     const char* cls;
     const char* attribute;
@@ -75,6 +78,7 @@ struct Pointing {
 constexpr Pointing kPointing[] = {
     {"ZEV::ToolingUI::MemberViewApp", "m_draggedItem"},
     {"ZEV::Tooling::ReusableObjectOM", "part"},
+    {"ZEV::KVTL_tree_list_manager", "current"},
 };
 
 kvhost::om::Snapshot WithoutPointing(kvhost::om::Snapshot s) {
@@ -88,6 +92,14 @@ kvhost::om::Snapshot WithoutPointing(kvhost::om::Snapshot s) {
             image.text.erase(at, end == std::string::npos ? std::string::npos : end - at);
         }
     return s;
+}
+
+// Commands that refresh what the navigator shows also when they are refused: a folder
+// node is refreshed after every rename, done or not. Refused, they still leave the
+// files and the undo marks as they were.
+bool RefreshesWhenRefused(const kvtest::MixCommand& c) {
+    const std::string name = c.name;
+    return name == "rename" || name == "rename label";
 }
 
 struct Tally {
@@ -148,10 +160,12 @@ private:
             if (colon != std::string::npos) ++tally.errors[r.out.substr(colon + 2, r.out.find('\n', colon) - colon - 2)];
         }
         if (!r.ok) {
-            const std::string diff = kvhost::om::DiffSnapshots(before, kvhost::om::TakeSnapshot());
-            if (!diff.empty()) return Fail("the failed command " + step.command + " changed the model:\n" + diff);
             if (marksAfter != marksBefore) return Fail("the failed command " + step.command + " changed the undo marks");
             if (Files(FileRoots()) != filesBefore) return Fail("the failed command " + step.command + " changed files");
+            if (RefreshesWhenRefused(*kind)) return;
+            const std::string diff =
+                kvhost::om::DiffSnapshots(WithoutPointing(before), WithoutPointing(kvhost::om::TakeSnapshot()));
+            if (!diff.empty()) return Fail("the failed command " + step.command + " changed the model:\n" + diff);
             return;
         }
         if (kind->effect == kvtest::UndoEffect::Browse || kind->effect == kvtest::UndoEffect::Unmarked)

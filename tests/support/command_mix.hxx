@@ -232,6 +232,15 @@ inline const std::vector<MixCommand>& CommandMix() {
              auto f = c.AnyFolder();
              return f ? S{{{"select " + *f, "answer TL_edit_label " + Quoted(c.Name())}, "command " + *f + " 56363"}} : S{};
          }},
+        {"rename label", 2, E::Unmarked, [](MixContext& c) -> S {
+             auto f = c.AnyFolder();
+             return f ? S{{{"select " + *f}, "rename " + *f + " " + Quoted(c.Name())}} : S{};
+         }},
+        {"rename library", 1, E::Unmarked, [](MixContext& c) -> S {
+             auto roots = c.Roots();
+             if (roots.empty()) return S{};
+             return S{{{}, "library rename " + Quoted(c.OneOf(roots)) + " " + Quoted(c.Name())}};
+         }},
         {"copy member", 2, E::Unmarked, [](MixContext& c) -> S {
              if (!c.Shown(c.AnyFolder())) return S{};
              return S{{{}, "command member " + c.Member() + (c.Chance(25) ? " 56360" : " 56361")}};
