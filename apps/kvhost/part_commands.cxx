@@ -3,7 +3,9 @@
 // objects, save it; select model objects and copy them as the user does.
 #include "shell.hxx"
 
+#include <kvhost/core/user.hxx>
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/reuse/designlib.hxx>
 #include <kvhost/model/assyui.hxx>
 #include <kvhost/model/partops.hxx>
 #include <kvhost/files/cfi.hxx>
@@ -81,7 +83,7 @@ tag_t Tag(const std::string& text) {
     return static_cast<tag_t>(value);
 }
 
-constexpr const char* kDropUsage = "drop X Y Z | drop krx FILE [X Y Z]";
+constexpr const char* kDropUsage = "drop X Y Z [TAG] | drop krx FILE [X Y Z]";
 
 // The event at the model point of args [first, first + 3), over the object of the
 // optional tag after it.
@@ -108,7 +110,7 @@ void DropKrx(Shell& s, const Args& a) {
 // the model point, as the mouse does.
 void Drop(Shell& s, const Args& a) {
     if (!a.empty() && a[0] == "krx") return DropKrx(s, a);
-    if (a.size() != 3) throw CommandError("usage: drop X Y Z");
+    if (a.size() != 3 && a.size() != 4) throw CommandError("usage: drop X Y Z [TAG]");
     const SEL_selected_object_s event = EventAt(a, 0);
     if (!kvhost::ddm::Dragging()) throw CommandError("nothing is being dragged (use 'drag N')");
     using kvhost::ddm::Target;
@@ -117,7 +119,11 @@ void Drop(Shell& s, const Args& a) {
         kvhost::ddm::EndDrag();
         throw CommandError("the graphics window refuses this drag");
     }
-    if (!kvhost::ddm::Drop(Target::GraphicsWindow, event)) throw CommandError("drop refused");
+    // What the drop told the user is shown before its outcome.
+    const std::size_t notices = kvhost::user::Transcript().size();
+    const bool dropped = kvhost::ddm::Drop(Target::GraphicsWindow, event);
+    PrintShownNotices(s.Out(), notices);
+    if (!dropped) throw CommandError("drop refused");
     s.Out() << "dropped at (" << event.position[0] << ", " << event.position[1] << ", " << event.position[2]
             << ")\n";
 }
@@ -188,8 +194,21 @@ void AddPartCommands(Shell& sh) {
                PSCM_notify_user_event(kvhost::assyui::kCopyEvent);
                s.Out() << "copied " << count << "\n";
            });
+    sh.Add("designlib", "designlib load | designlib unload",
+           "load or unload the companion design library (prints 'design library loaded' or 'design library unloaded')",
+           [](Shell& s, const Args& a) {
+               if (a.size() == 1 && a[0] == "load") {
+                   kvhost::designlib::Load();
+                   s.Out() << "design library loaded\n";
+               } else if (a.size() == 1 && a[0] == "unload") {
+                   kvhost::designlib::Unload();
+                   s.Out() << "design library unloaded\n";
+               } else {
+                   throw CommandError("usage: designlib load | designlib unload");
+               }
+           });
     sh.Add("drop", kDropUsage,
-           "drop the member being dragged into the graphics window at the model point (X, Y, Z); "
+           "drop the member being dragged into the graphics window at the model point (X, Y, Z), onto the model object TAG when given; "
            "krx: drop a reusable-object description FILE from the desktop (at X Y Z, else the origin)",
            [](Shell& s, const Args& a) { Drop(s, a); });
 }

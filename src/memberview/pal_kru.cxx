@@ -1,4 +1,6 @@
 #include "memberview/pal_kru.hxx"
+
+#include "libraries/folder/ToolingUI_MemberViewMaterialItem.hxx"
 #include "navigator/ToolingUI_RoutingInterface.hxx"
 #include "memberview/krunav_dragdrop.hxx"
 
@@ -531,7 +533,7 @@ bool ByType(KRUNAV_drag_data_s* record, tag_t target, double position[3], tag_t 
     case KRUNAV_FILE_TYPE_ELECTRODE_STANDARD_PART:
         return Answered(type, ZEV::ToolingUI::KRUNAVStandardPartUtils::KRUNAVStandardPartDrop(record, DraggedItem()));
     case KRUNAV_FILE_TYPE_MATERIAL:
-        return NotPlaced(type, "materials are not available");
+        return KRUNAV_material_item_drop(record, target, position, targetPart);
     case KRUNAV_FILE_TYPE_2D_COMPONENT: {
         MemberViewItem* item = DraggedItem();
         if (!item) return NotPlaced(type, "no member is selected");

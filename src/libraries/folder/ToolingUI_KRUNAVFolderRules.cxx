@@ -225,9 +225,11 @@ bool IsMemberFileType(int type) {
            type == CFI_TYPE_JOURNAL_VB || type == CFI_TYPE_JOURNAL_CS;
 }
 
-// The stand-in's diagramming application has no symbol-file test yet: no file of
-// code 181 is accepted as one of its symbols.
-bool IsDiagrammingSymbolFile(const std::string& /*path*/) { return false; }
+// The current diagramming application decides which files of code 181 are its symbols.
+bool IsDiagrammingSymbolFile(const std::string& path) {
+    ZEV::DiagrammingKRU::IApplication* app = ZEV::DiagrammingKRU::GetCurrentApplication();
+    return app && app->IsSymbolFile(path);
+}
 
 void ListFolder(const std::string& directory, KRUNAV_folder_entries_s* entries, AncestorGuard& guard) {
     CaseProcessingOff caseOff;
