@@ -225,7 +225,9 @@ TEST_F(SavedSearchesTest, TheReaderKeepsWhatIsValidOfHandEditedFiles) {
         EXPECT_EQ(SavedRows(*f), c.saved);
         EXPECT_EQ(RecentRows(*f), c.recent);
         const std::string log = kvhost::log::TakeNewLines();
-        if (c.logged) EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        if (c.logged) {
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        }
     }
     RTENV_set_kvmanager_active(false);
 }
