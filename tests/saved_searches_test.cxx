@@ -605,3 +605,37 @@ TEST_F(SavedSearchesTest, APreviewFileIsReadOnlyAsFarAsItReaches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SavedSearchesTest, UpdatingAMemberKeepsItsButtonAndItsStoredLevel) {
+    ToolingUI_ReadFavoriteFile();
+    auto* item = ZEV::ToolingUI::MemberViewContainerItemFactory::Create(NULL_TAG);
+    item->SetDescriptiveName("New name");
+    const std::string id = ToolingUI_GetSearchPathIdFromMemberViewItem(item).str();
+    ReuseSearchFavoritesItem old = Member("Old name", id);
+    old.SetRibbonBarButtonName(ZEV::UString("UI_REUSE_SEARCH_BUTTON_5"));
+    SearchResultItem hit = old.GetSearchResult();
+    hit.AddField(SearchResultItemField("level", std::string("7")));
+    old.SetSearchResult(hit);
+    Favorites()->AddSavedSearch(Member("Old name", "another|Lib"));
+    Favorites()->AddSavedSearch(old);
+
+    KRUNAV_FAVORITE_update_item_to_saved_search(ZEV::UString("old NAME"), item);
+    EXPECT_EQ(SavedRows(*Favorites()), (std::vector<std::string>{"New name|item|" + id + "|UI_REUSE_SEARCH_BUTTON_5",
+                                                                 "Old name|item|another|Lib|"}));
+    const SearchResultItem updated = Favorites()->GetSavedSearch(0).GetSearchResult();
+    std::vector<std::string> names;
+    for (const SearchResultItemField& f : updated.GetFields()) names.push_back(f.Name());
+    EXPECT_EQ(names[7], "level");
+    EXPECT_EQ(updated.GetFields()[7].GetType(), SearchResultItemField::kString);
+    EXPECT_EQ(updated.GetFields()[7].Text(), "7");
+    // No favourite of the old label: nothing changes, the file is still written.
+    fs::remove(m_file);
+    KRUNAV_FAVORITE_update_item_to_saved_search(ZEV::UString("Unknown"), item);
+    EXPECT_EQ(Favorites()->GetSavedSearchNum(), 2);
+    EXPECT_TRUE(fs::exists(m_file));
+    ZEV::OM::OM_delete_object(item);
+}
+
+}  // namespace
