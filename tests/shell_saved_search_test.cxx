@@ -75,6 +75,11 @@ TEST(ShellSavedSearch, SearchesAndMembersAreKeptAcrossRunsAndABadFileIsLeftAlone
                                             "page 1 of 1, 1 member\n1\tbolt\t0\tMemberViewContainerItem\n"))
         << r.out;
 
+    // A search run again moves to the top of the shown folder, once.
+    r = kvtest::Shell(again + "expand \"Favorites/Recent Search\"; search a1; search bolt; tree");
+    ASSERT_EQ(0, r.status) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("  - Recent Search\n    . bolt\n    . a1\n  + Saved Search\n")) << r.out;
+
     // A file that cannot be read stays byte for byte as it was, and the log says why.
     const std::string broken = "<Favorites><SavedSearch Label=\"x\">q</Sav";
     kvtest::WriteFile(home / "FavoriteSearch.krx", broken);

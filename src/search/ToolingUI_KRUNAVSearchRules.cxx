@@ -650,6 +650,20 @@ void KRUNAV_refresh_search_folder(int folderType) {
     TL_select_item(tree, row, true);
 }
 
+void KRUNAV_remove_recent_search_row(const ZEV::UString& criteria) {
+    TL_tree_list* tree = nullptr;
+    TL_item_s* row = FolderRow(&tree, MemberViewSearchFolderItem::kRecentFolder);
+    if (!row) return;
+    for (TL_item_s* c = TL_ask_first_child(tree, row, false); c; c = TL_ask_next_sibling(tree, c)) {
+        KRUNAVNode* node = NodeOfRow(tree, c);
+        MemberViewSearchFolderItem* entry = node ? FolderOf(node->AskObject()) : nullptr;
+        if (entry && SameNoCase(entry->GetPathId(), criteria)) {
+            TL_remove_item(tree, c);
+            return;
+        }
+    }
+}
+
 void KRUNAV_remove_end_node_in_saved_tree() {
     TL_tree_list* tree = nullptr;
     TL_item_s* row = FolderRow(&tree, MemberViewSearchFolderItem::kSavedFolder);

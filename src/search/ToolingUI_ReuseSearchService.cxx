@@ -527,10 +527,9 @@ void KRUNAV_record_recent_search(const ZEV::UString& searchString, const ZEV::US
     r.SetIndexSearch(true);
     f->AddRecentSearch(r);
     f->WriteFavoriteSearchFile();
-    if (moved)
-        KRUNAV_refresh_search_folder(1);
-    else
-        KRUNAV_refresh_recent_search(dropLast, searchString, criteria);
+    // A search run again leaves its old row for the new one at the top.
+    if (moved) KRUNAV_remove_recent_search_row(criteria);
+    KRUNAV_refresh_recent_search(dropLast, searchString, criteria);
 }
 
 extern "C" {

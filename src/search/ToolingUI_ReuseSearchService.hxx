@@ -183,6 +183,9 @@ void KRUNAV_refresh_recent_search(bool dropLast, ZEV::UString searchString, ZEV:
 void KRUNAV_refresh_search_folder(int folderType);
 void KRUNAV_remove_end_node_in_saved_tree();
 void KRUNAV_refresh_favorite_node();
+// Removes the row of the recent search with that criteria (its item stays among the
+// folder's children until the folder is rebuilt).
+void KRUNAV_remove_recent_search_row(const ZEV::UString& criteria);
 
 // Records a search the user ran as a recent one (moved to the front when it is there
 // already; nothing while a saved or recent search runs), writes the file and shows it.
