@@ -223,15 +223,19 @@ TEST_F(IndexRebuildTest, AFolderRenameThatChangesNothingOrCannotReachTheServerSe
 TEST_F(IndexRebuildTest, AFolderRenameKeepsTheOldDocumentsUnlessTheServerTookTheNewOnes) {
     Post({{{"id", "A|Lib"}, {"in", "Lib"}, {"type", "Folder"}, {"level", "1"}},
           {{"id", "A/pa.prt|Lib"}, {"path", "A"}, {"in", "Lib"}, {"type", "Part"}, {"level", "2"}},
-          // A stored path that would lead out of the library is not followed.
-          {{"id", "A/../../x.prt|Lib"}, {"path", "A"}, {"in", "Lib"}, {"type", "Part"}, {"level", "2"}}});
+          // A stored path that would lead out of the library is not followed, with
+          // either separator.
+          {{"id", "A/../../x.prt|Lib"}, {"path", "A"}, {"in", "Lib"}, {"type", "Part"}, {"level", "2"}},
+          {{"id", "A\\..\\..\\y.prt|Lib"}, {"path", "A"}, {"in", "Lib"}, {"type", "Part"}, {"level", "2"}}});
     kvhost::search::RefuseNextUpdate("add");
     m_service->RenameFolderName(ZEV::UString((m_lib / "A").string()), Renamed("C"));
-    EXPECT_EQ((std::vector<std::string>{"A/../../x.prt|Lib", "A/pa.prt|Lib", "A|Lib"}), Ids(Held()));
+    EXPECT_EQ((std::vector<std::string>{"A/../../x.prt|Lib", "A/pa.prt|Lib", "A\\..\\..\\y.prt|Lib", "A|Lib"}),
+              Ids(Held()));
     EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find("the old ones are kept"));
 
     m_service->RenameFolderName(ZEV::UString((m_lib / "A").string()), Renamed("C"));
-    EXPECT_EQ((std::vector<std::string>{"A/../../x.prt|Lib", "C/pa.prt|Lib", "C|Lib"}), Ids(Held()));
+    EXPECT_EQ((std::vector<std::string>{"A/../../x.prt|Lib", "A\\..\\..\\y.prt|Lib", "C/pa.prt|Lib", "C|Lib"}),
+              Ids(Held()));
     EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find("names a path outside its library"));
 }
 
