@@ -63,6 +63,7 @@ Shell::Shell() {
     AddPartCommands(*this);
     AddSearchCommands(*this);
     AddJournalCommands(*this);
+    AddManagedCommands(*this);
 }
 
 void* Shell::Symbol(const char* name) const { return m_library ? dlsym(m_library, name) : nullptr; }

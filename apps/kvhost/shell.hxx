@@ -84,6 +84,7 @@ void AddMemberCommands(Shell& shell);      // member_commands.cxx
 void AddPartCommands(Shell& shell);        // part_commands.cxx
 void AddSearchCommands(Shell& shell);      // search_commands.cxx
 void AddJournalCommands(Shell& shell);     // journal_commands.cxx
+void AddManagedCommands(Shell& shell);     // managed_commands.cxx
 
 // The message boxes and dialogs shown since the transcript had `from` entries, one
 // "notice TITLE: TEXT" line each (nav_commands.cxx).

@@ -556,9 +556,14 @@ namespace kvhost::rootentries {
 
 std::string SettingsFile() { return kvhost::settings::HomeDir() + "/ReuseLibraryRootNodes.xml"; }
 
-bool AddFolderLibrary(const std::string& name, const std::string& path, const std::string& taskName) {
+bool AddFolderLibrary(const std::string& name, const std::string& path, const std::string& taskName,
+                      int category) {
     if (name.empty() || path.empty()) {
         ERROR_lprintf("library add: a library needs a name and a path\n");
+        return false;
+    }
+    if (category < 1) {
+        ERROR_lprintf("library add: no library category %d\n", category);
         return false;
     }
     ZEV::Tooling::ReuseLibraryRootNodeEntryCollection collection;
@@ -575,7 +580,7 @@ bool AddFolderLibrary(const std::string& name, const std::string& path, const st
     entry.SetLibraryName(ZEV::UString(name));
     entry.SetLibraryPath(ZEV::UString(path));
     entry.SetLibraryIcon(ZEV::UString("library"));
-    entry.SetCategoryType(2);
+    entry.SetCategoryType(category);
     entry.SetRunEnvironment(1);
     entry.SetLibraryOrigin(2);
     entry.AddApplicationTaskName(ZEV::UString(taskName));

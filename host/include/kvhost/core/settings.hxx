@@ -93,3 +93,6 @@ int RDEBUG_ask_flag(const char* name);
 // Managed mode.
 bool RTENV_ask_kvmanager_active();
 void RTENV_set_kvmanager_active(bool on);
+// The managed-mode integration check: whether the host is integrated with the
+// product-data-management server (what managed mode says here).
+bool KVMGR_is_integrated();

@@ -145,11 +145,14 @@ void KRU_expand_library_path(const char* path, ZEV::UString* out);
 namespace kvhost::rootentries {
 // $KVHOST_HOME/ReuseLibraryRootNodes.xml.
 std::string SettingsFile();
-// Adds a folder library (category 2, native, added by the user) to the settings
-// file, shown in the application of the task name (empty: every application).
-// False, with a log line, for an empty name or path, a library of that name and
-// path already listed, or a settings file that cannot be read or written.
-bool AddFolderLibrary(const std::string& name, const std::string& path, const std::string& taskName = "");
+// Adds a library of files on disk (native, added by the user; category 2, a folder
+// library, unless another is given, e.g. 3 for user-defined features) to the
+// settings file, shown in the application of the task name (empty: every
+// application). False, with a log line, for an empty name or path, a category below
+// 1, a library of that name and path already listed, or a settings file that cannot
+// be read or written.
+bool AddFolderLibrary(const std::string& name, const std::string& path, const std::string& taskName = "",
+                      int category = 2);
 // Test switch: the next reads throw std::runtime_error once they have added n entries
 // (a negative n switches it off).
 void SetReadFailureAfter(int n);
