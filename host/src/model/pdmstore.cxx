@@ -554,7 +554,25 @@ std::vector<unsigned char> ReadFileNear(const std::string& fixture, const std::s
 }
 
 void LoadInto(sqlite3* db, const json& doc, const std::string& file) {
-    Members(doc, "", {"classes", "attributes", "keyLovs", "items", "objects"});
+    Members(doc, "", {"classes", "attributes", "keyLovs", "items", "objects", "preferences"});
+    const json& preferences = Array(doc, "", "preferences");
+    for (std::size_t i = 0; i < preferences.size(); ++i) {
+        const json& p = preferences[i];
+        const std::string w = "preferences[" + std::to_string(i) + "]";
+        Members(p, w, {"id", "values"});
+        if (!p.contains("id")) Fail(w + ".id", "missing");
+        const long long id = Int(p, w, "id", 0, INT32_MIN, INT32_MAX);
+        Stmt(db, "DELETE FROM preferences WHERE id = ?").Bind(1, id).Run();
+        const json& values = Array(p, w, "values");
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            if (!values[k].is_string()) Fail(w + ".values[" + std::to_string(k) + "]", "not a string");
+            Stmt(db, "INSERT INTO preferences (id, position, value) VALUES (?, ?, ?)")
+                .Bind(1, id)
+                .Bind(2, static_cast<long long>(k))
+                .Bind(3, values[k].get<std::string>())
+                .Run();
+        }
+    }
     const json& classes = Array(doc, "", "classes");
     for (std::size_t i = 0; i < classes.size(); ++i) {
         const json& c = classes[i];

@@ -258,7 +258,9 @@ ZEV::Classification::PropertyList KRUNAVClassificationUtils::GetICOPropertiesVal
                 else if (dateFormat == 4 || dateFormat == 5 || dateFormat == 11) keep = 9;
                 else if (dateFormat == 13) keep = 5;
                 const std::string current = CurrentValue(object, attributeId);
-                if (keep > 0 && current.size() >= static_cast<std::size_t>(keep) && current != "No date set.")
+                // A text of another shape gives no date, and no time of one either.
+                if (!converted.empty() && keep > 0 && current.size() >= static_cast<std::size_t>(keep) &&
+                    current != "No date set.")
                     converted = UString(converted.str() + current.substr(current.size() - static_cast<std::size_t>(keep)));
                 t = converted;
             } else {
