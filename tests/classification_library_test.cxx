@@ -7,6 +7,7 @@
 #include "support/reset.hxx"
 #include "support/tree.hxx"
 
+#include "libraries/folder/ToolingUI_KRUNAVFolderRules.hxx"
 #include "libraries/managed/ToolingUI_KRUNAVClassificationNode.hxx"
 #include "libraries/managed/ToolingUI_KRUNAVClassificationRootNode.hxx"
 #include "libraries/managed/ToolingUI_KRUNAVClassificationRules.hxx"
@@ -440,6 +441,29 @@ TEST_F(ClassificationLibraryTest, ClassIconsOfTheSameNameStayApart) {
     ASSERT_FALSE(kvhost::log::Severes().empty());
     EXPECT_EQ(263, kvhost::log::Severes().back().Line());
     ZEV::OM::OM_delete_object(fresh);
+}
+
+TEST_F(ClassificationLibraryTest, IndexRecordsOfClassesAndObjectsTakeThePathOfTheirClasses) {
+    struct Case {
+        int classType;
+        const char* name;
+        const char* path;
+        const char* pathId;
+    } cases[] = {
+        {2, "Bolts", "BOLT", "TOP/FAST/BOLT"},
+        {3, "P-100", "PUMP", "TOP/PUMP"},
+        {2, "Lost", "GONE", "GONE"},   // no class of that id: the path as it was
+    };
+    for (const Case& c : cases) {
+        int n = 0;
+        ZEV::OM::Object** made = nullptr;
+        KRUNAV_create_object_item(nullptr, c.name, c.path, "", 14, -1, 0, 0, c.classType, UString(), UString(),
+                                  KRUNAV_INDEX_FOLDER, {}, {}, {}, {}, &n, &made);
+        ASSERT_EQ(1, n) << c.name;
+        EXPECT_EQ(c.pathId, static_cast<MemberViewItem*>(made[0])->GetPathId().str()) << c.name;
+        ZEV::OM::OM_delete_object(made[0]);
+        SM_free(made);
+    }
 }
 
 }  // namespace

@@ -165,6 +165,43 @@ TEST_F(CopyBufferTest, AHostCopyReplacesTheWorkPartsListAndKeepsOnlyItsOwnEntiti
     EXPECT_EQ("HOLE(2)", Buffer().front().GetDescriptiveName().str());
 }
 
+// A part pastes as a sketch when its first feature is a sketch, datum coordinate
+// systems aside (which it reports), unless it asks to be positioned normally.
+TEST_F(CopyBufferTest, APartHasASketchToPasteWhenItsFirstFeatureIsOne) {
+    const auto part = [&](const char* name, const std::string& features, const std::string& attributes = "{}") {
+        const fs::path file = m_dir / "sketches" / (std::string(name) + ".prt");
+        kvtest::WriteFile(file, R"({"kvhostPart": 1, "units": "mm", "attributes": )" + attributes +
+                                    R"(, "features": [)" + features + "]}");
+        return file.string();
+    };
+    const std::string sketch = R"j({"name": "SKETCH(1)", "type": "SKETCH"})j";
+    const std::string extrude = R"j({"name": "EXTRUDE(2)", "type": "EXTRUDE"})j";
+    const std::string datum = R"j({"name": "DATUM_CSYS(0)", "type": "DATUM_CSYS"})j";
+    const struct {
+        std::string file;
+        bool sketch;
+        bool datum;
+    } cases[] = {
+        {part("sketch_first", sketch + ", " + extrude), true, false},
+        {part("extrude_first", extrude + ", " + sketch), false, false},
+        {part("datum_then_sketch", datum + ", " + sketch), true, true},
+        {part("datum_only", datum), false, true},
+        {part("no_features", ""), false, false},
+        {part("positioned_normally", sketch,
+              R"({"REUSE_POSITIONING_METHOD": {"type": "string", "value": "normal"}})"),
+         false, false},
+        {(m_dir / "sketches" / "missing.prt").string(), false, false},
+        {"", false, false},
+    };
+    for (const auto& c : cases) {
+        bool datumCsys = !c.datum;
+        EXPECT_EQ(c.sketch, KRU_has_sketch_to_paste(c.file.c_str(), true, &datumCsys)) << c.file;
+        EXPECT_EQ(c.datum, datumCsys) << c.file;
+    }
+    EXPECT_FALSE(KRU_has_sketch_to_paste(nullptr, true, nullptr));
+    EXPECT_TRUE(KRU_has_sketch_to_paste(cases[0].file.c_str(), true, nullptr));
+}
+
 TEST_F(CopyBufferTest, ObjectsWithoutNamesAreCountedAndACopyDuringATemplateDragIsLeftAlone) {
     Copy({m_face});
     EXPECT_EQ("Copy Operation 1", Buffer().front().GetDescriptiveName().str());

@@ -6,6 +6,7 @@
 #include "libraries/folder/ToolingUI_KRUNAVFolderRules.hxx"
 #include "libraries/folder/ToolingUI_MemberViewFeatureObjectItem.hxx"
 #include "libraries/folder/ToolingUI_MemberViewFeatureObjectSubItem.hxx"
+#include "memberview/ToolingUI_InformationDialog.hxx"
 #include "memberview/ToolingUI_KRUNAVDnD.hxx"
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 #include "memberview/krunav_dragdrop.hxx"
@@ -32,6 +33,7 @@
 #include <kvhost/reuse/designlib.hxx>
 #include <kvhost/reuse/kruutils.hxx>
 #include <kvhost/ui/abort.hxx>
+#include <kvhost/ui/infodialog.hxx>
 #include <kvhost/ui/memberview.hxx>
 #include <kvhost/ui/selection.hxx>
 #include <kvhost/ui/working.hxx>
@@ -520,6 +522,63 @@ TEST_F(FeatureObjectTest, MenusOfferWhatTheMemberAllows) {
     kvhost::working::SetGlobalDialogOpen(true);
     EXPECT_EQ(item->GetContextMenu(m_view, cell, {}), nullptr);
     EXPECT_EQ(item->GetMultiObjectContextMenu(), nullptr);
+}
+
+// Each member of a template part offers its part's companion page as its
+// information, and the command opens the shared information dialog on it.
+TEST_F(FeatureObjectTest, InformationOpensTheDialogOnThePartsCompanionPage) {
+    const fs::path file = Part("machining");
+    const std::vector<MemberViewFeatureObjectItem*> items = Items(file);
+    ASSERT_EQ(2u, items.size());
+    const MemberView_cell_t first{items[0]->Tag(), 0};
+    items[0]->OnSelected(m_view, first, true);
+    EXPECT_TRUE(items[0]->GetInformationData().IsEmpty());   // no page: nothing to offer
+
+    const fs::path page = m_root / "lib" / "machining.html";
+    kvtest::WriteFile(page, "<p>machining</p>");
+    for (MemberViewFeatureObjectItem* item : items) {
+        SCOPED_TRACE(item->GetDescriptiveName().str());
+        const MemberView_cell_t cell{item->Tag(), 0};
+        item->OnSelected(m_view, cell, true);
+        ASSERT_EQ(page.string(), item->GetInformationData().str());
+        TL_menu_entry_s* menu = item->GetContextMenu(m_view, cell, {});
+        bool offered = false;
+        for (int i = 0; menu && menu[i].kind != TL_MENU_END; ++i)
+            if (menu[i].id == KRUNAV_CMD_INFORMATION && !(menu[i].state & TL_MENU_STATE_UNAVAILABLE)) offered = true;
+        m_view->FreeMenu(menu);
+        EXPECT_TRUE(offered);
+        ToolingUI_ShowHideInformationDialog(false, nullptr);
+        item->OnMenuCommand(m_view, cell, KRUNAV_CMD_INFORMATION, nullptr);
+        ZEV::ToolingUI::InformationViewDialog* dialog = kvhost::infodialog::Dialog();
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(dialog->IsShown());
+        EXPECT_EQ(std::vector<ZEV::UString>{ZEV::UString(page.string())}, dialog->Lines());
+        EXPECT_TRUE(dialog->Flag());
+    }
+}
+
+// A rename the part file holds no entry for, or whose part file is gone, renames
+// nothing: -1, the file as it was, and the log says why.
+TEST_F(FeatureObjectTest, RenameOfAnObjectThePartDoesNotStoreIsNoRename) {
+    const fs::path file = Part("machining");
+    const std::string before = kvtest::ReadFile(file);
+    ZEV::Tooling::ReusableObject stray;
+    stray.SetDescriptiveName(ZEV::UString("Counterbored hole"));
+    stray.SetObjectGroupName("g-none");
+    stray.SetContainerFile(file.string());
+    ZEV::Tooling::ReusableObject orphan = stray;
+    orphan.SetContainerFile((m_root / "lib" / "gone.prt").string());
+    for (ZEV::Tooling::ReusableObject* object : {&stray, &orphan}) {
+        SCOPED_TRACE(object->GetContainerFile());
+        kvhost::log::TakeNewLines();
+        kvhost::user::QueueAnswer("ZEV::ToolingUI::UicompCopyPaste", "Spot face");
+        EXPECT_EQ(-1, KRUNAV_rename_reusable_object(object, true, KRUNAV_FILE_TYPE_REUSABLE_OBJECT));
+        EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find("no reusable object \"g-none\""));
+        EXPECT_EQ(before, kvtest::ReadFile(file));
+        kvhost::user::DropAnswers("ZEV::ToolingUI::UicompCopyPaste");
+    }
+    EXPECT_FALSE(fs::exists(m_root / "lib" / "gone.prt"));
+    EXPECT_EQ(-1, KRUNAV_rename_reusable_object(nullptr, true, KRUNAV_FILE_TYPE_REUSABLE_OBJECT));
 }
 
 TEST_F(FeatureObjectTest, PasteCopiesThePartAndItsCompanionsUnlessTheUserKeepsTheTarget) {

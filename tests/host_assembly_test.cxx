@@ -3,6 +3,7 @@
 // again with their components, and unreadable files kept as they are.
 #include "support/files.hxx"
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/model/assyoptions.hxx>
 #include <kvhost/model/gk.hxx>
 #include <kvhost/core/om.hxx>
 #include <kvhost/model/scene.hxx>
@@ -207,6 +208,37 @@ TEST_F(HostAssembly, SavedAssemblyOpensWithItsComponents) {
     ASSERT_TRUE(as::Close(comps[1].part));
     EXPECT_EQ(as::Components(again)[1].part, NULL_TAG);
     EXPECT_EQ(as::Components(again)[1].name, "nut");
+}
+
+TEST_F(HostAssembly, APartialLoadLeavesTheComponentsUnloadedUntilTheOptionsComeBack) {
+    tag_t asm1 = New("asm");
+    tag_t bolt = New("bolt");
+    ASSERT_NE(Add(bolt, asm1, 10, 0, 0), NULL_TAG);
+    std::string error;
+    ASSERT_TRUE(as::Save(asm1, &error)) << error;
+    for (tag_t t : {asm1, bolt}) ASSERT_TRUE(as::Close(t));
+
+    ASSY_options_s saved, partial;
+    ASSERT_EQ(0, ASSY_ask_assy_options(&saved));
+    partial = saved;
+    ASSERT_EQ(0, ASSY_populate_options_with_partial_load_settings(&partial));
+    ASSERT_EQ(0, ASSY_set_assy_options(&partial));
+    tag_t structure = as::LoadPart((root / "asm.prt").string(), &error);
+    ASSERT_NE(structure, NULL_TAG) << error;
+    ASSERT_EQ(as::Components(structure).size(), 1u);
+    EXPECT_EQ(as::Components(structure)[0].part, NULL_TAG);
+    EXPECT_EQ(as::FindLoaded((root / "bolt.prt").string()), NULL_TAG);
+    ASSERT_TRUE(as::Close(structure));
+
+    // A record out of range is refused and changes nothing.
+    ASSY_options_s bad = saved;
+    bad.load_components = 5;
+    EXPECT_NE(0, ASSY_set_assy_options(&bad));
+    ASSERT_EQ(0, ASSY_set_assy_options(&saved));
+    tag_t full = as::LoadPart((root / "asm.prt").string(), &error);
+    ASSERT_NE(full, NULL_TAG) << error;
+    EXPECT_EQ(as::Components(full)[0].part, as::FindLoaded((root / "bolt.prt").string()));
+    EXPECT_NE(as::Components(full)[0].part, NULL_TAG);
 }
 
 TEST_F(HostAssembly, UnreadableFilesAreKeptAndLoadNothing) {

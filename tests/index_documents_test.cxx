@@ -7,6 +7,7 @@
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/ToolingUI_KRUNAVNode.hxx"
 #include "navigator/krunav_startup.hxx"
+#include "navigator/krunav_types.hxx"
 #include "search/ToolingUI_IndexDocuments.hxx"
 #include "search/ToolingUI_IndexSearchService.hxx"
 
@@ -16,6 +17,7 @@
 #include "support/search_server.hxx"
 
 #include <kvhost/core/error.hxx>
+#include <kvhost/core/om.hxx>
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/model/partattrs.hxx>
@@ -212,6 +214,67 @@ TEST_F(IndexDocumentsTest, GoldenDocumentsOfAPartAFolderAndALibrary) {
     // Folders are not counted; the refreshed item is gone again.
     EXPECT_EQ(2, m_service->GetIndexDataCountInXmlFile());
     EXPECT_EQ(3, alpha->GetNumChildren());
+}
+
+// An unresolved member is refreshed for its values; when its part file is missing
+// it gets none, and the refreshed copy goes again: nothing is left behind.
+TEST_F(IndexDocumentsTest, AMissingPartOfAnUnresolvedMemberGetsNoValuesAndLeavesNothingBehind) {
+    MemberViewItem* alpha = Folder("Alpha", m_lib / "Alpha", m_root);
+    MemberViewItem* gone = Member("gone", m_lib / "Alpha/gone.prt", -1, alpha);
+    const std::size_t objects = kvhost::om::LiveObjectCount();
+    KRUNAV_index_values_t v;
+    v.descriptiveName = "kept";
+    EXPECT_FALSE(KRUNAV_get_index_info_from_member_view_item(gone, 2, false, v));
+    EXPECT_EQ("kept", v.descriptiveName.str());
+    EXPECT_EQ(objects, kvhost::om::LiveObjectCount());
+    Update add;
+    KRUNAV_write_info_from_item(&add.root, &add.doc, gone, 2, false);
+    EXPECT_TRUE(add.Entries().empty());
+    EXPECT_EQ(objects, kvhost::om::LiveObjectCount());
+    // The member itself stays as it was: still unresolved, still its parent's.
+    ASSERT_TRUE(ZEV::OM::OM_valid_pointer(gone));
+    EXPECT_EQ(-1, gone->GetPartType());
+    EXPECT_EQ(1, alpha->GetNumChildren());
+}
+
+// Whether an item's document is sent: only with updates on, the server up and the
+// item's library in the index; user-defined features name their library below the root.
+TEST_F(IndexDocumentsTest, AnItemIsIndexedOnlyInAnIndexedLibraryOnAServerThatIsUp) {
+    fs::create_directories(m_lib / "Alpha");
+    fs::create_directories(m_dir / "Other");
+    m_service->AddRelativeNamePath("Other", (m_dir / "Other").string());
+    ASSERT_TRUE(kvtest::PostUpdate(
+        m_base, "<add>" + kvtest::Doc({{"id", "|Lib"}, {"in", "Lib"}, {"type", "Folder"}, {"level", "0"}}) + "</add>"));
+    MemberViewItem* inLib = Member("p", m_lib / "p.prt", 0, Folder("Alpha", m_lib / "Alpha", m_root));
+    MemberViewItem* other = Folder("Other", m_dir / "Other", nullptr);
+    MemberViewItem* inOther = Member("q", m_dir / "Other/q.prt", 0, other);
+    // A root above the libraries: the library is the root's child.
+    MemberViewItem* udfRoot = Folder("UDF", m_dir / "UDF", nullptr);
+    MemberViewItem* udfLib = Folder("Lib", m_lib, udfRoot);
+    MemberViewItem* udf = Member("u", m_lib / "u.prt", 0, udfLib);
+    for (MemberViewItem* item : {udfRoot, udfLib, udf}) item->SetRuleType(KRUNAV_ROOT_NODE_UDF);
+
+    const struct {
+        const char* what;
+        MemberViewItem* item;
+        int option;
+        bool up;
+        bool indexed;
+    } cases[] = {
+        {"a member of the indexed library", inLib, 2, true, true},
+        {"the library itself", m_root, 1, true, true},
+        {"a library not in the index", inOther, 2, true, false},
+        {"updates off", inLib, 0, true, false},
+        {"server down", inLib, 2, false, false},
+        {"no item", nullptr, 2, true, false},
+        {"below the root", udf, 2, true, true},
+        {"the root above the libraries", udfRoot, 2, true, false},
+    };
+    for (const auto& c : cases) {
+        m_service->SetUpdateIndexOption(c.option);
+        kvhost::search::SetServerAddress(c.up ? m_base : "http://127.0.0.1:1/solr/reuse");
+        EXPECT_EQ(c.indexed, m_service->AddNewIndexForItemOrNot(c.item)) << c.what;
+    }
 }
 
 TEST_F(IndexDocumentsTest, PartValuesAreTypedAndTheUnitComesFromThePart) {

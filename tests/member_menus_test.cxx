@@ -318,6 +318,15 @@ TEST_F(MemberMenusTest, SavedSearchAndLocationCommandsReportThatNothingWasDone) 
     EXPECT_TRUE(DYN_POP_choose_item(sub, DYN_POP_ask_item(sub, 3)));
     EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find("not added to the saved searches"));
     EXPECT_TRUE(kvhost::dynpop::PlacedButtons().empty());
+
+    // A search folder's search is not saved either, and the log says why.
+    DYN_POP_free_list(m_menu);
+    Make<MemberViewSearchFolderItemFactory>("Recent bolts");
+    Menu("56419", DYN_POP_STATE_NORMAL);
+    EXPECT_TRUE(DYN_POP_choose_item(m_menu, Chosen("56419")));
+    EXPECT_NE(std::string::npos,
+              kvhost::log::TakeNewLines().find(
+                  "\"Recent bolts\" not added to the saved searches: saved searches are not kept yet"));
 }
 
 TEST_F(MemberMenusTest, ItemCommandsRunByTheEntryName) {

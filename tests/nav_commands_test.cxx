@@ -268,6 +268,26 @@ TEST_F(NavCommandsTest, CollapseAndExpandAllTreatOnlyTheSelectedLibrary) {
     EXPECT_FALSE(IsExpanded("Examples"));
 }
 
+// A navigator whose tree list has gone is still pressed from the menu bar:
+// collapse and expand do nothing.
+TEST_F(NavCommandsTest, WithoutATreeListCollapseAndExpandAllDoNothing) {
+    Open();
+    kvhost::treelist::UserSelect(Tree(), At("Examples/A"));
+    Nav()->ExpandTreeAll();
+    TL_tree_list* tree = Tree();
+    Nav()->SetTree(nullptr);
+    auto* navigator = static_cast<ZEV::OM::Object*>(Nav());
+    ERROR_set_checking_level(0);
+    EXPECT_NO_THROW(KRUNAV_collapse_all_action(56367, navigator, nullptr));
+    EXPECT_NO_THROW(KRUNAV_expand_all_action(56368, navigator, nullptr));
+    ERROR_set_checking_level(1);
+    // Collapsing nothing is no fault; expanding without a tree is reported to the checker.
+    EXPECT_NO_THROW(Nav()->CollapseTreeAll());
+    EXPECT_THROW(Nav()->ExpandTreeAll(), std::exception);
+    Nav()->SetTree(tree);
+    for (const char* path : {"Examples", "Examples/A"}) EXPECT_TRUE(IsExpanded(path)) << path;
+}
+
 TEST_F(NavCommandsTest, ReSelectingTheNodeRunsItsSelectionAgain) {
     Open();
     kvhost::treelist::UserSelect(Tree(), At("Examples/A"));

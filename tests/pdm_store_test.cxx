@@ -10,6 +10,7 @@
 #include <kvhost/core/settings.hxx>
 #include <kvhost/model/pdmstore.hxx>
 #include <kvhost/reuse/navservice.hxx>
+#include <kvhost/search/client.hxx>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,33 @@ TEST_F(PdmStoreTest, NamedFilesGoIntoAFolderPerClassUnderTheirBaseNamesOnly) {
     EXPECT_TRUE(navigator->DownloadNamedFiles(UString(".."), {UString("icon.png")}, folder).empty());
     kvhost::navservice::ThrowOnNextDownload();
     EXPECT_THROW(navigator->DownloadNamedFiles(UString("A"), {UString("icon.png")}, folder), std::runtime_error);
+}
+
+TEST_F(PdmStoreTest, SearchHitsFindTheClassesAboveThem) {
+    struct Case {
+        int classType;
+        const char* id;
+        const char* name;
+        std::vector<std::string> parents;
+    } cases[] = {
+        {2, "A", "Alpha", {"TOP"}},
+        {3, "A", "X", {"TOP"}},          // an object's record names its class
+        {3, "P1", "X", {"TOP", "A"}},    // or only its identifier
+        {0, "TOP", "Top", {}},
+        {3, "P1", "NONE", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<UString> parents{UString("left over")};
+        EXPECT_EQ(!c.parents.empty(),
+                  Tooling_search_get_classification_parent_path_id(c.classType, UString(c.id), UString(c.name), &parents))
+            << c.id;
+        std::vector<std::string> got;
+        for (const UString& p : parents) got.push_back(p.str());
+        EXPECT_EQ(c.parents, got) << c.id;
+    }
+    RTENV_set_kvmanager_active(false);   // no service: no classes above anything
+    std::vector<UString> parents;
+    EXPECT_FALSE(Tooling_search_get_classification_parent_path_id(2, UString("A"), UString("Alpha"), &parents));
 }
 
 }  // namespace

@@ -84,4 +84,45 @@ TEST(ShellSearch, SearchesTheShownLibrariesOnTheHostsOwnServer) {
     kvtest::RemoveScratchDir(dir);
 }
 
+// A search server of the host's own that cannot start: the program is missing or
+// cannot be run, it ends at once or says nothing and will not end when asked. The
+// host logs why, answers "down" and searches nothing, and the shell neither fails
+// nor waits on the program.
+TEST(ShellSearch, AServerThatCannotStartIsLoggedAndDown) {
+    const std::filesystem::path home = kvhost::settings::HomeDir();
+    std::filesystem::remove(home / "search.json");
+    const std::filesystem::path dir = kvtest::MakeScratchDir("shell-searchd");
+    const auto script = [&](const char* name, const std::string& body, bool executable = true) {
+        const std::filesystem::path p = dir / name;
+        kvtest::WriteFile(p, "#!/bin/sh\n" + body);
+        std::filesystem::permissions(p, executable ? std::filesystem::perms::owner_all
+                                                   : std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::owner_write);
+        return p.string();
+    };
+    const struct {
+        std::string program;
+        const char* logged;
+    } cases[] = {
+        {(dir / "no-such-searchd").string(), "is missing"},
+        {script("plain-file", "exit 0\n", false), "cannot be run (Permission denied)"},
+        {script("fails", "exit 1\n"), "did not start (exit status 1)"},
+        {script("chatters", "echo listening soon\nexit 0\n"), "did not start (exit status 0)"},
+        {script("stubborn", "exec 1>&-\ntrap '' TERM\nexec sleep 600\n"), "did not start"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        setenv("KVHOST_SEARCHD", c.program.c_str(), 1);
+        const kvtest::ShellRun r = kvtest::Shell("search server; search bolt; search server; log");
+        EXPECT_EQ(0, r.status) << r.out;
+        EXPECT_EQ(0u, r.out.find("\tdown\tupdate 0\tvalues 0\n")) << r.out;
+        EXPECT_NE(std::string::npos, r.out.find("hits 0\n\tdown\tupdate 0\tvalues 0\n")) << r.out;
+        EXPECT_NE(std::string::npos, r.out.find("Search server: ")) << r.out;
+        EXPECT_NE(std::string::npos, r.out.find(c.logged)) << r.out;
+        EXPECT_NE(std::string::npos, r.out.find("index search is off")) << r.out;
+    }
+    unsetenv("KVHOST_SEARCHD");
+    kvtest::RemoveScratchDir(dir);
+}
+
 }  // namespace

@@ -94,4 +94,22 @@ TEST_F(ShellTemplate, RenameIsUndoneWithItsFileAndDeleteCannotBeUndone) {
     EXPECT_EQ(text.find("Spot face"), std::string::npos);
 }
 
+// A template part's members show its companion page in the information dialog.
+TEST_F(ShellTemplate, InformationShowsTheTemplatePartsCompanionPage) {
+    const fs::path library = m_home / "lib";
+    fs::create_directories(library);
+    fs::copy(fs::path(KVHOST_SOURCE_DIR) / "examples" / "library" / "Templates", library / "Templates",
+             fs::copy_options::recursive);
+    auto r = Shell("library add T " + library.string() + "; open; select T/Templates; info 1");
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_NE(r.out.find("no information\n"), std::string::npos) << r.out;
+    const fs::path page = library / "Templates" / "machining_features.html";
+    std::ofstream(page) << "<p>machining features</p>\n";
+    r = Shell("open; select T/Templates; info 2; info 1");   // the library stays added
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_NE(r.out.find("info Slot pocket\n" + page.string() + "\ninfo Counterbored hole\n" + page.string() + "\n"),
+              std::string::npos)
+        << r.out;
+}
+
 }  // namespace

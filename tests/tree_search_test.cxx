@@ -1,10 +1,15 @@
 // Walks of the navigator tree over folder libraries on disk that nothing expanded
 // beforehand: the keyword search of members and nodes with its flags, scopes and
 // Stop; the tree-search dialog; finding a library item from its description with
-// the three message codes; opening the tree down to a deep member.
+// the three message codes; a member the view does not list; a classification
+// library listed through the member view; opening the tree down to a deep member.
 #include "support/files.hxx"
 #include "support/reset.hxx"
 #include "support/tree.hxx"
+#include "fixture/Fixture_Rules.hxx"
+
+#include "libraries/managed/ToolingUI_KRUNAVClassificationRootNode.hxx"
+#include "libraries/managed/ToolingUI_MemberViewFolderClassificationItem.hxx"
 
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
@@ -17,6 +22,7 @@
 #include "navigator/krunav_startup.hxx"
 #include "navigator/krunav_tree_search_dialog.hxx"
 
+#include <kvhost/core/om.hxx>
 #include <kvhost/core/sm.hxx>
 #include <kvhost/core/ustring.hxx>
 #include <kvhost/core/user.hxx>
@@ -259,6 +265,84 @@ TEST_F(TreeSearchTest, FindingALibraryItemAnswersTheMessageCodes) {
     root->SetRuleType(1);
     EXPECT_EQ(3860091, m_nav->FindReuseItemInNavigatorTree(1, root->GetPathId(), ZEV::UString("no:such"),
                                                            ZEV::UString(), ZEV::UString("x")));
+}
+
+// A member the folder's item holds but the member view never listed has no page
+// to be selected on: it is not found, and nothing else is selected in its place.
+TEST_F(TreeSearchTest, AMemberTheViewDoesNotListIsNotSelected) {
+    Open();
+    kvhost::treelist::UserSelect(Tree(), At("Lib/A"));
+    KRUNAVNode* node = NodeAt("Lib/A");
+    auto* folder = static_cast<MemberViewItem*>(node->AskObject());
+    MemberViewItem* ghost = MemberViewFolderItemFactory::Create(NULL_TAG);
+    ghost->SetDescriptiveName(ZEV::UString("ghost"));
+    ghost->SetPathId((m_dir / "Lib/A/ghost.prt").string());
+    ghost->SetParent(folder);
+    folder->SetNthChild(folder->GetNumChildren(), ghost);
+
+    EXPECT_FALSE(m_nav->SelectFolderNodeAndItem(2, node, ZEV::UString("ghost")));
+    EXPECT_EQ("", SelectedMember());
+    EXPECT_EQ(3860090, m_nav->FindReuseItemInNavigatorTree(2, ZEV::UString("Lib"), ZEV::UString("A/ghost.prt"),
+                                                           ZEV::UString(), ZEV::UString()));
+    // The listed member next to it is still found and selected.
+    EXPECT_TRUE(m_nav->SelectFolderNodeAndItem(2, NodeAt("Lib/A"), ZEV::UString("nut")));
+    EXPECT_EQ("nut", SelectedMember());
+    EXPECT_EQ("A", Selected());
+}
+
+// A classification library lists its members only for the member view. The search
+// has the view list them, keeps them as its hits although the view deletes what it
+// clears, and leaves the view on the node the user had selected.
+TEST_F(TreeSearchTest, AClassificationLibrarysMembersAreSearchedThroughTheViewAndSurviveIt) {
+    kvtest::TestRulesKind kind;
+    kind.name = "classes";
+    kind.ruleType = KRUNAV_ROOT_NODE_CLASSIFICATION;
+    MemberViewFolderClassificationItem* classes = nullptr;
+    kind.childEntities = [&](kvtest::TestRules* rules, ZEV::OM::Object* object) {
+        std::vector<ZEV::OM::Object*> members;
+        KRUNAVNode* selected = m_nav ? m_nav->AskSelNode() : nullptr;
+        if (!classes || object != classes || !selected || selected->AskObject() != object) return members;
+        for (const char* name : {"Clamp Bolt", "Clamp Nut"}) members.push_back(rules->ChildItem(object, name));
+        return members;
+    };
+    kvtest::RegisterTestRulesKind(&kind);
+    Open();
+    classes = MemberViewFolderClassificationItemFactory::Create(NULL_TAG);
+    classes->SetDescriptiveName(ZEV::UString("Classes"));
+    classes->SetPathId(ZEV::UString("Classes"));
+    classes->SetRuleType(KRUNAV_ROOT_NODE_CLASSIFICATION);
+    classes->SetIsRootItem(true);
+    KRUNAVRootNode* root = KRUNAVClassificationRootNodeFactory::Object(classes->Tag());
+    ASSERT_TRUE(m_nav->InsertNode(nullptr, m_nav->GetInsertAfterNode(root), root));
+
+    kvhost::treelist::UserSelect(Tree(), At("Lib"));
+    MemberViewApp* view = m_nav->AskMemberViewComponent()->AskMemberViewApp();
+    ASSERT_TRUE(view);
+    view->SetDeleteOnClear(true);
+    const auto Shown = [] {
+        MemberViewWidget* widget = kvhost::memberview::CurrentWidget();
+        NameList names;
+        if (widget)
+            for (tag_t member : widget->ShownItems()) names.push_back(widget->Client()->ItemName(member));
+        return names;
+    };
+    const NameList shownBefore = Shown();
+    ASSERT_NE(shownBefore.end(), std::find(shownBefore.begin(), shownBefore.end(), "top"));
+    const std::vector<MemberViewItem*> hits = Search("clamp", 8);
+    NameList names;
+    for (MemberViewItem* hit : hits) {
+        ASSERT_TRUE(ZEV::OM::OM_valid_pointer(hit));
+        names.push_back(hit->GetDescriptiveName().str());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((NameList{"Clamp Bolt", "Clamp Nut"}), names);
+    EXPECT_TRUE(view->GetDeleteOnClear());
+    EXPECT_EQ(NodeAt("Lib"), m_nav->AskSelNode());
+    EXPECT_EQ("Lib", Selected());
+    // The view shows the user's node's members again.
+    EXPECT_EQ(shownBefore, Shown());
+    KRUNAV_close();
+    m_nav = nullptr;
 }
 
 TEST_F(TreeSearchTest, TheTreeOpensDownToADeepMemberAndNotWhenOnlyFinding) {

@@ -3,6 +3,7 @@
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/om.hxx>
 #include <kvhost/core/user.hxx>
+#include <kvhost/ui/menubar.hxx>
 
 #include <dlfcn.h>
 
@@ -64,6 +65,8 @@ Shell::Shell() {
     AddSearchCommands(*this);
     AddJournalCommands(*this);
     AddManagedCommands(*this);
+    AddButtonCommands(*this);
+    AddReindexCommands(*this);
 }
 
 void* Shell::Symbol(const char* name) const { return m_library ? dlsym(m_library, name) : nullptr; }
@@ -79,6 +82,13 @@ void Shell::Startup() {
                 m_failed = true;
             }
         }
+    }
+    // Then the menu bar is loaded: what waited for it runs.
+    try {
+        kvhost::menubar::FirePostLoad();
+    } catch (const std::exception& e) {
+        std::cerr << "error: menu bar: " << e.what() << "\n";
+        m_failed = true;
     }
 }
 

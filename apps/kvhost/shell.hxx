@@ -85,6 +85,8 @@ void AddPartCommands(Shell& shell);        // part_commands.cxx
 void AddSearchCommands(Shell& shell);      // search_commands.cxx
 void AddJournalCommands(Shell& shell);     // journal_commands.cxx
 void AddManagedCommands(Shell& shell);     // managed_commands.cxx
+void AddButtonCommands(Shell& shell);      // button_commands.cxx
+void AddReindexCommands(Shell& shell);     // reindex_commands.cxx
 
 // The message boxes and dialogs shown since the transcript had `from` entries, one
 // "notice TITLE: TEXT" line each (nav_commands.cxx).

@@ -24,6 +24,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 using ZEV::ToolingUI::IndexSearchQuery;
 using ZEV::ToolingUI::IndexSearchService;
@@ -361,7 +362,9 @@ struct Walk {
     TL_tree_list* tree;
     bool isDelete;
     int ruleType;
+    bool keepRows = false;
     bool stopped = false;
+    std::set<std::string> walked;   // real paths of the folders an adding walk has listed
 
     // True for a folder that is one of its own ancestors (a link leads back up):
     // walking it would walk them again and again.
@@ -379,6 +382,18 @@ struct Walk {
         return false;
     }
 
+    // True for a folder an adding walk has listed before under another path (a link
+    // leads to it): its members are in the document already.
+    bool WalkedBefore(MemberViewItem* member) {
+        if (isDelete || !ZEV::OM::IsSubClass<ZEV::ToolingUI::MemberViewFolderItem>(member)) return false;
+        std::error_code ec;
+        const std::filesystem::path real = std::filesystem::canonical(member->GetPathId().GetLocaleText(), ec);
+        if (ec || real.empty()) return false;
+        if (walked.insert(real.string()).second) return false;
+        ERROR_lprintf("Index search: %s is not walked again: its folder was walked before\n", member->GetPathId().c_str());
+        return true;
+    }
+
     void Row(TL_item_s* row, bool siblings) {
         IndexSearchService* service = IndexSearchService::GetInstance();
         while (row) {
@@ -390,7 +405,7 @@ struct Walk {
             ZEV::ToolingUI::KRUNAVNode* node = NodeOfRow(tree, row);
             MemberViewItem* member = node ? ItemOf(node->AskObject()) : nullptr;
             if (member && KRUNAV__is_library_below_root(ruleType)) member->SetIsRootItem(false);
-            if (member && !LeadsBack(member)) {
+            if (member && !LeadsBack(member) && !WalkedBefore(member)) {
                 if (!TL_ask_item_state(tree, row, TL_state_expanded_before)) {
                     TL_expand_item(tree, row, TL_expand);
                     TL_expand_item(tree, row, TL_collapse);
@@ -412,7 +427,7 @@ struct Walk {
             if (!siblings) return;
             TL_item_s* next = TL_ask_next_sibling(tree, row);
             if (!next) return;
-            if (!isDelete) {
+            if (!isDelete && !keepRows) {
                 // What was written goes: a whole library is never held at once.
                 if (member && ZEV::OM::OM_valid_pointer(member)) {
                     member->DeleteAllChildrenItems();
@@ -428,8 +443,8 @@ struct Walk {
 }  // namespace
 
 void KRUNAV_build_info_from_subtree(XML_node_p* root, XML_document_p* document, TL_tree_list* tree, TL_item_s* first,
-                                    bool isDelete, int ruleType, bool followingSiblings) {
+                                    bool isDelete, int ruleType, bool followingSiblings, bool keepRows) {
     if (!root || !*root || !tree || !first) return;
-    Walk walk{root, document, tree, isDelete, ruleType};
+    Walk walk{root, document, tree, isDelete, ruleType, keepRows, false, {}};
     walk.Row(first, followingSiblings);
 }

@@ -53,9 +53,12 @@ void KRUNAV_write_delete_info_from_item(XML_node_p* root, XML_document_p* docume
 // item's subtree, then, with followingSiblings, of each following sibling's. The
 // children of a row are made when they never were. A press of Stop ends the walk
 // after sending what was written. When adding, each finished row and its member item
-// are freed before the walk goes on to the next sibling: walk temporary roots only.
+// are freed before the walk goes on to the next sibling (walk temporary roots only),
+// unless keepRows is set (a root the user sees); an adding walk writes a folder it
+// reaches a second time (through a link) once.
 void KRUNAV_build_info_from_subtree(XML_node_p* root, XML_document_p* document, TL_tree_list* tree,
-                                    TL_item_s* first, bool isDelete, int ruleType, bool followingSiblings = true);
+                                    TL_item_s* first, bool isDelete, int ruleType, bool followingSiblings = true,
+                                    bool keepRows = false);
 // Sends the add document being built and starts a new empty one; the count starts again.
 void KRUNAV_flush_index_document(XML_node_p* root, XML_document_p* document);
 

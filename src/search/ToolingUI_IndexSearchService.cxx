@@ -368,9 +368,6 @@ void IndexSearchService::AddNewIndex(MemberViewItem* item, ZEV::UString partFile
     XML_release_document(doc);
 }
 
-void IndexSearchService::CreateIndexForLibrary(std::vector<ZEV::UString> /*names*/, std::vector<ZEV::UString> /*paths*/,
-                                               std::vector<int> /*libraryTypes*/, std::vector<int> /*dataTypes*/) {}
-
 void IndexSearchService::DeleteIndexFromMemberViewItem(MemberViewItem* item) {
     if (!item || m_updateOption == 0 || !IsIndexSearchServerRunning()) return;
     ZEV::UString library;
@@ -467,8 +464,6 @@ void IndexSearchService::TallyUpdate(XML_node_p root, bool taken) {
     }
 }
 
-void IndexSearchService::RenameFolderName(ZEV::UString /*oldPathId*/, MemberViewItem* /*item*/) {}
-
 bool IndexSearchService::SendDocument(XML_document_p document, bool isDelete, int option) {
     if (!document) return false;
     if (option == 2) return Tooling_Search_run_post_command_with_node(XML_ask_document_element(document));
@@ -560,17 +555,6 @@ bool Tooling_Search_run_stream_command(const ZEV::UString& path) {
     }
     return taken;
 }
-
-void KRUNAV_ask_index_object_children(ZEV::OM::Object* /*folderItem*/, ZEV::NAV_node* /*node*/, int* folderCount,
-                                      ZEV::OM::Object*** folders, int* allCount, ZEV::OM::Object*** all) {
-    if (folderCount) *folderCount = 0;
-    if (folders) *folders = nullptr;
-    if (allCount) *allCount = 0;
-    if (all) *all = nullptr;
-}
-
-// Only folders built from index data cache children read for a unit.
-bool KRUNAV_check_items_units_with_work_part_for_index_tree(ZEV::ToolingUI::MemberViewItem* /*item*/) { return false; }
 
 // The navigator shows no search library yet.
 void KRUNAV_refresh_search_folder(int /*folderType*/) {}

@@ -142,12 +142,16 @@ int ERROR_ask_checking_level() { return g_checking.load(); }
 std::string ERROR_decode(int code) {
     // The few texts the stand-in knows; the others are the host's own.
     if (code == 3860055) return "Objects cannot be inserted into a work part that is a subset.";
+    if (code == 3860023) return "Export to TARVEL is available in the Mechanisms application only.";
+    if (code == 3860024) return "Import from TARVEL is available in the Modeling application only.";
     if (code == 3860089) return "The library of the object is not shown in the Reuse Library.";
     if (code == 3860090) return "The object was not found in its folder library.";
     if (code == 3860091) return "The object was not found in its classification library.";
     if (code == 941222) return "The classification object %s could not be saved.";
     if (code == 941223) return "%s classifies no object and cannot be copied.";
     if (code == 941224) return "The classification object is already in this class.";
+    if (code == 670419) return "The user defined feature part cannot be found.";
+    if (code == 670532) return "User defined features cannot be inserted now.";
     return "Error " + std::to_string(code);
 }
 void ERROR_set_checking_level(int level) { g_checking.store(level); }

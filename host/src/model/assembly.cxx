@@ -1,4 +1,5 @@
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/model/assyoptions.hxx>
 
 #include <kvhost/model/copybuffer.hxx>
 #include <kvhost/files/cfi.hxx>
@@ -69,6 +70,11 @@ tag_t Load(const std::string& file, std::vector<std::string>& loading, std::stri
 // Loads the components' files of a part being loaded from path, depth first.
 bool LoadComponents(const std::string& path, const kvhost::part::PartFile& data, std::vector<std::string>& loading,
                     std::vector<tag_t>* children, std::string* error, const std::string& label) {
+    // A partial load leaves the components' parts unloaded (their instances use part 0).
+    if (!LoadsComponents()) {
+        children->assign(data.components.size(), NULL_TAG);
+        return true;
+    }
     loading.push_back(path);
     for (const auto& c : data.components) {
         fs::path child(c.part);
@@ -274,6 +280,7 @@ void Reset() {
     g_loaded.clear();
     g_server.clear();
     g_refusedLoads.clear();
+    ResetOptions();
 }
 
 void RefuseNextLoad(const std::string& file) { g_refusedLoads.insert(Absolute(file)); }

@@ -589,3 +589,18 @@ bool AddFolderLibrary(const std::string& name, const std::string& path, const st
 }
 
 }  // namespace kvhost::rootentries
+
+bool KRUNAV_is_same_library(const ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* collection,
+                            const ZEV::UString& path, const ZEV::UString& name, int /*category*/,
+                            const std::vector<ZEV::UString>& /*applications*/, int /*runEnvironment*/,
+                            int /*origin*/, const char* /*icon*/, bool /*flag1*/, bool /*flag2*/,
+                            const ZEV::UString& /*text*/, ZEV::UString* message) {
+    if (!collection) return false;
+    for (int i = 0; i < collection->GetRootNodeEntryCount(); ++i) {
+        const ZEV::Tooling::ReuseLibraryRootNodeEntry* entry = collection->GetRootNodeEntry(i);
+        if (!entry || entry->GetLibraryName() != name || entry->GetLibraryPath() != path) continue;
+        if (message) *message = ZEV::UString("The library \"" + name.str() + "\" (" + path.str() + ") is listed already.");
+        return true;
+    }
+    return false;
+}

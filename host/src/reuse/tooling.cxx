@@ -9,6 +9,7 @@ std::map<Key, ZEV::Tooling::ToolingLibrary>& Libraries() {
     static std::map<Key, ZEV::Tooling::ToolingLibrary> libraries;
     return libraries;
 }
+int g_unitSwitches = 0;
 }  // namespace
 
 namespace ZEV::Tooling {
@@ -30,6 +31,12 @@ ToolingLibrary* ToolingDataBaseCollection::GetLibrary(int wizardType, int librar
     return it == Libraries().end() ? nullptr : &it->second;
 }
 
+void StandardPartClientData::SwitchLibraryUnit(ToolingLibrary* library) {
+    if (!library) return;
+    library->unit = library->unit == 0 ? 1 : 0;
+    ++g_unitSwitches;
+}
+
 }  // namespace ZEV::Tooling
 
 namespace kvhost::tooling {
@@ -37,5 +44,9 @@ ZEV::Tooling::ToolingLibrary& AddLibrary(int wizardType, int libraryDataType, co
                                          const std::string& path) {
     return Libraries()[Key{wizardType, libraryDataType, name, path}];
 }
-void Reset() { Libraries().clear(); }
+int UnitSwitches() { return g_unitSwitches; }
+void Reset() {
+    Libraries().clear();
+    g_unitSwitches = 0;
+}
 }  // namespace kvhost::tooling

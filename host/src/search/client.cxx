@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -266,8 +267,18 @@ bool Tooling_Search_download_http_file(const ZEV::UString& url, const ZEV::UStri
     return ok;
 }
 
+namespace {
+std::string g_refusedUpdate;   // the root element of the next update refused (tests)
+}  // namespace
+
 bool Tooling_Search_post_fields(const ZEV::UString& url, const ZEV::UString& body) {
     if (url.empty()) return false;
+    if (!g_refusedUpdate.empty() && body.str().compare(0, g_refusedUpdate.size() + 1, "<" + g_refusedUpdate) == 0) {
+        ERROR_lprintf("Search server: POST %s refused (the test refuses the next <%s>)\n", url.c_str(),
+                      g_refusedUpdate.c_str());
+        g_refusedUpdate.clear();
+        return false;
+    }
     CURL* curl = Handle();
     std::string answer;
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: text/xml; charset=utf-8");
@@ -370,6 +381,22 @@ std::string StandInProgram() {
     return "kvsearchd";
 }
 
+namespace {
+// Asks the server to end and reaps it; one that does not end within a few seconds
+// is killed, so nothing waits on it. Answers its wait status.
+int EndProcess(pid_t pid) {
+    kill(pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return status;
+}
+}  // namespace
+
 std::string StandInServer::BaseUrl() const {
     return m_pid > 0 ? "http://127.0.0.1:" + std::to_string(m_port) + "/solr/reuse" : std::string();
 }
@@ -379,7 +406,12 @@ bool StandInServer::Start(const StandInOptions& options) {
     RegisterAtExit();
     const std::string program = StandInProgram();
     if (access(program.c_str(), X_OK) != 0) {
-        ERROR_lprintf("Search server: the program %s is missing; index search is off\n", program.c_str());
+        const int error = errno;
+        if (error == ENOENT)
+            ERROR_lprintf("Search server: the program %s is missing; index search is off\n", program.c_str());
+        else
+            ERROR_lprintf("Search server: the program %s cannot be run (%s); index search is off\n",
+                          program.c_str(), std::strerror(error));
         return false;
     }
     std::string indexDir = options.indexDir.empty() ? kvhost::settings::HomeDir() + "/search-index" : options.indexDir;
@@ -433,13 +465,12 @@ bool StandInServer::Start(const StandInOptions& options) {
     const int port = std::atoi(line.c_str());
     if (port <= 0) {
         close(in[1]);
-        kill(pid, SIGTERM);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        const int status = EndProcess(pid);
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         ERROR_lprintf("Search server: %s did not start (%s); index search is off\n", program.c_str(),
                       code == 3   ? ("the index " + indexDir + " is locked by another server").c_str()
                       : code == 4 ? "it cannot listen on 127.0.0.1"
+                      : code < 0  ? "it reported no port and was ended"
                                   : ("exit status " + std::to_string(code)).c_str());
         return false;
     }
@@ -453,19 +484,7 @@ void StandInServer::Stop() {
     if (m_pid <= 0) return;
     CloseConnections();
     close(m_lifeline);
-    kill(m_pid, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    if (m_pid > 0) {
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, &status, 0);
-    }
+    EndProcess(m_pid);
     m_pid = -1;
     m_port = 0;
     m_lifeline = -1;
@@ -482,6 +501,9 @@ void StopStandIn() {
 void Reset() {
     S().address.reset();
     S().config.reset();
+    g_refusedUpdate.clear();
 }
+
+void RefuseNextUpdate(const std::string& rootName) { g_refusedUpdate = rootName; }
 
 }  // namespace kvhost::search

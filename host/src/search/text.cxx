@@ -2,6 +2,8 @@
 // words of a search text and telling bare terms, and relative paths for the index.
 #include <kvhost/search/client.hxx>
 
+#include <kvhost/core/session.hxx>
+
 #include <kvhost/core/sm.hxx>
 #include <kvhost/files/cfi.hxx>
 
@@ -220,3 +222,38 @@ char* KRU_ask_relative_path_to_lib_for_index(const char* directory, const char* 
 }
 
 bool KRU_index_is_kvmgr_path(const char* path) { return path && path[0] == '@'; }
+
+bool KRU_get_path_from_relative_path_for_index(const ZEV::UString& directory, const ZEV::UString& relative,
+                                               ZEV::UString* path) {
+    std::string dir = directory.str();
+    const std::string& rel = relative.str();
+    if (dir.empty() || rel.empty() || rel.front() == '/' || rel.front() == '\\') return false;
+    while (dir.size() > 1 && dir.back() == CFI_DIRECTORY_SEPARATOR_CHAR) dir.pop_back();
+    if (path) *path = ZEV::UString(dir + CFI_DIRECTORY_SEPARATOR + rel);
+    return true;
+}
+
+bool Tooling_search_get_classification_parent_path_id(int classType, const ZEV::UString& id,
+                                                      const ZEV::UString& name,
+                                                      std::vector<ZEV::UString>* parents) {
+    if (parents) parents->clear();
+    auto* service = ZEV::DataManagement::Services::ServiceFactory::GetClassificationService();
+    if (!service || !parents) return false;
+    // A class: the classes above it. An object named by an id that is no class: its
+    // class and the classes above that.
+    std::shared_ptr<ZEV::Classification::ClassificationClass> cls = service->GetClass(id);
+    std::vector<ZEV::UString> chain;
+    if (!cls && classType == 3) {
+        const ZEV::Classification::ObjectList objects = service->FindObjectsByIdentifier(name);
+        if (!objects.empty() && objects.front()) cls = service->GetClass(objects.front()->GetClassId());
+        if (cls) chain.push_back(cls->GetId());
+    }
+    // Up to the top; a loop in the server's classes ends the walk.
+    for (int guard = 0; cls && !cls->parent.empty() && guard < 10000; ++guard) {
+        cls = service->GetClass(cls->parent);
+        if (cls) chain.push_back(cls->GetId());
+    }
+    if (chain.empty()) return false;
+    parents->assign(chain.rbegin(), chain.rend());
+    return true;
+}

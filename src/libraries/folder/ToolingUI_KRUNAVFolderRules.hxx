@@ -79,6 +79,10 @@ void KRUNAV__ask_native_folder_children(MemberViewItem* item, int* folderCount, 
 // The same for a folder on the product-data-management server.
 void KRUNAV__ask_managed_folder_children(MemberViewItem* item, int* folderCount, ZEV::OM::Object*** folders,
                                          int* allCount, ZEV::OM::Object*** all);
+// Answers the children cached on the item (true), unless an index-built tree's
+// units no longer match the work part's: then they are deleted and, as without
+// cached children, nothing is answered (false).
+bool KRUNAV__answer_cached_children(MemberViewItem* item, int* count, ZEV::OM::Object*** entities);
 // Deletes a server folder: 0, or 920000 when objects could not be deleted.
 int KRUNAV__delete_managed_folder(tag_t folder);
 // Set filter: the member is a KRUNAVFolderRootNode or a subclass.
@@ -125,6 +129,10 @@ int KRUNAV_ask_application_id_from_name(ZEV::UString name);
 // no target, or names one that is not on this machine answers the path itself and
 // leaves the code as it is.
 ZEV::UString KRUNAV_get_linked_path_from_shortcut(const char* path, int* fileType);
+
+// Whether the object is a member item that is a library root (its is-root flag);
+// false for null and for any other object.
+bool KRUNAV_is_root_level_node(ZEV::OM::Object* object);
 
 // The member item(s) of one library file (partType: its file-type id). Items come
 // back in an SM_alloc array the caller frees with SM_free; count 0 and no array

@@ -3,6 +3,7 @@
 #include "libraries/folder/ToolingUI_CopyPaste.hxx"
 #include "libraries/managed/ToolingUI_KRUNAVCloudLibraryUtils.hxx"
 #include "libraries/managed/ToolingUI_MemberViewClassificationItem.hxx"
+#include "memberview/ToolingUI_InformationDialog.hxx"
 #include "memberview/ToolingUI_KRUNAVDnD.hxx"
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 #include "memberview/krunav_dragdrop.hxx"
@@ -498,9 +499,7 @@ void MemberViewFeatureObjectItem::OnMenuCommand(MemberViewApp* app, MemberView_c
         KRUNAV_cut_copy_item(this, id == KRUNAV_CMD_CUT ? 1 : 0);
         return;
     case KRUNAV_CMD_INFORMATION:
-        // The information dialog is not built yet.
-        ERROR_lprintf("KRUNAV: the information dialog is not available yet; \"%s\" not shown\n",
-                      GetDescriptiveName().c_str());
+        ToolingUI_DisplayInformation(ZEV::UString(), GetInformationData(), true, true);
         return;
     case KRUNAV_CMD_DELETE_ITEM:
         KRUNAV_delete_feature_object_items({this}, app ? app : GetMemberViewApp());
@@ -659,6 +658,10 @@ int KRUNAV_ask_reuse_part_kind(const char* file, bool native) {
         ZEV::Error::Severe(e, kSourceFile, __LINE__).Report();
     }
     return 0;
+}
+
+void KRUNAV__free_drag_output(int count, char** formats, int* sizes, void** data) {
+    ZEV::ToolingUI::FreeDragOutput(count, formats, sizes, data);
 }
 
 void KRUNAV__copy_template_objects(const std::vector<tag_t>& objects) {

@@ -142,6 +142,15 @@ bool ReadLibraryData(ReuseLibraryRootNodeEntryCollection* collection, bool readA
 ZEV::UString KRU_expand_library_path(const ZEV::UString& path);
 void KRU_expand_library_path(const char* path, ZEV::UString* out);
 
+// Whether the collection already holds the library: an entry of the same library
+// name and path (both compared exactly; the other arguments describe the library
+// the caller would add and are not compared). *message tells which entry matched.
+bool KRUNAV_is_same_library(const ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* collection,
+                            const ZEV::UString& path, const ZEV::UString& name, int category,
+                            const std::vector<ZEV::UString>& applications, int runEnvironment, int origin,
+                            const char* icon, bool flag1, bool flag2, const ZEV::UString& text,
+                            ZEV::UString* message);
+
 namespace kvhost::rootentries {
 // $KVHOST_HOME/ReuseLibraryRootNodes.xml.
 std::string SettingsFile();

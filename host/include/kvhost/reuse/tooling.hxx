@@ -31,11 +31,21 @@ public:
                                       const ZEV::UString& path);
 };
 
+// The tooling applications' client of their standard-part data.
+class StandardPartClientData {
+public:
+    // Switches the library to its other unit system (metric to inch and back), so
+    // that what is listed of it next is in that unit; nothing for null.
+    static void SwitchLibraryUnit(ToolingLibrary* library);
+};
+
 }  // namespace ZEV::Tooling
 
 namespace kvhost::tooling {
 // The library of those keys, made empty on first use.
 ZEV::Tooling::ToolingLibrary& AddLibrary(int wizardType, int libraryDataType, const std::string& name,
                                          const std::string& path);
+// Unit switches made so far (tests).
+int UnitSwitches();
 void Reset();
 }  // namespace kvhost::tooling

@@ -76,6 +76,19 @@ void KRU_replace_ustring(ZEV::UString& text, const char* from, const char* to);
 // directory itself, the rest after directory + separator for a path below it, the path
 // unchanged for an empty directory or a path outside it.
 char* KRU_ask_relative_path_to_lib_for_index(const char* directory, const char* path);
+// The path of a relative index path under the library directory: the directory,
+// the separator and the relative path (no "." or ".." resolved). False, with nothing
+// made, for an empty directory or relative path and for a relative path that is
+// absolute already.
+bool KRU_get_path_from_relative_path_for_index(const ZEV::UString& directory, const ZEV::UString& relative,
+                                               ZEV::UString* path);
+// The path ids of the classification classes above a classification entry (class
+// type, id, name), the top class first, nearest class last: for a class id the
+// classes above it; for an object (class type 3) whose id is no class, the class of
+// the first object of that identifier and the classes above it. False and none
+// without a classification service or classes above.
+bool Tooling_search_get_classification_parent_path_id(int classType, const ZEV::UString& id,
+                                                      const ZEV::UString& name, std::vector<ZEV::UString>* parents);
 // Whether a path names an object of the product-data-management server (a managed
 // name, starting with "@").
 bool KRU_index_is_kvmgr_path(const char* path);
@@ -127,6 +140,10 @@ void StopStandIn();
 // The program the host starts: $KVHOST_SEARCHD, else kvsearchd in the "bin" folder
 // beside the folder of libkvhost.
 std::string StandInProgram();
+
+// The next update POSTed whose root element has that name ("add", "delete") is
+// refused as a server refuses it, before it is sent (tests).
+void RefuseNextUpdate(const std::string& rootName);
 
 // Drops the programmatic address and the cached configuration; a started stand-in
 // keeps running (tests of one program share it).
