@@ -230,24 +230,44 @@ std::shared_ptr<ClassificationClass> ClassById(sqlite3* db, const std::string& i
     return row.Step() ? ReadClass(db, row) : nullptr;
 }
 
-void ReadValues(sqlite3* db, IClassificationObject& o) {
-    o.values.clear();
-    Stmt v(db, "SELECT attribute_id, value FROM object_values WHERE object_row = ?");
-    v.Bind(1, o.row);
-    while (v.Step()) o.values[static_cast<int>(v.Int(0))] = UString(v.Text(1));
+// The rows of a list of objects as one JSON array, bound as one parameter.
+std::string RowList(const std::vector<long long>& rows) {
+    std::string list = "[";
+    for (std::size_t i = 0; i < rows.size(); ++i) list += (i ? "," : "") + std::to_string(rows[i]);
+    return list + "]";
+}
+
+// The values of many objects in one query.
+using ByRow = std::map<long long, std::vector<IClassificationObject*>>;
+
+void ReadValuesOf(sqlite3* db, const ByRow& objects) {
+    if (objects.empty()) return;
+    std::vector<long long> rows;
+    for (const auto& [row, list] : objects) {
+        rows.push_back(row);
+        for (IClassificationObject* o : list) o->values.clear();
+    }
+    Stmt v(db, "SELECT object_row, attribute_id, value FROM object_values "
+               "WHERE object_row IN (SELECT value FROM json_each(?))");
+    v.Bind(1, RowList(rows));
+    while (v.Step())
+        if (auto it = objects.find(v.Int(0)); it != objects.end())
+            for (IClassificationObject* o : it->second) o->values[static_cast<int>(v.Int(1))] = UString(v.Text(2));
 }
 
 ObjectList ReadObjects(sqlite3* db, Stmt& rows) {
     ObjectList out;
+    ByRow byRow;
     while (rows.Step()) {
         auto o = std::make_shared<IClassificationObject>();
         o->row = rows.Int(0);
         o->identifier = UString(rows.Text(1));
         o->classId = UString(rows.Text(2));
         o->classifiedUid = UString(rows.IsNull(3) ? std::string() : rows.Text(3));
-        ReadValues(db, *o);
+        byRow[o->row].push_back(o.get());
         out.push_back(o);
     }
+    ReadValuesOf(db, byRow);
     return out;
 }
 
@@ -357,18 +377,29 @@ public:
         Count("load");
         sqlite3* db = Db();
         if (!db) return;
-        for (const ObjectPtr& o : objects) {
-            if (!o) continue;
-            Stmt r(db, "SELECT identifier, class_id, classifies FROM objects WHERE row = ?");
-            r.Bind(1, o->row);
-            if (!r.Step()) continue;
-            o->identifier = UString(r.Text(0));
-            o->classId = UString(r.Text(1));
-            o->classifiedUid = UString(r.IsNull(2) ? std::string() : r.Text(2));
-            ReadValues(db, *o);
-            o->unitBase = unitBase == 2 ? 2 : 1;
-            o->loaded = true;
+        // Every object of the list in two queries, however many there are.
+        ByRow byRow;
+        for (const ObjectPtr& o : objects)
+            if (o) byRow[o->row].push_back(o.get());
+        if (byRow.empty()) return;
+        std::vector<long long> rows;
+        for (const auto& [row, o] : byRow) rows.push_back(row);
+        Stmt r(db, "SELECT row, identifier, class_id, classifies FROM objects WHERE row IN (SELECT value FROM json_each(?))");
+        r.Bind(1, RowList(rows));
+        ByRow found;
+        while (r.Step()) {
+            auto it = byRow.find(r.Int(0));
+            if (it == byRow.end()) continue;
+            for (IClassificationObject* o : it->second) {
+                o->identifier = UString(r.Text(1));
+                o->classId = UString(r.Text(2));
+                o->classifiedUid = UString(r.IsNull(3) ? std::string() : r.Text(3));
+                o->unitBase = unitBase == 2 ? 2 : 1;
+                o->loaded = true;
+            }
+            found[it->first] = it->second;
         }
+        ReadValuesOf(db, found);
     }
     std::shared_ptr<ClassificationAttribute> GetAttribute(int id) override {
         Count("attribute");
