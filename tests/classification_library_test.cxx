@@ -466,4 +466,26 @@ TEST_F(ClassificationLibraryTest, IndexRecordsOfClassesAndObjectsTakeThePathOfTh
     }
 }
 
+TEST_F(ClassificationLibraryTest, TheViewLeavesOutObjectsItDoesNotShow) {
+    Open();
+    TL_expand_item(Tree(), At("Classes"), TL_expand);
+    kvhost::settings::SetDefaultLogical("KRU_Classification_Hide_Pure_Classification_Object", true);
+    Select("Classes/Pumps [3]");
+    EXPECT_EQ((std::vector<std::string>{"P-100", "P-300"}), Members());   // P-200 classifies nothing
+    kvhost::settings::SetDefaultLogical("KRU_Classification_Hide_Pure_Classification_Object", false);
+    // Inch shown below a class of both unit systems: the metric objects leave.
+    Menu("Classes/Pumps [3]");   // the menu learns the class's unit base
+    ASSERT_TRUE(kvhost::treelist::RunCommand(Tree(), TL_cell_t{At("Classes/Pumps [3]"), 0}, 56428));
+    EXPECT_EQ(2, KRUNAV_get_member_view_app(nullptr)->GetDisplayedUnitBase());
+    EXPECT_TRUE(Members().empty());
+    ASSERT_TRUE(kvhost::treelist::RunCommand(Tree(), TL_cell_t{At("Classes/Pumps [3]"), 0}, 56429));
+    EXPECT_EQ((std::vector<std::string>{"P-100", "P-200", "P-300"}), Members());
+    // A class filter of the view.
+    KRUNAV_get_member_view_app(nullptr)->SetFilterClassId(UString("valv"));
+    Select("Classes/Valves [1]");
+    EXPECT_EQ((std::vector<std::string>{"V-10"}), Members());
+    Select("Classes/Pumps [3]");
+    EXPECT_TRUE(Members().empty());
+}
+
 }  // namespace

@@ -658,9 +658,8 @@ void MemberViewApp::ShowCurrentPage(std::vector<int>& filterTypes) {
     note(i);
 
     if (!page.empty()) page.back()->OperationInBulk(page);
-    // The classification pass needs the classification kinds, which are not built yet:
-    // their items are shown as the main walk accepted them.
-    (void)classificationSeen;
+    // The classification pass: classified members this view does not show leave the page.
+    if (classificationSeen) KRUNAV__drop_hidden_classification_items(this, page);
     CachePartQAFFilesForCurrentPage(page);
     if (resort) SortAsCompare(page);
     StoreShownItems(page);

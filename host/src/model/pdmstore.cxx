@@ -115,6 +115,7 @@ struct Store {
     std::string file;
     std::map<std::string, int> calls;
     std::map<std::string, Status> injected;
+    std::set<long long> deleted;   // rows deleted in this process: their objects are gone
 };
 Store& St() {
     static Store* s = new Store;
@@ -501,6 +502,8 @@ public:
                 Stmt(db, "DELETE FROM objects WHERE row = ?").Bind(1, o->row).Run();
             }
             Exec(db, "COMMIT");
+            for (const ObjectPtr& o : objects)
+                if (o) St().deleted.insert(o->row);
         } catch (const std::exception& e) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             return {941222, UString(e.what())};
@@ -803,11 +806,9 @@ std::map<int, PropertyList> IClassificationObject::GetPropertyValues() const {
 }
 
 bool IClassificationObject::IsValid() const {
-    sqlite3* db = Db();
-    if (!db) return false;
-    Stmt r(db, "SELECT count(*) FROM objects WHERE row = ?");
-    r.Bind(1, row);
-    return r.Step() && r.Int(0) == 1;
+    // Asked for every look at an item's object: the rows this process deleted are
+    // remembered, the store is not asked again.
+    return row > 0 && Db() != nullptr && !St().deleted.count(row);
 }
 
 }  // namespace ZEV::Classification
@@ -898,6 +899,7 @@ void Reset() {
     Close();
     St().calls.clear();
     St().injected.clear();
+    St().deleted.clear();
     Service().rules.clear();
 }
 
@@ -934,6 +936,7 @@ namespace {
 struct NavState {
     bool throwNext = false;
     std::vector<std::string> preloaded;
+    std::set<std::string> seen;
 };
 NavState& Nav() {
     static auto* s = new NavState;
@@ -996,9 +999,8 @@ std::vector<ZEV::UString> ReuseLibraryNavigatorService::DownloadNamedFiles(const
 std::vector<bool> ReuseLibraryNavigatorService::Preload(const std::vector<ZEV::UString>& uids) {
     std::vector<bool> loaded;
     for (const ZEV::UString& uid : uids) {
-        auto& done = Nav().preloaded;
-        const bool fresh = !uid.empty() && std::find(done.begin(), done.end(), uid.str()) == done.end();
-        if (fresh) done.push_back(uid.str());
+        const bool fresh = !uid.empty() && Nav().seen.insert(uid.str()).second;
+        if (fresh) Nav().preloaded.push_back(uid.str());
         loaded.push_back(fresh);
     }
     return loaded;
@@ -1014,5 +1016,6 @@ std::vector<std::string> Preloaded() { return Nav().preloaded; }
 void Reset() {
     Nav().throwNext = false;
     Nav().preloaded.clear();
+    Nav().seen.clear();
 }
 }  // namespace kvhost::navservice

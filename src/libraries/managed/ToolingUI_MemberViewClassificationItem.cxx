@@ -317,7 +317,7 @@ MemberViewItem* MemberViewClassificationItem::Refresh() {
     if (!object || !service) return nullptr;
     if (!object->IsFullyLoaded()) {
         service->LoadObjects({object}, KRUNAV_get_unit_base(GetMemberViewApp()));
-        SetDescriptiveName(object->GetIdentifier());
+        if (!(GetDescriptiveName() == object->GetIdentifier())) SetDescriptiveName(object->GetIdentifier());
         if (GetPathId().empty()) SetPathId(object->GetClassId());
     }
     if (const ZEV::UString* uid = object->GetClassifiedDatabaseId())
@@ -345,12 +345,14 @@ void MemberViewClassificationItem::OperationInBulk(const std::vector<MemberViewI
     if (!unloaded.empty()) service->LoadObjects(unloaded, KRUNAV_get_unit_base(GetMemberViewApp()));
     if (!uids.empty())
         if (auto* navigator = ZEV::Tooling::ReuseLibraryNavigatorService::GetInstance()) navigator->Preload(uids);
+    // The page is of one member view: its option is asked once.
+    const int option = ViewOption(this);
     for (MemberViewClassificationItem* member : own) {
         ObjectPtr object = member->GetClassificationObjectPtr();
         if (!object) continue;
-        member->SetDescriptiveName(object->GetIdentifier());
+        if (!(member->GetDescriptiveName() == object->GetIdentifier())) member->SetDescriptiveName(object->GetIdentifier());
         if (member->GetPathId().empty()) member->SetPathId(object->GetClassId());
-        if (ViewOption(member) == 7 && !Classified(member)) member->SetHasRefreshed(true);
+        if (option == 7 && !Classified(member)) member->SetHasRefreshed(true);
     }
 }
 
@@ -721,6 +723,28 @@ void KRUNAV__add_classification_objects(MemberViewApp* view, MemberViewItem* par
         view->AddToItemsMap(member);
         made.push_back(member->Tag());
     }
+}
+
+void KRUNAV__drop_hidden_classification_items(MemberViewApp* view, std::vector<MemberViewItem*>& page) {
+    if (!view) return;
+    const bool hidePure = KRU_ask_bool_default("KRU_Classification_Hide_Pure_Classification_Object", false);
+    const std::string filterClass = view->GetFilterClassId().str();
+    const int displayed = view->GetDisplayedUnitBase();
+    auto hidden = [&](MemberViewItem* item) {
+        if (!item || !ZEV::OM::IsSubClass<MemberViewClassificationItem>(item) || item->GetMemberViewItemFlag() == 1)
+            return false;
+        ObjectPtr object = static_cast<MemberViewClassificationItem*>(item)->GetClassificationObjectPtr();
+        if (!object) return false;
+        if (hidePure && !object->GetClassifiedDatabaseId()) return true;
+        if (!filterClass.empty() && STR_compare_i(filterClass.c_str(), object->GetClassId().c_str()) != 0) return true;
+        Object* parent = item->GetParent();
+        if (parent && ZEV::OM::IsSubClass<MemberViewFolderClassificationItem>(parent) &&
+            static_cast<MemberViewFolderClassificationItem*>(parent)->GetUnitBase() == 0 && displayed != 0 &&
+            displayed != object->GetUnitSystem())
+            return true;
+        return false;
+    };
+    page.erase(std::remove_if(page.begin(), page.end(), hidden), page.end());
 }
 
 }  // namespace ZEV::ToolingUI

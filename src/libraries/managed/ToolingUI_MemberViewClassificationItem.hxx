@@ -72,4 +72,10 @@ class MemberViewApp;
 // identifier, the class's folder its parent. The items of an earlier listing of the
 // class go (unless the navigator holds them as cut).
 void KRUNAV__add_classification_objects(MemberViewApp* view, MemberViewItem* parent);
+// Takes off the page the classification items the view does not show: objects that
+// classify nothing while "KRU_Classification_Hide_Pure_Classification_Object" is on,
+// objects of another class than the view's class filter, and, below a class of both
+// unit systems, objects of another unit system than the one shown. Search results
+// (item flag 1) stay.
+void KRUNAV__drop_hidden_classification_items(MemberViewApp* view, std::vector<MemberViewItem*>& page);
 }  // namespace ZEV::ToolingUI
