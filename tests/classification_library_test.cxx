@@ -404,6 +404,10 @@ TEST_F(ClassificationLibraryTest, FilterReductionsAndServiceCountsInLabels) {
     static_cast<MemberViewFolderClassificationItem*>(fasteners->AskObject())->SetFilterIcoCount(1);
     fasteners->UpdateNodeTextAfterFilter(Tree());
     EXPECT_EQ("Fasteners", TL_ask_cell_text(Tree(), TL_cell_t{At("Classes/Fasteners"), 0}));
+    // A filter applied below the root reduces each class by what it took.
+    static_cast<MemberViewFolderClassificationItem*>(pumps->AskObject())->SetFilterIcoCount(2);
+    Node("Classes")->ApplyFilterToChildNodes(Tree(), At("Classes"), false, true);
+    EXPECT_EQ((std::vector<std::string>{"Fasteners", "Pumps [1]", "Valves [1]"}), Labels(At("Classes")));
 }
 
 TEST_F(ClassificationLibraryTest, ClassIconsOfTheSameNameStayApart) {
