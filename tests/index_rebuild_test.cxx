@@ -1,7 +1,8 @@
 // Index operations over many documents: a folder renamed (what lies below it, and
-// nothing beside it), a library renamed (every document under the new name, the
+// nothing beside it; also one of a user-defined-feature library, through its rules), a library renamed (every document under the new name, the
 // key attributes file with it), and whole libraries rebuilt through temporary roots
 // of the navigator's tree, which is left as it was found.
+#include "libraries/folder/ToolingUI_KRUNAVFolderRules.hxx"
 #include "libraries/managed/ToolingUI_KRUNAVClassificationRootNode.hxx"
 #include "libraries/managed/ToolingUI_KRUNAVClassificationRules.hxx"
 #include "libraries/managed/ToolingUI_MemberViewFolderClassificationItem.hxx"
@@ -11,6 +12,7 @@
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/ToolingUI_KRUNAVNavRules.hxx"
 #include "navigator/ToolingUI_KRUNAVNode.hxx"
+#include "navigator/ToolingUI_KRUNAVRules.hxx"
 #include "navigator/krunav_pulldown.hxx"
 #include "navigator/krunav_startup.hxx"
 #include "navigator/krunav_types.hxx"
@@ -26,7 +28,9 @@
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/core/session.hxx>
 #include <kvhost/model/assyoptions.hxx>
+#include <kvhost/model/pdmstore.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/reuse/tooling.hxx>
 #include <kvhost/search/client.hxx>
@@ -221,16 +225,62 @@ TEST_F(IndexRebuildTest, AFolderRenameThatChangesNothingOrCannotReachTheServerSe
 TEST_F(IndexRebuildTest, AFolderRenameKeepsTheOldDocumentsUnlessTheServerTookTheNewOnes) {
     Post({{{"id", "A|Lib"}, {"in", "Lib"}, {"type", "Folder"}, {"level", "1"}},
           {{"id", "A/pa.prt|Lib"}, {"path", "A"}, {"in", "Lib"}, {"type", "Part"}, {"level", "2"}},
-          // A stored path that would lead out of the library is not followed.
-          {{"id", "A/../../x.prt|Lib"}, {"path", "A"}, {"in", "Lib"}, {"type", "Part"}, {"level", "2"}}});
+          // A stored path that would lead out of the library is not followed, with
+          // either separator.
+          {{"id", "A/../../x.prt|Lib"}, {"path", "A"}, {"in", "Lib"}, {"type", "Part"}, {"level", "2"}},
+          {{"id", "A\\..\\..\\y.prt|Lib"}, {"path", "A"}, {"in", "Lib"}, {"type", "Part"}, {"level", "2"}}});
     kvhost::search::RefuseNextUpdate("add");
     m_service->RenameFolderName(ZEV::UString((m_lib / "A").string()), Renamed("C"));
-    EXPECT_EQ((std::vector<std::string>{"A/../../x.prt|Lib", "A/pa.prt|Lib", "A|Lib"}), Ids(Held()));
+    EXPECT_EQ((std::vector<std::string>{"A/../../x.prt|Lib", "A/pa.prt|Lib", "A\\..\\..\\y.prt|Lib", "A|Lib"}),
+              Ids(Held()));
     EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find("the old ones are kept"));
 
     m_service->RenameFolderName(ZEV::UString((m_lib / "A").string()), Renamed("C"));
-    EXPECT_EQ((std::vector<std::string>{"A/../../x.prt|Lib", "C/pa.prt|Lib", "C|Lib"}), Ids(Held()));
+    EXPECT_EQ((std::vector<std::string>{"A/../../x.prt|Lib", "A\\..\\..\\y.prt|Lib", "C/pa.prt|Lib", "C|Lib"}),
+              Ids(Held()));
     EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find("names a path outside its library"));
+}
+
+TEST_F(IndexRebuildTest, AFolderOfAUdfLibraryRenamedThroughItsRulesMovesItsDocuments) {
+    kvhost::settings::SetDefaultLogical("KRU_DISPLAY_UDF_LIB", true);
+    const fs::path shop = m_dir / "shop";
+    kvtest::WriteFile(shop / "Holes/hole.prt", Part());
+    ASSERT_TRUE(kvhost::rootentries::AddFolderLibrary("Shop", shop.string(), "", KRUNAV_CATEGORY_UDF));
+    KRUNAV_close();
+    ASSERT_NE(nullptr, KRUNAV_open());
+    m_service->ReadNamePathFromEntrySet();
+    Post({{{"id", "Holes|Shop"}, {"in", "Shop"}, {"type", "Folder"}, {"level", "1"}, {"name", "Holes Shop"},
+           {"descriptiveName", "Holes"}, {"descriptiveNameDisplay", "Holes"}},
+          {{"id", "Holes/hole.prt|Shop"}, {"path", "Holes"}, {"in", "Shop"}, {"type", "UDF"}, {"level", "2"},
+           {"name", "hole Holes Shop"}}});
+
+    TL_tree_list* tree = Tree();
+    const auto find = [&](const std::string& label, TL_item_s* parent) {
+        for (TL_item_s* i = parent ? TL_ask_first_child(tree, parent, true) : TL_ask_first_root_item(tree); i;
+             i = TL_ask_next_sibling(tree, i))
+            if (TL_ask_cell_text(tree, TL_cell_t{i, 0}) == label) return i;
+        return TL_null_item;
+    };
+    TL_item_s* root = find("UDF Library", TL_null_item);
+    ASSERT_NE(TL_null_item, root);
+    kvhost::treelist::UserExpand(tree, root, TL_expand);
+    TL_item_s* library = find("Shop", root);
+    ASSERT_NE(TL_null_item, library);
+    kvhost::treelist::UserExpand(tree, library, TL_expand);
+    TL_item_s* row = find("Holes", library);
+    ASSERT_NE(TL_null_item, row);
+    auto* holes = static_cast<ZEV::ToolingUI::KRUNAVNode*>(TL_ask_node_of_item(tree, row));
+    static_cast<MemberViewItem*>(holes->AskObject())->SetDescriptiveName(ZEV::UString("Bores"));
+    ZEV::ToolingUI::KRUNAVRules* rules =
+        KRUNAV__get_current_navigator()->AskRules()->AskRulesByType(KRUNAV_ROOT_NODE_UDF);
+    ASSERT_NE(nullptr, rules);
+    EXPECT_TRUE(rules->OnNodeOperation(KRUNAV__get_current_navigator(), holes, ZEV::ToolingUI::KRUNAV_FOLDER_RENAME_OPERATION,
+                                       nullptr, nullptr));
+    EXPECT_TRUE(fs::is_directory(shop / "Bores"));
+    const Index held = Held();
+    EXPECT_EQ((std::vector<std::string>{"Bores/hole.prt|Shop", "Bores|Shop"}), Ids(held));
+    EXPECT_EQ("Bores", held.at("Bores/hole.prt|Shop").at("path"));
+    EXPECT_EQ("hole Bores Shop", held.at("Bores/hole.prt|Shop").at("name"));
 }
 
 // ---- library rename -----------------------------------------------------------------------
@@ -326,20 +376,31 @@ TEST_F(IndexRebuildTest, ARebuildOfAShownClassificationLibraryKeepsItsRootAndRem
     auto* navigator = KRUNAV__get_current_navigator();
     auto* rules = navigator->AskRules()->AskRulesByType(KRUNAV_ROOT_NODE_CLASSIFICATION);
     ASSERT_TRUE(ZEV::OM::IsSubClass<ZEV::ToolingUI::KRUNAVClassificationRules>(rules));
-    // A classification library shown in the tree, as far as that kind exists here.
+    // A classification library shown in the tree, its classes on the server: a top
+    // class with a storage class below it.
+    kvhost::session::SetClassificationServicePresent(true);
+    kvtest::WriteFile(m_dir / "classes.json",
+                      R"({"classes": [{"id": "TOP", "name": "Top", "type": 0, "parent": ""},
+                                      {"id": "S", "name": "Sub", "type": 2, "parent": "TOP"}]})");
+    std::string error;
+    ASSERT_TRUE(kvhost::pdmstore::LoadFixture((m_dir / "classes.json").string(), &error)) << error;
     static_cast<ZEV::ToolingUI::KRUNAVClassificationRules*>(rules)->SetShowClassification(true);
     MemberViewItem* classes = ZEV::ToolingUI::MemberViewFolderClassificationItemFactory::Create(NULL_TAG);
     classes->SetDescriptiveName(ZEV::UString("Classes"));
+    classes->SetPathId(ZEV::UString("TOP"));
     classes->SetRuleType(KRUNAV_ROOT_NODE_CLASSIFICATION);
     classes->SetIsRootItem(true);
     auto* shown = ZEV::ToolingUI::KRUNAVClassificationRootNodeFactory::Object(NULL_TAG);
     shown->SetObject(classes);
     shown->SetNavRules(navigator->AskRules());
     ASSERT_TRUE(navigator->InsertNode(nullptr, ZEV::ToolingUI::KRUNAVInsertPosition::MakeFirst(), shown));
+    // The user has looked into it: its classes are made (the walk makes them too).
+    TL_expand_item(Tree(), shown->GetItem(), TL_expand);
+    TL_expand_item(Tree(), shown->GetItem(), TL_collapse);
     const Switches before = Snapshot();
     m_service->CreateIndexForLibrary({ZEV::UString("classes"), ZEV::UString("Two")},
                                      {ZEV::UString(""), ZEV::UString((m_dir / "two").string())}, {1, 2}, {0, 0});
-    EXPECT_EQ((std::vector<std::string>{"t.prt|Two", "|Classes", "|Two"}), Ids(Held()));
+    EXPECT_EQ((std::vector<std::string>{"TOP/S|Classes", "TOP|Classes", "t.prt|Two", "|Two"}), Ids(Held()));
     EXPECT_TRUE(before == Snapshot()) << before.tree << "\n--\n" << Snapshot().tree;
     EXPECT_EQ(classes, shown->AskObject());
 }
