@@ -33,6 +33,7 @@ using ZEV::ToolingUI::ReuseSearchService;
 ReuseSearchFavorites* Fill() {
     ReuseSearchFavorites* f = ReuseSearchService::GetInstance()->GetSearchFavorites();
     f->Reset();
+    fs::remove(fs::path(kvhost::settings::HomeDir()) / "FavoriteSearch.krx");
     ToolingUI_ReadFavoriteFile();
     for (int i = 0; i < 1000; ++i) {
         ReuseSearchFavoritesItem r;

@@ -75,7 +75,7 @@ ZEV::UString ReuseSearch_field_text(const ZEV::Tooling::SearchResultItemField& f
 }
 
 ZEV::UString ReuseSearchFavoritesItem::GetFieldValue(const ZEV::UString& name) const {
-    const ZEV::Tooling::SearchResultItemField* f = m_result.AskFieldByName(name);
+    const ZEV::Tooling::SearchResultItemField* f = m_result.AskFieldByName(name);   // first of the name
     return f ? ReuseSearch_field_text(*f) : ZEV::UString();
 }
 
@@ -222,11 +222,10 @@ ZEV::UString ReuseSearchFavorites::GetUniqueButtonName() {
 
 MemberViewItem* ReuseSearchFavorites::GetItemForExpand(ZEV::UString label, ZEV::UString pathId) {
     IndexSearchQuery* query = IndexSearchService::GetInstance()->GetQueryInterface();
-    // The list may change while items are built: walk a copy.
-    const std::vector<ReuseSearchFavoritesItem> saved = m_saved;
-    for (const ReuseSearchFavoritesItem& r : saved) {
-        if (!SameNoCase(r.GetLabel(), label) || !r.GetSearchCriteria().empty()) continue;
-        query->AddSearchResult(r.GetSearchResult());
+    // Building items may change the list: it is asked by index each time.
+    for (std::size_t i = 0; i < m_saved.size(); ++i) {
+        if (!SameNoCase(m_saved[i].GetLabel(), label) || !m_saved[i].GetSearchCriteria().empty()) continue;
+        query->AddSearchResult(m_saved[i].GetSearchResult());
         std::vector<ZEV::UString> a, b, c, d;
         std::vector<ZEV::OM::Object*> items;
         query->GetSearchItems(a, b, c, d, false, true, items);
@@ -304,6 +303,9 @@ void ReuseSearchFavorites::ReadFavoriteSearchFile() {
         return;
     }
     const bool managed = RTENV_ask_kvmanager_active();
+    // Each record goes in at index 0, as AddSavedSearch puts it: gathered in file
+    // order and put in front once, newest (last in the file) first.
+    std::vector<ReuseSearchFavoritesItem> read;
     for (XML_node_p n = XML_ask_first_child(root); n; n = XML_ask_next_sibling(n)) {
         if (!XML_is_element(n)) continue;
         const std::string name = XML_ask_name(n);
@@ -375,9 +377,10 @@ void ReuseSearchFavorites::ReadFavoriteSearchFile() {
             m_heldBack.push_back(r);
             continue;
         }
-        AddSavedSearch(r);
+        read.push_back(std::move(r));
     }
     XML_release_document(doc);
+    m_saved.insert(m_saved.begin(), std::make_move_iterator(read.rbegin()), std::make_move_iterator(read.rend()));
 }
 
 namespace {
@@ -395,8 +398,7 @@ void AppendSaved(XML_node_p root, const ZEV::ToolingUI::ReuseSearchFavoritesItem
         XML_append_text(e, r.GetSearchCriteria().c_str());
         return;
     }
-    const ZEV::Tooling::SearchResultItem result = r.GetSearchResult();
-    for (const ZEV::Tooling::SearchResultItemField& f : result.GetFields()) {
+    for (const ZEV::Tooling::SearchResultItemField& f : r.SearchResult().GetFields()) {
         const ZEV::UString value = ZEV::ToolingUI::ReuseSearch_field_text(f);
         if (value.empty()) continue;
         XML_append_text(e, "\n\t");

@@ -30,6 +30,8 @@ public:
     void SetRibbonBarButtonName(const ZEV::UString& v) { m_buttonName = v; }
     ZEV::Tooling::SearchResultItem GetSearchResult() const { return m_result; }
     void SetSearchResult(const ZEV::Tooling::SearchResultItem& v) { m_result = v; }
+    // The stored hit without a copy.
+    const ZEV::Tooling::SearchResultItem& SearchResult() const { return m_result; }
     // The text of the named field of the stored hit; empty when absent.
     ZEV::UString GetFieldValue(const ZEV::UString& name) const;
 
