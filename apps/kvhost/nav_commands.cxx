@@ -6,6 +6,7 @@
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/sm.hxx>
 #include <kvhost/core/user.hxx>
+#include <kvhost/reuse/cadenas.hxx>
 #include <kvhost/reuse/reusable.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/ui/dynpop.hxx>
@@ -333,10 +334,17 @@ void PrintShownNotices(std::ostream& out, std::size_t from) { PrintNotices(out, 
 void RunNodeCommand(Shell& s, const std::string& path, int id) { PickMenuCommand(s, Node(path), std::to_string(id)); }
 
 void AddNavigatorCommands(Shell& sh) {
-    sh.Add("library add", "library add NAME PATH",
-           "add a folder library to the library root entries (shown when the navigator is next built)",
-           [](Shell&, const Args& a) {
-               if (a.size() != 2) throw CommandError("usage: library add NAME PATH");
+    sh.Add("library add", "library add NAME PATH [category=N]",
+           "add a library to the library root entries (shown when the navigator is next built); a folder "
+           "library unless another category is given",
+           [](Shell&, const Args& given) {
+               Args a = given;
+               int category = 2;
+               if (a.size() == 3 && a[2].rfind("category=", 0) == 0) {
+                   category = Integer(a[2].substr(9));
+                   a.pop_back();
+               }
+               if (a.size() != 2) throw CommandError("usage: library add NAME PATH [category=N]");
                // A relative folder is taken from where the shell runs, not from where the
                // navigator is later built; environment-variable paths stay as written.
                std::string path = a[1];
@@ -345,8 +353,16 @@ void AddNavigatorCommands(Shell& sh) {
                    path = p.has_filename() ? p.string() : p.parent_path().string();
                }
                // As the host's own dialog adds it: for the current application.
-               if (!kvhost::rootentries::AddFolderLibrary(a[0], path, APP_ask_current_app_name().str()))
+               if (!kvhost::rootentries::AddFolderLibrary(a[0], path, APP_ask_current_app_name().str(), category))
                    throw CommandError("cannot add library '" + a[0] + "' (see 'log')");
+           });
+    sh.Add("catalog use", "catalog use FILE",
+           "the outside parts catalog serves the JSON fixture FILE for the rest of the run (format in "
+           "host/README.md); prints nothing",
+           [](Shell&, const Args& a) {
+               if (a.size() != 1 || a[0].empty()) throw CommandError("usage: catalog use FILE");
+               std::string why;
+               if (!kvhost::cadenas::Use(a[0], &why)) throw CommandError(why);
            });
     sh.Add("open", "open", "show the Reuse Library navigator (built on first use)", [](Shell&, const Args& a) {
         NoArgs(a, "open");

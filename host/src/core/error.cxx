@@ -145,6 +145,7 @@ std::string ERROR_decode(int code) {
     if (code == 3860089) return "The library of the object is not shown in the Reuse Library.";
     if (code == 3860090) return "The object was not found in its folder library.";
     if (code == 3860091) return "The object was not found in its classification library.";
+    if (code == 3860152) return "The catalog library directory %s can neither be found nor created.";
     return "Error " + std::to_string(code);
 }
 void ERROR_set_checking_level(int level) { g_checking.store(level); }

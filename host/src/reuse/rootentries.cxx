@@ -556,7 +556,7 @@ namespace kvhost::rootentries {
 
 std::string SettingsFile() { return kvhost::settings::HomeDir() + "/ReuseLibraryRootNodes.xml"; }
 
-bool AddFolderLibrary(const std::string& name, const std::string& path, const std::string& taskName) {
+bool AddFolderLibrary(const std::string& name, const std::string& path, const std::string& taskName, int category) {
     if (name.empty() || path.empty()) {
         ERROR_lprintf("library add: a library needs a name and a path\n");
         return false;
@@ -575,7 +575,7 @@ bool AddFolderLibrary(const std::string& name, const std::string& path, const st
     entry.SetLibraryName(ZEV::UString(name));
     entry.SetLibraryPath(ZEV::UString(path));
     entry.SetLibraryIcon(ZEV::UString("library"));
-    entry.SetCategoryType(2);
+    entry.SetCategoryType(category);
     entry.SetRunEnvironment(1);
     entry.SetLibraryOrigin(2);
     entry.AddApplicationTaskName(ZEV::UString(taskName));

@@ -149,7 +149,8 @@ std::string SettingsFile();
 // file, shown in the application of the task name (empty: every application).
 // False, with a log line, for an empty name or path, a library of that name and
 // path already listed, or a settings file that cannot be read or written.
-bool AddFolderLibrary(const std::string& name, const std::string& path, const std::string& taskName = "");
+bool AddFolderLibrary(const std::string& name, const std::string& path, const std::string& taskName = "",
+                      int category = 2);
 // Test switch: the next reads throw std::runtime_error once they have added n entries
 // (a negative n switches it off).
 void SetReadFailureAfter(int n);
