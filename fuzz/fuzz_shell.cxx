@@ -3,7 +3,8 @@
 // for its folder). Every command answers output or an error line; none crashes,
 // leaks or hangs. Lines whose commands name a file or folder outside the scratch
 // folder (a library, a part, a description or an update document) are left out, so
-// that a script never scans or rewrites the machine.
+// that a script never scans or rewrites the machine, and so are those that load a
+// plug-in (its code would run).
 #include "support/fuzz_support.hxx"
 
 #include "shell.hxx"
@@ -26,6 +27,8 @@ bool InScratch(const std::string& word) {
 // other counts of words they are usage errors, which are fine to run).
 bool NamesFileOutside(const kvshell::Args& w) {
     auto is = [&](std::size_t i, const char* word) { return w.size() > i && w[i] == word; };
+    // Loading a library runs its code: never any the fuzzer names.
+    if (is(0, "plugin")) return true;
     if (is(0, "library") && is(1, "add")) return w.size() == 4 && !InScratch(w[3]);
     if ((is(0, "part") && is(1, "open")) || (is(0, "index") && is(1, "post")))
         return w.size() == 3 && !InScratch(w[2]);

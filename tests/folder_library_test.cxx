@@ -5,6 +5,7 @@
 #include "support/reset.hxx"
 #include "libraries/drafting/ToolingUI_MemberViewNativeFolderItem.hxx"
 #include "libraries/folder/ToolingUI_KRUNAVFolderNode.hxx"
+#include "libraries/folder/ToolingUI_KRUNAVFastenerAssemRootNode.hxx"
 #include "libraries/folder/ToolingUI_KRUNAVFolderRootNode.hxx"
 #include "libraries/folder/ToolingUI_KRUNAVFolderRules.hxx"
 #include "libraries/folder/ToolingUI_MemberViewFastenerAssemItem.hxx"
@@ -821,12 +822,19 @@ TEST_F(FolderNavigatorTest, LibrariesBecomeRootNodesWithTheirEntrysSettings) {
     ASSERT_TRUE(kvhost::rootentries::AddFolderLibrary("Parts again", lib));
     KRUNAV_open();
 
-    // Three roots (the shared item shows "Parts" twice); the fastener library is not among them.
+    // Three folder roots (the shared item shows "Parts" twice); the fastener library is
+    // not among them: it is its own kind's one root.
     std::vector<KRUNAVFolderRootNode*> roots;
+    int fastenerRoots = 0;
     for (TL_item_s* i = TL_ask_first_root_item(Tree()); i; i = TL_ask_next_sibling(Tree(), i)) {
+        if (ZEV::OM::IsOfClass<KRUNAVFastenerAssemRootNode>(NodeAt(i))) {
+            ++fastenerRoots;
+            continue;
+        }
         ASSERT_TRUE(ZEV::OM::IsOfClass<KRUNAVFolderRootNode>(NodeAt(i)));
         roots.push_back(static_cast<KRUNAVFolderRootNode*>(NodeAt(i)));
     }
+    EXPECT_EQ(1, fastenerRoots);
     ASSERT_EQ(3u, roots.size());
     auto byOrder = [&](int index) -> KRUNAVFolderRootNode* {
         for (KRUNAVFolderRootNode* r : roots)

@@ -143,7 +143,8 @@ TEST_F(JournalReplayTest, EveryWayOutPutsTheLanguageBackAndPairsTheNotifications
         {"a signal", "kill.py", "import os, signal\nos.kill(os.getpid(), signal.SIGKILL)\n", {}, -1,
          "kill.py: python3 ended by signal 9", true},
         {"the time limit", "sleep.py", "import sys, time\nprint('waiting', file=sys.stderr)\ntime.sleep(60)\n",
-         [] { kvhost::journal::SetPythonTimeout(0.5); }, -1, "sleep.py: stopped after 0.5 s; last error output: waiting",
+         // long enough for python3 to start and print under a loaded machine
+         [] { kvhost::journal::SetPythonTimeout(3); }, -1, "sleep.py: stopped after 3 s; last error output: waiting",
          true},
         {"no python3", "ok.py", "import kvjournal\n",
          [this] { kvhost::settings::SetEnv("KVHOST_PYTHON", Path("no-python3").c_str()); }, -1,

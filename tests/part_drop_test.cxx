@@ -74,7 +74,7 @@ TEST_F(PartDrop, RefusedDropsAnswerNotHandledAndChangeNothing) {
     EXPECT_FALSE(KRUPAL_pal_item_drop_entry(nullptr, NULL_TAG, at, work));
 
     // A kind this drop does not place yet tells the user and answers not handled.
-    for (int type : {3, 13, 16, 20}) {
+    for (int type : {3, 16, 20}) {
         SCOPED_TRACE(type);
         kvhost::user::ClearTranscript();
         record->type = type;
@@ -82,6 +82,13 @@ TEST_F(PartDrop, RefusedDropsAnswerNotHandledAndChangeNothing) {
         ASSERT_EQ(kvhost::user::Transcript().size(), 1u);
         EXPECT_EQ(kvhost::user::Transcript()[0].key, "KRUNAV_drop_not_handled");
     }
+    // A material is never applied: the host's warning, and not handled.
+    kvhost::user::ClearTranscript();
+    record->type = 13;
+    EXPECT_EQ(KRUNAV_table_view_drop_entry(record.get(), NULL_TAG, at, NULL_TAG), 0);
+    ASSERT_EQ(kvhost::user::Transcript().size(), 1u);
+    EXPECT_EQ(kvhost::user::Transcript()[0].key, "UIFW_warning");
+    EXPECT_TRUE(as::Components(work).empty());
     // A reusable component with its description needs the companion library.
     const std::string krx = (root / "bolt.krx").string();
     { std::FILE* f = std::fopen(krx.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }

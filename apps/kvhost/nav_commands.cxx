@@ -335,16 +335,24 @@ void RunNodeCommand(Shell& s, const std::string& path, int id) { PickMenuCommand
 
 void AddNavigatorCommands(Shell& sh) {
     sh.Add("library add", "library add NAME PATH [category=N]",
-           "add a library to the library root entries (shown when the navigator is next built); a folder "
-           "library unless another category is given",
-           [](Shell&, const Args& given) {
-               Args a = given;
+           "add a folder library (or, with category=N, a library of another kind: 3 user-defined features) to the "
+           "library root entries (shown when the navigator is next built)",
+           [](Shell&, const Args& a) {
+               constexpr const char* kUsage = "usage: library add NAME PATH [category=N]";
+               if (a.size() != 2 && a.size() != 3) throw CommandError(kUsage);
                int category = 2;
-               if (a.size() == 3 && a[2].rfind("category=", 0) == 0) {
-                   category = Integer(a[2].substr(9));
-                   a.pop_back();
+               if (a.size() == 3) {
+                   const std::string prefix = "category=";
+                   const std::string& word = a[2];
+                   if (word.rfind(prefix, 0) != 0 || word.size() == prefix.size() || word.size() > prefix.size() + 4)
+                       throw CommandError(kUsage);
+                   category = 0;
+                   for (std::size_t i = prefix.size(); i < word.size(); ++i) {
+                       if (word[i] < '0' || word[i] > '9') throw CommandError("not a library category: " + word);
+                       category = category * 10 + (word[i] - '0');
+                   }
+                   if (category < 1) throw CommandError("not a library category: " + word);
                }
-               if (a.size() != 2) throw CommandError("usage: library add NAME PATH [category=N]");
                // A relative folder is taken from where the shell runs, not from where the
                // navigator is later built; environment-variable paths stay as written.
                std::string path = a[1];

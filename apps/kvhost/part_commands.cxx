@@ -3,12 +3,15 @@
 // objects, save it; select model objects and copy them as the user does.
 #include "shell.hxx"
 
+#include <kvhost/core/user.hxx>
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/reuse/designlib.hxx>
 #include <kvhost/model/assyui.hxx>
 #include <kvhost/model/partops.hxx>
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/model/gk.hxx>
 #include <kvhost/model/scene.hxx>
+#include <kvhost/model/sketch.hxx>
 #include <kvhost/ui/ddm.hxx>
 #include <kvhost/ui/selection.hxx>
 
@@ -81,7 +84,7 @@ tag_t Tag(const std::string& text) {
     return static_cast<tag_t>(value);
 }
 
-constexpr const char* kDropUsage = "drop X Y Z | drop krx FILE [X Y Z]";
+constexpr const char* kDropUsage = "drop X Y Z [TAG] | drop krx FILE [X Y Z]";
 
 // The event at the model point of args [first, first + 3), over the object of the
 // optional tag after it.
@@ -108,7 +111,7 @@ void DropKrx(Shell& s, const Args& a) {
 // the model point, as the mouse does.
 void Drop(Shell& s, const Args& a) {
     if (!a.empty() && a[0] == "krx") return DropKrx(s, a);
-    if (a.size() != 3) throw CommandError("usage: drop X Y Z");
+    if (a.size() != 3 && a.size() != 4) throw CommandError("usage: drop X Y Z [TAG]");
     const SEL_selected_object_s event = EventAt(a, 0);
     if (!kvhost::ddm::Dragging()) throw CommandError("nothing is being dragged (use 'drag N')");
     using kvhost::ddm::Target;
@@ -117,7 +120,11 @@ void Drop(Shell& s, const Args& a) {
         kvhost::ddm::EndDrag();
         throw CommandError("the graphics window refuses this drag");
     }
-    if (!kvhost::ddm::Drop(Target::GraphicsWindow, event)) throw CommandError("drop refused");
+    // What the drop told the user is shown before its outcome.
+    const std::size_t notices = kvhost::user::Transcript().size();
+    const bool dropped = kvhost::ddm::Drop(Target::GraphicsWindow, event);
+    PrintShownNotices(s.Out(), notices);
+    if (!dropped) throw CommandError("drop refused");
     s.Out() << "dropped at (" << event.position[0] << ", " << event.position[1] << ", " << event.position[2]
             << ")\n";
 }
@@ -188,8 +195,49 @@ void AddPartCommands(Shell& sh) {
                PSCM_notify_user_event(kvhost::assyui::kCopyEvent);
                s.Out() << "copied " << count << "\n";
            });
+    sh.Add("sketch", "sketch TAG | sketch NAME | sketch off",
+           "edit the sketch TAG (or the sketch named NAME) of the work part as the user does: it becomes the active "
+           "sketch (see 'part entities'); "
+           "'sketch off' leaves it",
+           [](Shell&, const Args& a) {
+               if (a.size() != 1) throw CommandError("usage: sketch TAG | sketch NAME | sketch off");
+               if (a[0] == "off") {
+                   if (const tag_t active = SKET_ask_active_sketch()) REG_SKET_deactivate_sket(active, true);
+                   return;
+               }
+               const tag_t work = CONTEXT_ask_work_part();
+               if (!kvhost::assembly::Find(work))
+                   throw CommandError("no work part (use 'part new NAME' or 'part open FILE')");
+               kvhost::gk::EnsurePartEntities(work);
+               // A sketch by its tag, or by its name in the work part.
+               const bool byTag = a[0].find_first_not_of("0123456789") == std::string::npos;
+               tag_t found = NULL_TAG;
+               for (tag_t t : kvhost::scene::InPart(work, kvhost::scene::kSketch)) {
+                   const kvhost::scene::Entity* e = kvhost::scene::Find(t);
+                   if (!e || e->data.prototype != NULL_TAG) continue;
+                   if (byTag ? std::to_string(t) == a[0] : e->data.name == a[0]) {
+                       found = t;
+                       break;
+                   }
+               }
+               if (found == NULL_TAG) throw CommandError("no sketch " + a[0] + " in the work part (see 'part entities')");
+               kvhost::sketch::SetActiveSketch(found);
+           });
+    sh.Add("designlib", "designlib load | designlib unload",
+           "load or unload the companion design library (prints 'design library loaded' or 'design library unloaded')",
+           [](Shell& s, const Args& a) {
+               if (a.size() == 1 && a[0] == "load") {
+                   kvhost::designlib::Load();
+                   s.Out() << "design library loaded\n";
+               } else if (a.size() == 1 && a[0] == "unload") {
+                   kvhost::designlib::Unload();
+                   s.Out() << "design library unloaded\n";
+               } else {
+                   throw CommandError("usage: designlib load | designlib unload");
+               }
+           });
     sh.Add("drop", kDropUsage,
-           "drop the member being dragged into the graphics window at the model point (X, Y, Z); "
+           "drop the member being dragged into the graphics window at the model point (X, Y, Z), onto the model object TAG when given; "
            "krx: drop a reusable-object description FILE from the desktop (at X Y Z, else the origin)",
            [](Shell& s, const Args& a) { Drop(s, a); });
 }

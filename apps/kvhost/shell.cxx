@@ -3,6 +3,7 @@
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/om.hxx>
 #include <kvhost/core/user.hxx>
+#include <kvhost/ui/menubar.hxx>
 
 #include <dlfcn.h>
 
@@ -63,6 +64,7 @@ Shell::Shell() {
     AddPartCommands(*this);
     AddSearchCommands(*this);
     AddJournalCommands(*this);
+    AddButtonCommands(*this);
     AddReindexCommands(*this);
 }
 
@@ -79,6 +81,13 @@ void Shell::Startup() {
                 m_failed = true;
             }
         }
+    }
+    // Then the menu bar is loaded: what waited for it runs.
+    try {
+        kvhost::menubar::FirePostLoad();
+    } catch (const std::exception& e) {
+        std::cerr << "error: menu bar: " << e.what() << "\n";
+        m_failed = true;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "memberview/krunav_dragdrop.hxx"
 #include "memberview/pal_kru.hxx"
 
+#include <kvhost/reuse/diagramming.hxx>
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/reuse/krucore.hxx>
@@ -519,6 +520,10 @@ MemberViewItem* MemberViewContainerItem::Refresh() {
         type = 2;
         krxFile = krx;
     } else {
+        // The diagramming application claims its symbol files first, journals included.
+        if (ZEV::DiagrammingKRU::IApplication* app = ZEV::DiagrammingKRU::GetCurrentApplication();
+            app && app->IsSymbolFile(path))
+            type = 21;
         if (type == -1) {
             type = KRUNAV_get_file_type(path.c_str());
             if (type == -1) type = 0;

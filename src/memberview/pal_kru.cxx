@@ -1,4 +1,6 @@
 #include "memberview/pal_kru.hxx"
+
+#include "libraries/folder/ToolingUI_MemberViewMaterialItem.hxx"
 #include "navigator/ToolingUI_RoutingInterface.hxx"
 #include "memberview/krunav_dragdrop.hxx"
 
@@ -345,12 +347,7 @@ constexpr int kVantrelRoutingApplication = 82;
 // use within one drop sees the selected item, as callers of the drop expect.
 MemberViewItem* DraggedItem() { return KRUNAV_ask_selected_member_item(true); }
 
-// A kind this session cannot place: the user is told, and the drop is not handled.
-bool NotPlaced(int type, const std::string& why) {
-    kvhost::user::Ask("KRUNAV_drop_not_handled", kvhost::user::Kind::Notice, "Drop",
-                      "Members of drag type " + std::to_string(type) + " cannot be dropped here: " + why);
-    return false;
-}
+bool NotPlaced(int type, const std::string& why) { return KRUNAV__tell_drop_not_handled(type, why); }
 
 // The answer of a kind's drop function; a refusal is shown, never hidden.
 bool Answered(int type, bool placed) { return placed || NotPlaced(type, "the member was not placed"); }
@@ -531,7 +528,7 @@ bool ByType(KRUNAV_drag_data_s* record, tag_t target, double position[3], tag_t 
     case KRUNAV_FILE_TYPE_ELECTRODE_STANDARD_PART:
         return Answered(type, ZEV::ToolingUI::KRUNAVStandardPartUtils::KRUNAVStandardPartDrop(record, DraggedItem()));
     case KRUNAV_FILE_TYPE_MATERIAL:
-        return NotPlaced(type, "materials are not available");
+        return KRUNAV_material_item_drop(record, target, position, targetPart);
     case KRUNAV_FILE_TYPE_2D_COMPONENT: {
         MemberViewItem* item = DraggedItem();
         if (!item) return NotPlaced(type, "no member is selected");
@@ -558,6 +555,12 @@ bool ByType(KRUNAV_drag_data_s* record, tag_t target, double position[3], tag_t 
 
 }  // namespace
 
+bool KRUNAV__tell_drop_not_handled(int type, const std::string& why) {
+    kvhost::user::Ask("KRUNAV_drop_not_handled", kvhost::user::Kind::Notice, "Drop",
+                      "Members of drag type " + std::to_string(type) + " cannot be dropped here: " + why);
+    return false;
+}
+
 TESSALORDesignUtils* KRUNAV__ask_design_utils() {
     return ZEV::System::LibraryCallbackRegistrant::GetInterface<TESSALORDesignUtils>(KRUNAV_DESIGN_LIBRARY,
                                                                                      KRUNAV_DESIGN_UTILS_TYPE);
@@ -577,11 +580,6 @@ bool KRUNAV_fastener_assembly_item_drop(KRUNAV_drag_data_s* record, tag_t target
                                         tag_t targetPart) {
     TESSALORDesignUtils* design = KRUNAV__ask_design_utils();
     return design && design->FastenerAssemblyDrop(record, target, position, targetPart);
-}
-
-// The user-defined-feature library is not built here: the user is told.
-bool KRUNAV_udf_part_drop(KRUNAV_drag_data_s*, tag_t, double*, tag_t) {
-    return NotPlaced(KRUNAV_FILE_TYPE_UDF, "user-defined features are not available");
 }
 
 bool KRUPAL_pal_item_drop_entry(KRUNAV_drag_data_s* record, tag_t target, const double position[3], tag_t targetPart) {

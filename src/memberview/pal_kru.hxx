@@ -49,6 +49,9 @@ struct KRUNAV_dyn_menu_node_data_s {
 // The member view of the given navigator, or of the current one for null; null
 // without navigator or member-view component.
 ZEV::ToolingUI::MemberViewApp* KRUNAV_get_member_view_app(ZEV::ToolingUI::KRUNAVNavBase* navigator);
+// A drop of that drag type placed nothing: the user is told why ("Drop" notice);
+// answers false, the drop's answer.
+bool KRUNAV__tell_drop_not_handled(int type, const std::string& why);
 
 // The current member view: emptied, deselected; its first selected member (null
 // without view or selection).

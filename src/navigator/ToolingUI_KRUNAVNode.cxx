@@ -1,5 +1,7 @@
 #include "navigator/ToolingUI_KRUNAVNode.hxx"
 
+#include "libraries/folder/ToolingUI_MemberViewDiagrammingItem.hxx"
+
 #include "libraries/drafting/Layout2dUI_DefinitionFolderItem.hxx"
 #include "libraries/drafting/Layout2dUI_DefinitionRootNode.hxx"
 #include "libraries/drafting/ToolingUI_CustomSymbolRootNode.hxx"
@@ -611,6 +613,9 @@ void KRUNAVNode::RefreshNodeWithoutSelect(TL_tree_list* tree, TL_item_s* item) {
                 MemberViewItem* keyItem = nullptr;
                 const ZEV::UString key = CacheKeyOf(childItem, &keyItem);
                 if (keyItem && cache) cache->RemoveItem(key);
+                // A symbol whose entry went has the diagramming application drop its cache too.
+                if (ZEV::OM::IsSubClass<MemberViewDiagrammingItem>(keyItem))
+                    static_cast<MemberViewDiagrammingItem*>(keyItem)->ClearCacheData();
                 childItem->DeleteAllChildrenItems();
             }
             ZEV::OM::OM_delete_object(child);

@@ -11,5 +11,5 @@ inline constexpr const char* KRUNAV_DESIGN_UTILS_TYPE = kvhost::designlib::kInte
 TESSALORDesignUtils* KRUNAV__ask_design_utils();
 
 // Edits the component occurrence as a reusable component through the design
-// library. Not built yet: a part-family member is placed without the edit.
+// library; nothing without it (krunav_pulldown.hxx).
 void KRUNAV_edit_kru_comp(tag_t occurrence);

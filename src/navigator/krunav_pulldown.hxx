@@ -6,6 +6,8 @@
 // free functions free exactly that, so a built table may go to any of them.
 // Tables laid out with literal texts are never freed or edited, only copied.
 #pragma once
+#include <kvhost/core/om.hxx>
+#include <kvhost/reuse/designlib.hxx>
 #include <kvhost/ui/menu.hxx>
 
 // Appends copies of the rows of `rows` (its end row included) to `menu` and
@@ -49,7 +51,63 @@ void KRUNAV_expand_all_action(int button, void* navigator, void* info);
 // libraries are shown (1 when never stored).
 int KRUNAV_get_show_classification_status();
 void KRUNAV_set_show_classification_status(int show);
-// "SHOW_FILTER" of the navigator's registry key: whether fastener assembly
-// configurations with missing parts are filtered out (1 when absent).
+// "SHOW_FILTER": whether fastener configurations with missing parts are left out
+// (1 when never stored).
 int KRUNAV_get_show_fastener_assembly_filter_status();
 void KRUNAV_set_show_fastener_assembly_filter_status(int show);
+// The customer default "KRU_QRV_REPLACEMENT_WITH_REFERENCE", read once: true for
+// its first option (0, also when unset).
+bool KRU_ask_replace_component_with_reference_in_customer_defaults();
+// Lets the next ask read the customer default again.
+void KRUNAV__reset_replace_component_default_for_tests();
+
+// ---- the menu-bar buttons ------------------------------------------------------------
+
+namespace ZEV::Tooling {
+class ReuseLibraryRootNodeEntryCollection;
+}
+
+// Command ids of the menu-bar buttons.
+enum KRUNAV_button_id : int {
+    KRUNAV_BUTTON_COLLAPSE_ALL = 56367,
+    KRUNAV_BUTTON_EXPAND_ALL = 56368,
+    KRUNAV_BUTTON_EDIT_COMP = 56369,
+    KRUNAV_BUTTON_CONFIG = 56371,
+    KRUNAV_BUTTON_CUSTOMIZATION = 56372,
+    KRUNAV_BUTTON_FASTENER_REMOVE_NODE = 56373,
+    KRUNAV_BUTTON_FASTENER = 56374,
+    KRUNAV_BUTTON_DEFINE_REUSABLE_OBJECT = 56376,
+    KRUNAV_BUTTON_DEFINE_2D_SECTION = 56377,
+    KRUNAV_BUTTON_TARVEL_EXPORT = 56378,
+    KRUNAV_BUTTON_TARVEL_IMPORT = 56379,
+    KRUNAV_BUTTON_POCKET = 56380,
+    KRUNAV_BUTTON_LIBRARY_MANAGEMENT = 56381,
+    KRUNAV_BUTTON_DEFINE_POSITIONING_FEATURE = 56430,
+    KRUNAV_BUTTON_EDIT_COMP_FOR_GW = 56437,
+    KRUNAV_BUTTON_LIBRARY_FIND_REUSE_ITEM = 56440,
+};
+
+// Host message codes of the export and import buttons in another application.
+enum KRUNAV_button_code : int {
+    KRUNAV_TARVEL_EXPORT_WRONG_APPLICATION = 3860023,
+    KRUNAV_TARVEL_IMPORT_WRONG_APPLICATION = 3860024,
+};
+
+extern "C" {
+// Registers the 16 menu-bar buttons, the creation of the invisible Edit Reusable
+// Component button once the menu bar is loaded, and the visibility states.
+void UI_KRU_register_buttons();
+}
+// The menu bar's post-load callback: the invisible button "UI_KRU_EDIT_COMP_FOR_GW".
+void UI_KRU__create_edit_comp_for_gw_button(int data);
+
+// The design library's operations (nothing, false, without the library).
+void KRUNAV_edit_kru_comp(tag_t occurrence);
+bool KRUNAV_GetEditReusableComponentWithSpecial();
+void KRUNAV_SetEditReusableComponentWithSpecial(bool on);
+void KRUNAV_add_custom_action_callback_to_edit_reusable_component(TESSALOR_custom_action_fn_t fn);
+
+// The libraries a reusable object may be defined into (the caller deletes the
+// collection): the folder libraries of this run environment (managed or native,
+// or both), without the stamping-die and fastener configuration libraries.
+ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* KRUNAV__ask_define_target_libraries();

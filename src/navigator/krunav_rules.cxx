@@ -1,4 +1,6 @@
 #include "navigator/krunav_rules.hxx"
+
+#include "navigator/ToolingUI_ReuseLibraryObjectAdapterRegistryService.hxx"
 #include "navigator/krunav_commands.hxx"
 #include "navigator/krunav_file_types.hxx"
 #include "navigator/krunav_toggles.hxx"
@@ -525,7 +527,13 @@ void KRUNAV__create_rules(KRUNAVNavBase* navigator, int count, const int* catego
     if (!registry) return;
     KRUNAV__create_rules_in_registry(navigator, registry, count, categories);
     // With runtime debugging the "routing_parts" object adapter of the null
-    // navigator moves to this one; the adapter registry comes with the adapters.
+    // navigator moves to this one.
+    if (!IsRuntimeDebugging()) return;
+    const int folderClassification = ZEV::OM::ClassIdOf("ZEV::ToolingUI::MemberViewFolderClassificationItem");
+    if (ZEV::ToolingUI::MemberSelectObjectAdapter* adapter =
+            ZEV::ToolingUI::ReuseLibraryObjectAdapterRegistryService::GetInstance()->FindMemberSelectObjectAdaptor(
+                nullptr, folderClassification, UString("KV_APP_DRAFTING"), UString("routing_parts")))
+        KRUNAV_set_navigator_to_object_adapter(navigator, adapter);
 }
 
 void KRUNAV__register_rules_and_filters() {

@@ -4,12 +4,15 @@
 #include <kvhost/model/addcomponent.hxx>
 #include <kvhost/model/partsecurity.hxx>
 #include <kvhost/model/pdm.hxx>
+#include <kvhost/model/sections.hxx>
+#include <kvhost/model/udf.hxx>
 #include <kvhost/ui/journal.hxx>
 
 #include "libraries/drafting/AnnotUI_KRUNAVCustomSymbolUtils.hxx"
 #include "libraries/folder/ToolingUI_CopyPaste.hxx"
 #include "memberview/ToolingUI_KRUNAVDnD.hxx"
 #include "navigator/ToolingUI_KRUNAVNavBase.hxx"
+#include "navigator/ToolingUI_ReuseLibraryObjectAdapterRegistryService.hxx"
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_utils.hxx"
 #include "search/ToolingUI_IndexSearchService.hxx"
@@ -38,6 +41,10 @@
 #include <kvhost/model/placement.hxx>
 #include <kvhost/ui/positioning.hxx>
 #include <kvhost/reuse/designlib.hxx>
+#include <kvhost/reuse/fastener.hxx>
+#include <kvhost/model/partload.hxx>
+#include <kvhost/model/physmat.hxx>
+#include <kvhost/ui/hostmessages.hxx>
 #include <kvhost/reuse/reusable.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/model/scene.hxx>
@@ -108,6 +115,10 @@ void ResetHostAndSystem() {
     kvhost::partops::Reset();
     kvhost::reusable::Reset();
     kvhost::designlib::Reset();
+    kvhost::fastener::Reset();
+    kvhost::partload::Reset();
+    kvhost::physmat::Reset();
+    kvhost::hostmessages::Reset();
     ZEV::System::LibraryCallbackRegistrant::Reset();
     kvhost::tooling::Reset();
     kvhost::partsecurity::Reset();
@@ -120,12 +131,15 @@ void ResetHostAndSystem() {
     kvhost::membertable::Reset();
     kvhost::palette::Reset();
     kvhost::menubar::Reset();
+    kvhost::udf::Reset();
+    kvhost::sections::Reset();
     ZEV::ToolingUI::KRUNAV__forget_revision_rules();
     kvhost::rootentries::SetReadFailureAfter(-1);
     ZEV::ToolingUI::IndexSearchService::ResetForTests();
     KRUNAV__reset_registries_for_tests();
     KRUNAV__reset_symbol_folder_callbacks_for_tests();
     KRUNAV_SetRescanImportedItem(false);
+    ZEV::ToolingUI::ReuseLibraryObjectAdapterRegistryService::GetInstance()->Clear();
     ERROR_set_checking_level(1);
     kvhost::log::ClearSeveres();
     std::error_code ec;

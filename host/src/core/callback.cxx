@@ -1,6 +1,7 @@
 #include <kvhost/core/callback.hxx>
 #include <kvhost/core/error.hxx>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -145,3 +146,32 @@ void* ZEV::System::LibraryCallbackRegistrant::GetInterfaceInternal(const char* l
 }
 
 void ZEV::System::LibraryCallbackRegistrant::Reset() { Interfaces().clear(); }
+
+namespace {
+// Services published by a single key; a key published twice keeps the later
+// service until that registrant goes.
+std::map<std::string, std::vector<void*>>& Services() {
+    static auto* m = new std::map<std::string, std::vector<void*>>;
+    return *m;
+}
+}  // namespace
+
+ZEV::System::LibraryCallbackRegistrant::LibraryCallbackRegistrant(const char* key, void* object)
+    : m_key(key ? key : ""), m_object(object) {
+    if (!m_key.empty() && m_object) Services()[m_key].push_back(m_object);
+}
+
+ZEV::System::LibraryCallbackRegistrant::~LibraryCallbackRegistrant() {
+    auto it = Services().find(m_key);
+    if (it == Services().end()) return;
+    std::vector<void*>& objects = it->second;
+    if (auto at = std::find(objects.rbegin(), objects.rend(), m_object); at != objects.rend())
+        objects.erase(std::next(at).base());
+    if (objects.empty()) Services().erase(it);
+}
+
+void* ZEV::System::LibraryCallbackRegistrant::GetInterfaceInternal(const char* key) {
+    if (!key) return nullptr;
+    auto it = Services().find(key);
+    return it == Services().end() || it->second.empty() ? nullptr : it->second.back();
+}

@@ -142,10 +142,14 @@ int ERROR_ask_checking_level() { return g_checking.load(); }
 std::string ERROR_decode(int code) {
     // The few texts the stand-in knows; the others are the host's own.
     if (code == 3860055) return "Objects cannot be inserted into a work part that is a subset.";
+    if (code == 3860023) return "Export to TARVEL is available in the Mechanisms application only.";
+    if (code == 3860024) return "Import from TARVEL is available in the Modeling application only.";
     if (code == 3860089) return "The library of the object is not shown in the Reuse Library.";
     if (code == 3860090) return "The object was not found in its folder library.";
     if (code == 3860091) return "The object was not found in its classification library.";
     if (code == 3860152) return "The catalog library directory %s can neither be found nor created.";
+    if (code == 670419) return "The user defined feature part cannot be found.";
+    if (code == 670532) return "User defined features cannot be inserted now.";
     return "Error " + std::to_string(code);
 }
 void ERROR_set_checking_level(int level) { g_checking.store(level); }

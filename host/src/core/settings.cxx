@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -453,3 +454,48 @@ std::string TOGGLE_ask_state(const char* name, const char*) {
 }
 void PMAN_show_cloud_library_defaults(bool show) { g_cloudDefaultsShown = show ? 1 : 0; }
 int kvhost::settings::CloudLibraryDefaultsShown() { return g_cloudDefaultsShown; }
+
+namespace {
+struct ToggleRegistry {
+    std::mutex mu;
+    std::map<std::string, int> registrations;
+    std::map<std::string, std::string> types;
+    std::set<ZEV::Toggles::FeatureToggle*> live;
+};
+ToggleRegistry& ToggleReg() {
+    static auto* r = new ToggleRegistry;
+    return *r;
+}
+}  // namespace
+
+std::string ZEV::Toggles::FeatureToggle::GetState() const { return kvhost::settings::FeatureToggleState(m_name); }
+
+ZEV::Toggles::FeatureToggleManager& ZEV::Toggles::FeatureToggleManager::GetInstance() {
+    static FeatureToggleManager manager;
+    return manager;
+}
+
+void ZEV::Toggles::FeatureToggleManager::RegisterFeatureToggle(FeatureToggle* toggle) {
+    if (!toggle) return;
+    std::lock_guard lock(ToggleReg().mu);
+    if (!ToggleReg().live.insert(toggle).second) return;
+    ++ToggleReg().registrations[toggle->GetName()];
+    ToggleReg().types[toggle->GetName()] = toggle->GetType();
+}
+
+void ZEV::Toggles::FeatureToggleManager::UnregisterFeatureToggle(FeatureToggle* toggle) {
+    std::lock_guard lock(ToggleReg().mu);
+    ToggleReg().live.erase(toggle);
+}
+
+int kvhost::settings::FeatureToggleRegistrations(const std::string& name) {
+    std::lock_guard lock(ToggleReg().mu);
+    auto it = ToggleReg().registrations.find(name);
+    return it == ToggleReg().registrations.end() ? 0 : it->second;
+}
+
+std::string kvhost::settings::FeatureToggleType(const std::string& name) {
+    std::lock_guard lock(ToggleReg().mu);
+    auto it = ToggleReg().types.find(name);
+    return it == ToggleReg().types.end() ? std::string() : it->second;
+}

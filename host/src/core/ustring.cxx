@@ -171,3 +171,12 @@ bool STR_compare_wildcard(char alphanumeric, char anyRun, char one, const char* 
     while (i < p.size() && is(p[i], anyRun)) ++i;
     return i == p.size();
 }
+
+std::uint32_t ZEV::UString::hash_value(const UString& text) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : text.m_s) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h;
+}

@@ -1,5 +1,7 @@
 #include <kvhost/model/assyui.hxx>
 
+#include <kvhost/core/callback.hxx>
+
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/copybuffer.hxx>
 #include <kvhost/core/l10n.hxx>
@@ -19,7 +21,6 @@ struct State {
     std::set<tag_t> enforce, augmented, reflected;
     bool shapeDe = false, reuseDe = false;
     std::string dialogClass;
-    ZEV::Tooling::ICaeSectionUtils* section = nullptr;
     std::string prompt;
     bool working = false;
     std::vector<tag_t> fullyLoaded;
@@ -156,7 +157,9 @@ int PSCM_client_register(unsigned mask, const PSCM_client_s* client) {
     return static_cast<int>(S().clients.size());
 }
 
-ZEV::Tooling::ICaeSectionUtils* ZEV::Tooling::ICaeSectionUtils::Get() { return S().section; }
+ZEV::Tooling::ICaeSectionUtils* ZEV::Tooling::ICaeSectionUtils::Get() {
+    return ZEV::System::LibraryCallbackRegistrant::GetInterface<ICaeSectionUtils>(kCaeLibrary, kTypeName);
+}
 
 namespace ZEV::Routing {
 ReuseDragDrop* ReuseDragDrop::Create() {
@@ -193,7 +196,10 @@ void SetReflected(tag_t partOcc, bool reflected) {
     else S().reflected.erase(partOcc);
 }
 void SetCurrentDialogClass(const std::string& name) { S().dialogClass = name; }
-void SetSectionUtils(ZEV::Tooling::ICaeSectionUtils* utils) { S().section = utils; }
+void SetSectionUtils(ZEV::Tooling::ICaeSectionUtils* utils) {
+    ZEV::System::LibraryCallbackRegistrant::RegisterInterface(ZEV::Tooling::ICaeSectionUtils::kCaeLibrary,
+                                                              ZEV::Tooling::ICaeSectionUtils::kTypeName, utils);
+}
 std::string PromptText() { return S().prompt; }
 bool WorkingIndicator() { return S().working; }
 std::vector<tag_t> FullyLoaded() { return S().fullyLoaded; }

@@ -1,5 +1,7 @@
 #include <kvhost/model/modeling.hxx>
 
+#include <cstring>
+
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/sm.hxx>
 #include <kvhost/model/assembly.hxx>
@@ -298,6 +300,20 @@ int ATTR_set_string_attribute(tag_t part, const char* title, const char* value) 
     as::LoadedPart* p = as::Find(part);
     if (!p || !title || !*title) return 1;
     p->data.SetAttribute(title, kvhost::part::AttributeType::String, std::string(value ? value : ""));
+    return 0;
+}
+
+int ATTR_ask_string_attribute(tag_t part, const char* title, char* buffer, std::size_t size) {
+    if (buffer && size > 0) buffer[0] = '\0';
+    const as::LoadedPart* p = as::Find(part);
+    if (!p || !title || !buffer || size == 0) return 1;
+    const kvhost::part::Attribute* a = p->data.FindAttribute(title);
+    const std::string* text =
+        a && a->type == kvhost::part::AttributeType::String ? std::get_if<std::string>(&a->value) : nullptr;
+    if (!text) return 1;
+    if (text->size() >= size) return 2;
+    std::memcpy(buffer, text->data(), text->size());
+    buffer[text->size()] = '\0';
     return 0;
 }
 

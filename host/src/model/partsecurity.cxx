@@ -63,6 +63,7 @@ int Part::ExportUtils::ExportAskXferRule(const std::vector<tag_t>& objects) {
 }
 
 bool UI_2DSection_RL_is_safe_to_open_part() { return S().safe2D; }
+bool UI_2DSection_RL_is_safe_to_open_part(const char*) { return S().safe2D; }
 
 namespace kvhost::partsecurity {
 void SetEncrypted(const std::string& name, const std::string& rightsPassword) {

@@ -4,6 +4,7 @@
 #include <kvhost/model/assembly.hxx>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -17,12 +18,23 @@ struct State {
     std::map<std::string, std::string> foreign;
     std::set<std::string> throwOn;
     std::vector<std::vector<tag_t>> folders;   // folder tag - kFirstServerTag - 0x08000000: index
+    struct Dataset {
+        std::string number, revision, type, name, referenceType, file;
+    };
+    std::vector<Dataset> datasets;   // dataset tag - kFirstDatasetTag: index
 };
 State& S() {
     static auto* s = new State;
     return *s;
 }
 constexpr tag_t kFirstFolderTag = kFirstServerTag + 0x08000000;
+constexpr tag_t kFirstDatasetTag = kFirstServerTag + 0x0C000000;
+
+const State::Dataset* DatasetOf(tag_t tag) {
+    if (tag < kFirstDatasetTag) return nullptr;
+    const std::size_t i = tag - kFirstDatasetTag;
+    return i < S().datasets.size() ? &S().datasets[i] : nullptr;
+}
 
 std::vector<tag_t>* Folder(tag_t folder) {
     if (folder < kFirstFolderTag) return nullptr;
@@ -119,7 +131,50 @@ int PDI_remove_from_container(tag_t folder, tag_t part) {
     return 0;
 }
 
+int KVMGR_VQ_get_datasets_for_itemrev(const char* itemId, const char* revision, const char* relation,
+                                      const char* datasetType, std::vector<tag_t>* datasets) {
+    if (datasets) datasets->clear();
+    if (!itemId || !revision || KVMGR_check_file_existence((std::string(itemId) + "/" + revision).c_str()) != 0)
+        return 1;
+    if (!relation || std::string(relation) != "Orva_specification" || !datasetType) return 0;
+    for (std::size_t i = 0; i < S().datasets.size(); ++i) {
+        const State::Dataset& d = S().datasets[i];
+        if (d.number == itemId && d.revision == revision && d.type == datasetType && datasets)
+            datasets->push_back(kFirstDatasetTag + static_cast<tag_t>(i));
+    }
+    return 0;
+}
+
+std::string KVMGR_VQ_ask_dataset_name(tag_t dataset) {
+    const State::Dataset* d = DatasetOf(dataset);
+    return d ? d->name : std::string();
+}
+
+int KVMGR_VQ_export_named_refs(tag_t dataset, const char* referenceType, const char* directory,
+                               std::vector<std::string>* files) {
+    if (files) files->clear();
+    const State::Dataset* d = DatasetOf(dataset);
+    if (!d || !referenceType || !directory || d->referenceType != referenceType) return 1;
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::path(directory) / std::filesystem::path(d->file).filename();
+    std::filesystem::copy_file(d->file, target, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        ERROR_lprintf("Export of %s failed: %s\n", d->file.c_str(), ec.message().c_str());
+        return 1;
+    }
+    if (files) files->push_back(target.string());
+    return 0;
+}
+
+std::string KRU_format_file_name(const char* path) {
+    return path ? std::filesystem::path(path).lexically_normal().string() : std::string();
+}
+
 namespace kvhost::pdm {
+void AddSpecificationDataset(const std::string& number, const std::string& revision, const std::string& type,
+                             const std::string& name, const std::string& referenceType, const std::string& file) {
+    S().datasets.push_back({number, revision, type, name, referenceType, file});
+}
 void SetReadOnly(const std::string& partName, bool readOnly) {
     if (readOnly) S().readOnly.insert(partName);
     else S().readOnly.erase(partName);

@@ -1,10 +1,14 @@
 #include <kvhost/model/sketch.hxx>
 
+#include <kvhost/model/copybuffer.hxx>
 #include <kvhost/model/scene.hxx>
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/sm.hxx>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
 
 namespace {
 struct State {
@@ -19,6 +23,7 @@ struct State {
     bool drawingLayout = false;
     int changeClears = 0;
     std::vector<std::pair<tag_t, int>> activeGroups;
+    std::map<tag_t, std::unique_ptr<FREC_record_s>> records;
 };
 State& S() {
     static auto* s = new State;
@@ -30,6 +35,20 @@ public:
     bool PasteFeaturesIntoActiveSketch(int count, const tag_t* features) override {
         if (S().active == NULL_TAG || count <= 0 || !features) return false;
         S().pastes.push_back({S().active, std::vector<tag_t>(features, features + count)});
+        const kvhost::scene::Entity* sketch = kvhost::scene::Find(S().active);
+        const tag_t part = sketch ? sketch->data.part : NULL_TAG;
+        bool marked = false;
+        for (int i = 0; i < count; ++i) {
+            const kvhost::scene::Entity* f = kvhost::scene::Find(features[i]);
+            if (!f || f->data.type != kvhost::scene::kFeature) continue;
+            if (!marked) {
+                UNDO_mark_id_t mark = 0;
+                UNDO_KV_set_mark(UNDO_visible, "Paste", &mark);
+                marked = true;
+            }
+            const std::string name = f->data.name, type = f->data.featureType;
+            kvhost::copybuffer::AddFeature(part, name, type);
+        }
         return true;
     }
 };
@@ -73,6 +92,33 @@ tag_t FREC_ask_body_eid_p(tag_t feature) {
     for (tag_t m : f->data.members)
         if (kvhost::scene::TypeOf(m) == kvhost::scene::kSolidBody) return m;
     return NULL_TAG;
+}
+
+FREC_p_t frec_by_eid(tag_t object) {
+    const kvhost::scene::Entity* e = kvhost::scene::Find(object);
+    if (!e) return nullptr;
+    tag_t feature = NULL_TAG;
+    if (e->data.type == kvhost::scene::kFeature) {
+        feature = object;
+    } else if (e->data.type == kvhost::scene::kSolidBody || e->data.type == kvhost::scene::kSketch) {
+        for (tag_t f : kvhost::scene::InPart(e->data.part, kvhost::scene::kFeature)) {
+            const kvhost::scene::Entity* fe = kvhost::scene::Find(f);
+            if (fe && std::find(fe->data.members.begin(), fe->data.members.end(), object) != fe->data.members.end()) {
+                feature = f;
+                break;
+            }
+        }
+    }
+    if (feature == NULL_TAG) return nullptr;
+    std::unique_ptr<FREC_record_s>& record = S().records[feature];
+    if (!record) record = std::make_unique<FREC_record_s>(FREC_record_s{feature});
+    return record.get();
+}
+
+void CMCP_set_copy_buffer(FREC_p_t* records, int count) {
+    S().copyBuffer.clear();
+    for (int i = 0; records && i < count; ++i)
+        if (records[i]) S().copyBuffer.push_back(records[i]->feature);
 }
 
 ZEV::SketchJA::ISketchUtils* ZEV::SketchJA::ISketchUtils::Get() { return S().journaling; }

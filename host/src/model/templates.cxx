@@ -2,7 +2,9 @@
 
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/core/error.hxx>
+#include <kvhost/model/assembly.hxx>
 #include <kvhost/model/partfile.hxx>
+#include <kvhost/model/partops.hxx>
 #include <kvhost/core/sm.hxx>
 
 #include <deque>
@@ -76,6 +78,14 @@ int KHC_TE_get_part_attributes(const char* file, bool* productTemplate, bool* re
         return 1;
     }
     if (productTemplate) *productTemplate = MarksTemplate(attributes);
+    for (const kvhost::part::Attribute& a : attributes) {
+        if (a.title != KHC_TE_RENAME_ASSEMBLY_ATTRIBUTE) continue;
+        if (const bool* on = std::get_if<bool>(&a.value); renameAssembly && on) *renameAssembly = *on;
+        if (const std::string* text = std::get_if<std::string>(&a.value); text) {
+            if (renameAssembly) *renameAssembly = !text->empty();
+            if (name) *name = *text;
+        }
+    }
     return 0;
 }
 
@@ -122,13 +132,53 @@ unsigned KHC_TE_drop_cb(KRUNAV_drag_data_s* record, unsigned target, double* pos
     return 0;
 }
 
+int KHC_TE_execute_rename_assembly(bool flag) {
+    kvhost::templates::Call& call = Record("KHC_TE_execute_rename_assembly");
+    call.flag = flag;
+    ERROR_lprintf("Template explorer: rename assembly not run: this host has no assembly services.\n");
+    return 1;
+}
+
 int KHC_TE_do_template_explorer() {
     Record("KHC_TE_do_template_explorer");
     ERROR_lprintf("Template explorer: not shown: this host has no template explorer dialog.\n");
     return 1;
 }
 
+namespace {
+tag_t g_savedWorkPart = NULL_TAG;
+bool g_workPartSaved = false;
+}  // namespace
+
+void KHC_TE_set_work_part_for_ant_selection(tag_t component) {
+    Record("KHC_TE_set_work_part_for_ant_selection").item = component;
+    g_savedWorkPart = CONTEXT_ask_work_part();
+    g_workPartSaved = true;
+}
+
+void KHC_TE_set_value_from_replacement_dialog(bool value) {
+    Record("KHC_TE_set_value_from_replacement_dialog").flag = value;
+}
+
+void KHC_TE_rename_assembly(const char* name, bool flag) {
+    kvhost::templates::Call& call = Record("KHC_TE_rename_assembly");
+    call.path = Text(name);
+    call.flag = flag;
+}
+
+void KHC_TE_clean_up_rename_objects() { Record("KHC_TE_clean_up_rename_objects"); }
+
+void KHC_TE_set_work_part_back() {
+    Record("KHC_TE_set_work_part_back").item = g_workPartSaved ? g_savedWorkPart : NULL_TAG;
+    if (g_workPartSaved && kvhost::assembly::Find(g_savedWorkPart)) CONTEXT_set_work_part_quiet(g_savedWorkPart);
+    g_workPartSaved = false;
+}
+
 namespace kvhost::templates {
 std::vector<Call> Calls() { return {Recorded().begin(), Recorded().end()}; }
-void Reset() { Recorded().clear(); }
+void Reset() {
+    Recorded().clear();
+    g_workPartSaved = false;
+    g_savedWorkPart = NULL_TAG;
+}
 }  // namespace kvhost::templates

@@ -1,6 +1,9 @@
 #include <kvhost/model/unjournalled.hxx>
 
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/model/partload.hxx>
+#include <kvhost/model/partops.hxx>
+#include <kvhost/model/physmat.hxx>
 #include <kvhost/model/sketch.hxx>
 #include <kvhost/ui/journal.hxx>
 
@@ -32,6 +35,20 @@ UNDO_mark_id_t JournalledSession::SetUndoMark(int visibility, const char* name) 
     UNDO_mark_id_t mark = 0;
     return UNDO_KV_set_mark(visibility, name ? name : "", &mark) == 0 ? mark : 0;
 }
+PART_load_status_s* PartCollection::MakeWorkPart(tag_t component, int first, int second) {
+    tag_t part = component;
+    if (auto* instance = ZEV::OM::TagToTypedPointer<kvhost::assembly::ComponentInstance>(component))
+        part = instance->part;
+    const kvhost::assembly::LoadedPart* p = kvhost::assembly::Find(part);
+    Steps().push_back("PartCollection.MakeWorkPart " + (p ? p->file : std::to_string(component)) + " " +
+                      std::to_string(first) + " " + std::to_string(second));
+    auto* status = new PART_load_status_s;
+    if (p)
+        CONTEXT_set_work_part_quiet(part);
+    else
+        status->files.push_back(std::to_string(component)), status->errors.push_back("no such component");
+    return status;
+}
 }  // namespace ZEV::VQOpen
 
 namespace {
@@ -51,6 +68,8 @@ ZEV::VQOpen::IUnjournalled* JA_ask_unjournalled_interface(const char* name) {
     if (std::strcmp(name, "VQOpen.BasePart") == 0) return &basePart;
     if (std::strcmp(name, "VQOpen.Session") == 0) return &TheSession();
     if (std::strcmp(name, "VQOpen.Preferences.SessionVisualizationVisual") == 0) return &SessionVisualization();
+    static ZEV::VQOpen::PhysicalMaterialCollection materials;
+    if (std::strcmp(name, "VQOpen.PhysicalMaterialCollection") == 0) return &materials;
     return nullptr;
 }
 
@@ -59,6 +78,10 @@ ZEV::VQOpen::IJournalled* JA_ask_journalled_interface(const char* name) {
     static ZEV::VQOpen::JournalledSession session;
     if (name && std::strcmp(name, "VQOpen.Tooling.ToolingSession") == 0) return &toolingSession;
     if (name && std::strcmp(name, "VQOpen.Session") == 0) return &session;
+    static ZEV::VQOpen::PartCollection parts;
+    if (name && std::strcmp(name, "VQOpen.PartCollection") == 0) return &parts;
+    static ZEV::VQOpen::JournalledPhysicalMaterialCollection materials;
+    if (name && std::strcmp(name, "VQOpen.PhysicalMaterialCollection") == 0) return &materials;
     return nullptr;
 }
 

@@ -1,5 +1,9 @@
 #include <kvhost/reuse/diagramming.hxx>
 
+#include <kvhost/files/cfi.hxx>
+
+#include <algorithm>
+
 namespace {
 ZEV::DiagrammingKRU::IApplication* g_current = nullptr;
 }
@@ -9,6 +13,40 @@ IApplication* GetCurrentApplication() { return g_current; }
 }  // namespace ZEV::DiagrammingKRU
 
 namespace kvhost::diagramming {
+
+std::string RecordingApplication::GetSymbolImage(const std::string& symbolId) {
+    calls.push_back("image " + symbolId);
+    auto it = images.find(symbolId);
+    return it != images.end() ? it->second : symbolId + ".bmp";
+}
+
+bool RecordingApplication::IsSymbolFile(const std::string& path) {
+    calls.push_back("file " + path);
+    int type = CFI_TYPE_UNKNOWN;
+    if (CFI_get_file_type(path.c_str(), &type) != 0 || type != CFI_TYPE_DIAGRAM) return false;
+    return std::find(refusedFiles.begin(), refusedFiles.end(), path) == refusedFiles.end();
+}
+
+std::string RecordingApplication::GetDisplayText(const std::string& symbolId,
+                                                 const std::shared_ptr<ZEV::Classification::IClassificationObject>& object,
+                                                 const std::string& pathId) {
+    calls.push_back("text " + symbolId + (object ? " classified " : " ") + pathId);
+    auto it = texts.find(symbolId);
+    return it != texts.end() ? it->second : symbolId;
+}
+
+std::string RecordingApplication::GetSymbolIdOfClassificationObject(
+    const std::shared_ptr<ZEV::Classification::IClassificationObject>& object) {
+    calls.push_back(object ? "classified id" : "classified id of none");
+    return classificationSymbolId;
+}
+
+bool RecordingApplication::IsSymbolFilteredOut(const std::string& symbolId) {
+    calls.push_back("filter " + symbolId);
+    return std::find(filteredOut.begin(), filteredOut.end(), symbolId) != filteredOut.end();
+}
+
 void SetCurrentApplication(ZEV::DiagrammingKRU::IApplication* app) { g_current = app; }
 void Reset() { g_current = nullptr; }
+
 }  // namespace kvhost::diagramming

@@ -1,5 +1,7 @@
 #include <kvhost/reuse/krucore.hxx>
 
+#include <kvhost/model/physmat.hxx>
+
 #include <kvhost/core/user.hxx>
 
 #include <string>
@@ -145,7 +147,9 @@ void ReuseLibraryCachedDataService::AddItem(const ZEV::UString& path, const ZEV:
 
 ZEV::UString ReuseLibraryCachedDataService::GetFileType(const ZEV::UString& path) const {
     const Item* i = FindItem(path);
-    return i ? ZEV::UString(*i->fileType) : ZEV::UString();
+    if (i) return ZEV::UString(*i->fileType);
+    // The core knows the material library's own parts as materials.
+    return KRU_is_library_material_file(path.c_str(), nullptr) ? ZEV::UString("13") : ZEV::UString();
 }
 
 bool ReuseLibraryCachedDataService::HasItem(const ZEV::UString& path) const { return FindItem(path) != nullptr; }

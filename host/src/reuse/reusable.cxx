@@ -1,6 +1,8 @@
 #include <kvhost/reuse/reusable.hxx>
 
 #include <kvhost/core/error.hxx>
+#include <kvhost/core/sm.hxx>
+#include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/gk.hxx>
@@ -289,7 +291,47 @@ int RunDefine(void* record) {
     return g_lastDefine.response = result == 0 ? 1 : 0;
 }
 
-[[maybe_unused]] const bool s_defineDialog = (kvhost::working::SetCommandHandler(kDefineDialog, RunDefineDialog),
+// The define dialog opened from the menu bar: its record carries the libraries
+// the object may go into (offset 3504) and no folder; the user picks the library
+// (answered under ".Library" by name; the first one otherwise) and the object is
+// defined into its folder as the navigator's define does.
+constexpr std::size_t kOptionsAt = 3504;
+constexpr const char* kLibraryKey = "ZEV::ToolingUI::UicompCopyPaste.Library";
+
+int RunMenuBarDefine(void* record) {
+    const auto* targets = Field<const ZEV::Tooling::ReuseLibraryRootNodeEntryCollection*>(record, kOptionsAt);
+    if (!targets || targets->GetRootNodeEntryCount() == 0) {
+        kvhost::user::Ask(kDefineDialog, kvhost::user::Kind::Notice, "Define Reusable Object",
+                          "No library to define a reusable object into.");
+        return -3;
+    }
+    const ZEV::Tooling::ReuseLibraryRootNodeEntry* chosen = targets->GetRootNodeEntry(0);
+    if (kvhost::user::PendingAnswers(kLibraryKey)) {
+        const std::string name =
+            kvhost::user::Ask(kLibraryKey, kvhost::user::Kind::Input, "Library", chosen->GetLibraryName().str()).value;
+        chosen = nullptr;
+        for (int i = 0; i < targets->GetRootNodeEntryCount() && !chosen; ++i)
+            if (targets->GetRootNodeEntry(i)->GetLibraryName().str() == name) chosen = targets->GetRootNodeEntry(i);
+        if (!chosen) {
+            ERROR_lprintf("Define Reusable Object: no library \"%s\" to define into; cancelled\n", name.c_str());
+            return -3;
+        }
+    }
+    const std::string folder = KRU_expand_library_path(chosen->GetLibraryPath()).str();
+    char* folderField = SM_string_copy(folder.c_str());
+    char* old = Field<char*>(record, kFolderPathAt);
+    std::memcpy(static_cast<char*>(record) + kFolderPathAt, &folderField, sizeof folderField);
+    SM_free(old);
+    return RunDefine(record) == 1 ? -2 : -3;
+}
+
+int RunDefineCommand(void* record) {
+    if (record && Field<void*>(record, kOptionsAt) && !Field<const char*>(record, kFolderPathAt))
+        return RunMenuBarDefine(record);
+    return RunDefineDialog(record);
+}
+
+[[maybe_unused]] const bool s_defineDialog = (kvhost::working::SetCommandHandler(kDefineDialog, RunDefineCommand),
                                               kvhost::working::SetDialogHandler(kDefineDialog, RunDefine), true);
 
 std::mt19937_64& Guids() {

@@ -556,9 +556,14 @@ namespace kvhost::rootentries {
 
 std::string SettingsFile() { return kvhost::settings::HomeDir() + "/ReuseLibraryRootNodes.xml"; }
 
-bool AddFolderLibrary(const std::string& name, const std::string& path, const std::string& taskName, int category) {
+bool AddFolderLibrary(const std::string& name, const std::string& path, const std::string& taskName,
+                      int category) {
     if (name.empty() || path.empty()) {
         ERROR_lprintf("library add: a library needs a name and a path\n");
+        return false;
+    }
+    if (category < 1) {
+        ERROR_lprintf("library add: no library category %d\n", category);
         return false;
     }
     ZEV::Tooling::ReuseLibraryRootNodeEntryCollection collection;
@@ -584,3 +589,18 @@ bool AddFolderLibrary(const std::string& name, const std::string& path, const st
 }
 
 }  // namespace kvhost::rootentries
+
+bool KRUNAV_is_same_library(const ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* collection,
+                            const ZEV::UString& path, const ZEV::UString& name, int /*category*/,
+                            const std::vector<ZEV::UString>& /*applications*/, int /*runEnvironment*/,
+                            int /*origin*/, const char* /*icon*/, bool /*flag1*/, bool /*flag2*/,
+                            const ZEV::UString& /*text*/, ZEV::UString* message) {
+    if (!collection) return false;
+    for (int i = 0; i < collection->GetRootNodeEntryCount(); ++i) {
+        const ZEV::Tooling::ReuseLibraryRootNodeEntry* entry = collection->GetRootNodeEntry(i);
+        if (!entry || entry->GetLibraryName() != name || entry->GetLibraryPath() != path) continue;
+        if (message) *message = ZEV::UString("The library \"" + name.str() + "\" (" + path.str() + ") is listed already.");
+        return true;
+    }
+    return false;
+}

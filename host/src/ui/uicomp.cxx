@@ -42,6 +42,7 @@ struct State {
     std::map<KVTL_tree_list_manager*, std::vector<tag_t>> owned;   // in the order made
     std::vector<std::string> asks;
     bool memberViewPresent = true;
+    bool navigatorHandlePresent = true;
 };
 State& S() {
     static State* s = new State;
@@ -94,6 +95,7 @@ UICompReuseBrowserPreview::~UICompReuseBrowserPreview() { delete m_dialog; }
 // ---- member view ---------------------------------------------------------------
 
 void UICompMemberView::InitCreate(const char* memberViewClass) {
+    if (S().navigatorHandlePresent) m_navigatorHandle = std::make_shared<ReuseLibraryNavigator>();
     const int classId = memberViewClass ? OM::ClassIdOf(memberViewClass) : 0;
     if (!classId) return;
     if (OM::Object* view = OM::ObjectFactory::CreateObject(classId, 1, nullptr)) {
@@ -243,6 +245,7 @@ void UIFW_release_uifws(KVTL_tree_list_manager* owner) {
 namespace kvhost::uicomp {
 
 void SetMemberViewPresent(bool present) { S().memberViewPresent = present; }
+void SetNavigatorHandlePresent(bool present) { S().navigatorHandlePresent = present; }
 
 std::vector<ZEV::UICOMP*> ComponentsOf(KVTL_tree_list_manager* owner) {
     std::vector<ZEV::UICOMP*> out;
@@ -259,6 +262,7 @@ void Reset() {
     S().owned.clear();
     S().asks.clear();
     S().memberViewPresent = true;
+    S().navigatorHandlePresent = true;
 }
 
 }  // namespace kvhost::uicomp

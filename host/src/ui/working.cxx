@@ -8,6 +8,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -25,12 +26,24 @@ struct State {
     std::vector<int> sleeps;
     bool journalRecording = false;
     std::vector<std::string> operations, openOperations;
+    std::vector<std::string> trace;
+    std::vector<kvhost::working::CommandCall> commands;
+    std::map<std::string, std::string> throwing;
 };
 State& S() {
     static auto* s = new State;
     return *s;
 }
 using Lock = std::lock_guard<std::recursive_mutex>;
+
+// The trace keeps the latest entries only: a long run must not grow it for ever.
+constexpr std::size_t kTraceLimit = 1024;
+template <typename T>
+void Keep(std::vector<T>& list, T entry) {
+    if (list.size() >= kTraceLimit) list.erase(list.begin(), list.begin() + kTraceLimit / 2);
+    list.push_back(std::move(entry));
+}
+void Trace(std::string entry) { Keep(S().trace, std::move(entry)); }
 
 std::string Str(const char* s) { return s ? s : ""; }
 
@@ -92,11 +105,13 @@ int KVUI_enter_global_da2(UI_APP_event_loop_fn_t loop, KVUI_da2_fn_t action, voi
         }
         ++S().da2Depth;
         ++S().da2Runs;
+        Trace("global+");
     }
     struct Leave {
         ~Leave() {
             Lock lock(S().mu);
             --S().da2Depth;
+            Trace("global-");
         }
     } leave;
     if (action) action(data);
@@ -113,6 +128,7 @@ bool KVUI_is_da2_open() {
 void kvUIbeginSpecial() {
     Lock lock(S().mu);
     ++S().specialDepth;
+    Trace("special+");
 }
 
 void kvUIendSpecial() {
@@ -122,6 +138,7 @@ void kvUIendSpecial() {
         return;
     }
     --S().specialDepth;
+    Trace("special-");
 }
 
 bool kvUIifSpecial() {
@@ -158,12 +175,23 @@ void UIFW_launch_global_action(const char* className, void* object, UIFW_dialog_
     if (end) end(response);
 }
 
-int UIFW_create_command(const char* className, void* /*owner*/, void* data) {
+int UIFW_create_command(const char* className, void* owner, void* data) {
     if (!className || !*className) {
         ERROR_lprintf("UIFW_create_command: no class name\n");
         return -1;
     }
-    if (auto it = Handlers().find(className); it != Handlers().end()) return it->second(data);
+    {
+        Lock lock(S().mu);
+        Trace(std::string("command ") + className);
+        Keep(S().commands, kvhost::working::CommandCall{className, owner, data});
+        if (auto it = S().throwing.find(className); it != S().throwing.end()) {
+            const std::string message = it->second;
+            S().throwing.erase(it);
+            throw std::runtime_error(message);
+        }
+    }
+    // A command of the stand-in works on its record, given as data or as the owner.
+    if (auto it = Handlers().find(className); it != Handlers().end()) return it->second(data ? data : owner);
     kvhost::user::Answer a = kvhost::user::Ask(className, kvhost::user::Kind::Dialog, className, "");
     return kvhost::user::ButtonCode(a.value, -1);
 }
@@ -204,13 +232,19 @@ namespace {
 int g_exceptionDepth = 0;
 }  // namespace
 
-void kvUIbeginException() { ++g_exceptionDepth; }
+void kvUIbeginException() {
+    ++g_exceptionDepth;
+    Lock lock(S().mu);
+    Trace("exception+");
+}
 void kvUIendException() {
     if (g_exceptionDepth == 0) {
         ERROR_lprintf("kvUIendException without kvUIbeginException\n");
         return;
     }
     --g_exceptionDepth;
+    Lock lock(S().mu);
+    Trace("exception-");
 }
 bool kvUIifException() { return g_exceptionDepth > 0; }
 
@@ -295,9 +329,24 @@ std::vector<std::string> OpenServiceOperations() {
     Lock lock(S().mu);
     return S().openOperations;
 }
+std::vector<std::string> UiTrace() {
+    Lock lock(S().mu);
+    return S().trace;
+}
+std::vector<CommandCall> CommandCalls() {
+    Lock lock(S().mu);
+    return S().commands;
+}
+void ThrowFromNextCommand(const std::string& className, const std::string& message) {
+    Lock lock(S().mu);
+    S().throwing[className] = message;
+}
 void Reset() {
     Lock lock(S().mu);
     State& s = S();
+    s.trace.clear();
+    s.commands.clear();
+    s.throwing.clear();
     s.dialog = {};
     s.opens = s.closes = 0;
     s.userDialogOpen = false;

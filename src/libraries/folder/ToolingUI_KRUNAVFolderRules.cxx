@@ -8,6 +8,8 @@
 #include "libraries/folder/ToolingUI_KRUNAVFolderNode.hxx"
 #include "libraries/folder/ToolingUI_KRUNAVFolderRootNode.hxx"
 #include "libraries/folder/ToolingUI_KRUNAVUdfRootNode.hxx"
+#include "libraries/folder/ToolingUI_MemberView2DSectionObjectItem.hxx"
+#include "libraries/folder/ToolingUI_MemberViewBeamSectionObjectItem.hxx"
 #include "libraries/folder/ToolingUI_MemberViewDiagrammingItem.hxx"
 #include "libraries/folder/ToolingUI_MemberViewFastenerAssemItem.hxx"
 #include "libraries/folder/ToolingUI_MemberViewFeatureObjectItem.hxx"
@@ -225,9 +227,11 @@ bool IsMemberFileType(int type) {
            type == CFI_TYPE_JOURNAL_VB || type == CFI_TYPE_JOURNAL_CS;
 }
 
-// The stand-in's diagramming application has no symbol-file test yet: no file of
-// code 181 is accepted as one of its symbols.
-bool IsDiagrammingSymbolFile(const std::string& /*path*/) { return false; }
+// The current diagramming application decides which files of code 181 are its symbols.
+bool IsDiagrammingSymbolFile(const std::string& path) {
+    ZEV::DiagrammingKRU::IApplication* app = ZEV::DiagrammingKRU::GetCurrentApplication();
+    return app && app->IsSymbolFile(path);
+}
 
 void ListFolder(const std::string& directory, KRUNAV_folder_entries_s* entries, AncestorGuard& guard) {
     CaseProcessingOff caseOff;
@@ -332,7 +336,8 @@ bool ReachedThroughShortcut(MemberViewItem* item, std::string* shortcut) {
     const std::string parentPath = Normalised(parent->GetPathId().GetLocaleText());
     std::string directory, name;
     if (path.empty() || parentPath.empty() || CFI_split_filespec(path.c_str(), &directory, &name) != 0) return false;
-    if (directory == parentPath) return false;
+    // A parent that is no folder (the user-defined-feature root) holds no shortcuts.
+    if (directory == parentPath || !CFI_is_directory(parentPath.c_str())) return false;
     CaseProcessingOff caseOff;
     Listing listing(parentPath, CFI_LIST_WITH_KIND);
     CFI_directory_entry_s entry;
@@ -354,11 +359,13 @@ bool IsLibraryRootItem(MemberViewItem* item) {
     return !item->GetParent() && (item->IsRootItem() || item->HasStatusFlag(MemberViewItem::LibraryRootItem));
 }
 
-// The top of the item's parent chain: its library.
+// The top of the item's parent chain: its library. Below the user-defined-feature
+// root (a name, not a folder) each library folder is a library of its own.
 MemberViewItem* LibraryOf(MemberViewItem* item) {
     int guard = 0;
     while (MemberViewItem* parent = ItemOf(item->GetParent())) {
         if (++guard > 4096) break;
+        if (parent->IsRootItem() && parent->GetRuleType() == KRUNAV_ROOT_NODE_UDF) break;
         item = parent;
     }
     return item;
@@ -436,8 +443,11 @@ bool RenameNativeFolder(MemberViewItem* item, char** text) {
     return true;
 }
 
-bool DeleteNativeFolder(MemberViewItem* item) {
-    if (std::string why; KRUNAV__check_folder_change(item, KRUNAV_folder_change::Entry, &why) != 0) {
+// wholeLibrary: the item is a user-defined-feature library the user added, going
+// with its library entry; otherwise only what lies inside a library may go.
+bool DeleteNativeFolder(MemberViewItem* item, bool wholeLibrary = false) {
+    if (std::string why;
+        !wholeLibrary && KRUNAV__check_folder_change(item, KRUNAV_folder_change::Entry, &why) != 0) {
         ShowDeleteFolderError(why);
         return false;
     }
@@ -475,28 +485,40 @@ bool DeleteNativeFolder(MemberViewItem* item) {
     return true;
 }
 
-// A deleted user-defined-feature library leaves the library entries too, unless it
-// is a default library.
-void ForgetUdfLibraryEntry(KRUNAVNavBase* navigator, MemberViewItem* item) {
+// The library entry of a user-defined-feature library folder; null when none.
+ZEV::Tooling::ReuseLibraryRootNodeEntry* UdfLibraryEntry(KRUNAVNavBase* navigator, MemberViewItem* item) {
     ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* collection =
         navigator ? navigator->GetLibraryEntrySet() : nullptr;
-    if (!collection) return;
+    if (!collection) return nullptr;
     const ZEV::UString path = KRU_expand_library_path(item->GetPathId());
     for (int i = 0; i < collection->GetRootNodeEntryCount(); ++i) {
         ZEV::Tooling::ReuseLibraryRootNodeEntry* entry = collection->GetRootNodeEntry(i);
         if (!entry) continue;
-        if (STR_compare_i(KRU_expand_library_path(entry->GetLibraryPath()).c_str(), path.c_str()) != 0 ||
-            STR_compare_i(entry->GetLibraryName().c_str(), item->GetDescriptiveName().c_str()) != 0)
-            continue;
-        if (entry->GetLibraryOrigin() == 2 || entry->GetLibraryOrigin() == 5) {
-            collection->RemoveLibrary(entry);
-            collection->ExportXmlFile(collection->GetXmlFileName());
-        } else {
-            kvhost::user::Ask("Warning", kvhost::user::Kind::Notice, "Warning",
-                              nat110("The library cannot be removed since it is a default library."), {"OK"});
-        }
-        return;
+        if (STR_compare_i(KRU_expand_library_path(entry->GetLibraryPath()).c_str(), path.c_str()) == 0 &&
+            STR_compare_i(entry->GetLibraryName().c_str(), item->GetDescriptiveName().c_str()) == 0)
+            return entry;
     }
+    return nullptr;
+}
+
+// Only libraries the user added may go; a default one is refused before anything
+// is deleted.
+bool IsRemovableLibrary(const ZEV::Tooling::ReuseLibraryRootNodeEntry& entry) {
+    return entry.GetLibraryOrigin() == 2 || entry.GetLibraryOrigin() == 5;
+}
+
+void ShowDefaultLibraryRefusal() {
+    kvhost::user::Ask("Warning", kvhost::user::Kind::Notice, "Warning",
+                      nat110("The library cannot be removed since it is a default library."), {"OK"});
+}
+
+// A deleted user-defined-feature library leaves the library entries too.
+void ForgetUdfLibraryEntry(KRUNAVNavBase* navigator, ZEV::Tooling::ReuseLibraryRootNodeEntry* entry) {
+    ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* collection =
+        navigator ? navigator->GetLibraryEntrySet() : nullptr;
+    if (!collection || !entry) return;
+    collection->RemoveLibrary(entry);
+    collection->ExportXmlFile(collection->GetXmlFileName());
 }
 
 // The host of this build has no product-data-management services: server folders
@@ -631,24 +653,7 @@ void KRUNAVFolderRules::AskChildEntities(Object* object, ZEV::NAV_node* node, un
                                          Object*** entities) {
     Clear(count, entities);
     MemberViewItem* item = ItemOf(object);
-    if (!item) return;
-
-    int cachedCount = 0;
-    Object** cached = nullptr;
-    item->AskChildren(&cachedCount, &cached);
-    if (KRUNAV_check_items_units_with_work_part_for_index_tree(item)) {
-        SM_free(cached);
-        item->DeleteAllChildrenItems();
-    } else if (cachedCount > 0) {
-        if (count) *count = cachedCount;
-        if (entities)
-            *entities = cached;
-        else
-            SM_free(cached);
-        return;
-    } else {
-        SM_free(cached);
-    }
+    if (!item || KRUNAV__answer_cached_children(item, count, entities)) return;
 
     int folderCount = 0, allCount = 0;
     Object** folders = nullptr;
@@ -718,9 +723,14 @@ bool KRUNAVFolderRules::OnNodeOperation(KRUNAVNavBase* navigator, KRUNAVNode* no
             if (text) *text = HandBackText("Delete of Root Folders is not allowed");
             return false;
         }
-        const bool done = managed ? NoManagedServices("Delete", item) : DeleteNativeFolder(item);
-        if (done && ZEV::OM::IsSubClass<KRUNAVUdfRootNode>(node->GetParentNode()))
-            ForgetUdfLibraryEntry(navigator, item);
+        ZEV::Tooling::ReuseLibraryRootNodeEntry* udfEntry =
+            ZEV::OM::IsSubClass<KRUNAVUdfRootNode>(node->GetParentNode()) ? UdfLibraryEntry(navigator, item) : nullptr;
+        if (udfEntry && !IsRemovableLibrary(*udfEntry)) {
+            ShowDefaultLibraryRefusal();
+            return false;
+        }
+        const bool done = managed ? NoManagedServices("Delete", item) : DeleteNativeFolder(item, udfEntry != nullptr);
+        if (done && udfEntry) ForgetUdfLibraryEntry(navigator, udfEntry);
         return done;
     }
 
@@ -730,6 +740,27 @@ bool KRUNAVFolderRules::OnNodeOperation(KRUNAVNavBase* navigator, KRUNAVNode* no
 }
 
 // ---- listing and children ------------------------------------------------------------------
+
+bool KRUNAV__answer_cached_children(MemberViewItem* item, int* count, Object*** entities) {
+    int cachedCount = 0;
+    Object** cached = nullptr;
+    item->AskChildren(&cachedCount, &cached);
+    if (KRUNAV_check_items_units_with_work_part_for_index_tree(item)) {
+        SM_free(cached);
+        item->DeleteAllChildrenItems();
+        return false;
+    }
+    if (cachedCount == 0) {
+        SM_free(cached);
+        return false;
+    }
+    if (count) *count = cachedCount;
+    if (entities)
+        *entities = cached;
+    else
+        SM_free(cached);
+    return true;
+}
 
 std::vector<std::string> KRUNAV__ask_folder_real_paths(MemberViewItem* item) {
     std::vector<std::string> paths;
@@ -934,25 +965,27 @@ void KRUNAV_create_object_item(Object* parent, const char* name, const char* pat
             SetCompanion(item, companion);
             break;
         }
-        case KRUNAV_FILE_TYPE_REUSABLE_OBJECT: {
+        case KRUNAV_FILE_TYPE_REUSABLE_OBJECT:
+        case KRUNAV_FILE_TYPE_2D_SECTION:
+        case KRUNAV_FILE_TYPE_BEAM_SECTION: {
             // One item per stored reusable object, in stored order.
             const char* stored = companion && *companion && CFI_ask_file_exist(companion) == 0 ? companion : path;
             std::vector<ZEV::Tooling::ReusableObject> objects;
             KRU_read_reusable_objects_info(stored, &objects);
             for (const ZEV::Tooling::ReusableObject& object : objects) {
                 const std::string objectName = object.GetDescriptiveName().GetLocaleText();
-                MemberViewFeatureObjectItem* item = MemberViewFeatureObjectItemFactory::Create(NULL_TAG);
+                MemberViewFeatureObjectItem* item =
+                    partType == KRUNAV_FILE_TYPE_2D_SECTION
+                        ? MemberView2DSectionObjectItemFactory::Create(NULL_TAG)
+                    : partType == KRUNAV_FILE_TYPE_BEAM_SECTION
+                        ? static_cast<MemberViewFeatureObjectItem*>(MemberViewBeamSectionObjectItemFactory::Create(NULL_TAG))
+                        : MemberViewFeatureObjectItemFactory::Create(NULL_TAG);
                 SetUp(item, parent, objectName.empty() ? name : objectName.c_str(), path, partType,
                       KRUNAV_ROOT_NODE_FOLDER, made);
                 item->SetReusableObject(ZEV::Tooling::ReusableObjectOM::Create(object));
             }
             break;
         }
-        case KRUNAV_FILE_TYPE_2D_SECTION:
-        case KRUNAV_FILE_TYPE_BEAM_SECTION:
-            // One item per stored object: the section templates are not built yet.
-            ERROR_lprintf(" Section templates of %s are not read: they are not available yet.\n", path);
-            break;
         case KRUNAV_FILE_TYPE_MATERIAL:
             SetUp(MemberViewMaterialItemFactory::Create(NULL_TAG), parent, name, path, partType, kMemberRuleType,
                   made);

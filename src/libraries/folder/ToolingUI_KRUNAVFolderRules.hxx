@@ -79,6 +79,10 @@ void KRUNAV__ask_native_folder_children(MemberViewItem* item, int* folderCount, 
 // The same for a folder on the product-data-management server.
 void KRUNAV__ask_managed_folder_children(MemberViewItem* item, int* folderCount, ZEV::OM::Object*** folders,
                                          int* allCount, ZEV::OM::Object*** all);
+// Answers the children cached on the item (true), unless an index-built tree's
+// units no longer match the work part's: then they are deleted and, as without
+// cached children, nothing is answered (false).
+bool KRUNAV__answer_cached_children(MemberViewItem* item, int* count, ZEV::OM::Object*** entities);
 // Deletes a server folder: 0, or 920000 when objects could not be deleted.
 int KRUNAV__delete_managed_folder(tag_t folder);
 // Set filter: the member is a KRUNAVFolderRootNode or a subclass.

@@ -8,6 +8,10 @@ namespace ZEV::ToolingUI {
 
 class KRUNAVUdfNode : public KRUNAVFolderNode {
 #include "ToolingUI_KRUNAV/KRUNAVUdfNode.om.inc"
+public:
+    // The folder icons; a library directly under the UDF root built by index data
+    // also shows the index state image.
+    void UpdateIcon() override;
 };
 #include "ToolingUI_KRUNAV/KRUNAVUdfNode.om.factory.inc"
 

@@ -1,4 +1,4 @@
-// Root node of a user-defined-feature library.
+// Root node of the user-defined-feature libraries ("UDF Library").
 #pragma once
 #include "ToolingUI_KRUNAV_om.hxx"
 #include "navigator/ToolingUI_KRUNAVRootNode.hxx"
@@ -8,6 +8,9 @@ namespace ZEV::ToolingUI {
 
 class KRUNAVUdfRootNode : public KRUNAVRootNode {
 #include "ToolingUI_KRUNAV/KRUNAVUdfRootNode.om.inc"
+public:
+    // "library", expanded or not.
+    void UpdateIcon() override;
 };
 #include "ToolingUI_KRUNAV/KRUNAVUdfRootNode.om.factory.inc"
 

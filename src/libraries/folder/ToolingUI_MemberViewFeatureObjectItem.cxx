@@ -660,6 +660,10 @@ int KRUNAV_ask_reuse_part_kind(const char* file, bool native) {
     return 0;
 }
 
+void KRUNAV__free_drag_output(int count, char** formats, int* sizes, void** data) {
+    ZEV::ToolingUI::FreeDragOutput(count, formats, sizes, data);
+}
+
 void KRUNAV__copy_template_objects(const std::vector<tag_t>& objects) {
     PSCM_remove_all_objects(-1);
     for (tag_t object : objects) KRUNAV_select_object(object);

@@ -66,6 +66,9 @@ void KRUNAV__copy_template_objects(const std::vector<tag_t>& objects);
 void KRUNAV_delete_feature_object_items(std::vector<ZEV::ToolingUI::MemberViewItem*> items,
                                         ZEV::ToolingUI::MemberViewApp* view);
 
+// Frees what a drag start handed out (the formats, sizes and data arrays and their entries).
+void KRUNAV__free_drag_output(int count, char** formats, int* sizes, void** data);
+
 // Whether the part is loaded; in managed mode a name that is not native is decoded first.
 bool KRUNAV_is_part_loaded(const char* file, bool native);
 // Unloads a 2D-section part through the journalled tooling session, so the journal sees it.

@@ -9,6 +9,8 @@ namespace ZEV::ToolingUI {
 class MemberViewReusableUdfItem : public MemberViewUdfItem {
 #include "ToolingUI_MemberViewApp/MemberViewReusableUdfItem.om.inc"
 public:
+    const char* GetPaletteTitle() override;
+    ZEV::UString GetIconName() override;
 };
 #include "ToolingUI_MemberViewApp/MemberViewReusableUdfItem.om.factory.inc"
 

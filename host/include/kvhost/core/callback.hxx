@@ -1,6 +1,7 @@
 // The host callback registry: functions registered for a reason are called, in
 // registration order, when the reason is fired.
 #pragma once
+#include <string>
 
 // A registered function: (reason number, the data the firer passes, the registration's user data).
 // Its result is ignored by CALLBACK_call.
@@ -33,8 +34,19 @@ void ThrowOnNextRemove(const char* message);
 namespace ZEV::System {
 // Interfaces other host libraries publish by (library name, interface type name).
 // A library that is not loaded has published nothing: the lookup answers null.
+//
+// A library publishes a service for the rest of the process by keeping a
+// registrant: constructed with the key (compared exactly) and the implementation,
+// it withdraws the service again when it is destroyed (the library unloads).
 class LibraryCallbackRegistrant {
 public:
+    LibraryCallbackRegistrant(const char* key, void* object);
+    ~LibraryCallbackRegistrant();
+    LibraryCallbackRegistrant(const LibraryCallbackRegistrant&) = delete;
+    LibraryCallbackRegistrant& operator=(const LibraryCallbackRegistrant&) = delete;
+    // The service published under the key; null when none is.
+    static void* GetInterfaceInternal(const char* key);
+
     // Publishes (null: withdraws) the interface; not owned.
     static void RegisterInterface(const char* library, const char* typeName, void* object);
     static void* GetInterfaceInternal(const char* library, const char* typeName);
@@ -42,6 +54,10 @@ public:
     static T* GetInterface(const char* library, const char* typeName) {
         return static_cast<T*>(GetInterfaceInternal(library, typeName));
     }
-    static void Reset();   // withdraws every interface
+    static void Reset();   // withdraws every interface published by (library, type name)
+
+private:
+    std::string m_key;
+    void* m_object;
 };
 }  // namespace ZEV::System

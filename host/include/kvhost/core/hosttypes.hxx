@@ -50,12 +50,18 @@ enum JA_LAYOUT2D_DEFINITION_LOCATION {
     JA_LAYOUT2D_DEFINITION_LOCATION_DxEng = 3,     // a product-data-management folder
 };
 
+namespace ZEV::ToolingUI {
+class ReuseLibraryNavigator;   // kvhost/ui/adapters.hxx
+}  // namespace ZEV::ToolingUI
+
 namespace ZEV {
 
 // A UI component.
 class UICOMP : public OM::MethodicObject {
 public:
     static int ThisClassId;
+    // The handle of the navigator the component serves; null for most components.
+    virtual ToolingUI::ReuseLibraryNavigator* AskReuseLibraryNavigator() const { return nullptr; }
 };
 
 // A UI component run as a navigator command.

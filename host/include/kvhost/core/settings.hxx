@@ -93,3 +93,36 @@ int RDEBUG_ask_flag(const char* name);
 // Managed mode.
 bool RTENV_ask_kvmanager_active();
 void RTENV_set_kvmanager_active(bool on);
+
+namespace ZEV::Toggles {
+// A feature toggle the host manages: its state comes from the host's toggle settings
+// (kvhost::settings::SetFeatureToggleState), by name.
+class FeatureToggle {
+public:
+    void SetName(const char* name) { m_name = name ? name : ""; }
+    void SetType(const char* type) { m_type = type ? type : ""; }
+    const std::string& GetName() const { return m_name; }
+    const std::string& GetType() const { return m_type; }
+    // "On", "Off" or whatever the settings hold for the name (default "Off").
+    std::string GetState() const;
+
+private:
+    std::string m_name, m_type;
+};
+
+// The toggles known to the host. A registered toggle is not owned: its owner
+// keeps it alive for as long as it stays registered.
+class FeatureToggleManager {
+public:
+    static FeatureToggleManager& GetInstance();
+    void RegisterFeatureToggle(FeatureToggle* toggle);
+    // The toggle withdraws itself when it is destroyed before the host.
+    void UnregisterFeatureToggle(FeatureToggle* toggle);
+};
+}  // namespace ZEV::Toggles
+
+namespace kvhost::settings {
+// How often a toggle of the name was registered, and the type it was registered with.
+int FeatureToggleRegistrations(const std::string& name);
+std::string FeatureToggleType(const std::string& name);
+}  // namespace kvhost::settings

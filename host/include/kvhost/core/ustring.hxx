@@ -1,6 +1,7 @@
 // The host's string: UTF-8 bytes held by value.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@ public:
     UString Truncated(std::size_t maxChars, std::size_t maxBytes = std::string::npos) const;
 
     static UString FromLocale(const char* text);  // null gives empty; invalid sequences replaced
+    // The host's 32-bit hash of the bytes (FNV-1a): the same text hashes the same in every run.
+    static std::uint32_t hash_value(const UString& text);
 
     bool operator==(const UString& o) const = default;
     auto operator<=>(const UString& o) const = default;

@@ -73,13 +73,21 @@ struct PSCM_client_s {
 int PSCM_client_register(unsigned mask, const PSCM_client_s* client);   // client id, -1 for bad input
 
 namespace ZEV::Tooling {
-// The simulation application's section interface; present only when loaded.
+// The simulation application's section interface, published by its CAE reuse
+// library under the interface's type name; present only while that library is loaded.
 class ICaeSectionUtils {
 public:
     virtual ~ICaeSectionUtils() = default;
     // Creates the section of a dropped beam-section member; true when it was made.
     virtual bool CreateSectionFromDrop(KRUNAV_drag_data_s* record) = 0;
+    // 1st operation: whether sections may be inserted now.
+    virtual bool CanInsertSections() { return true; }
+    // 2nd operation: inserts the beam section of the library part file; true when made.
+    virtual bool InsertSection(const char* /*file*/) { return false; }
+    // The published interface (LibraryCallbackRegistrant, kCaeLibrary and kTypeName); null when absent.
     static ICaeSectionUtils* Get();
+    static constexpr const char* kCaeLibrary = "libcae_reuse";
+    static constexpr const char* kTypeName = "ZEV::Tooling::ICaeSectionUtils";
 };
 }  // namespace ZEV::Tooling
 
@@ -104,6 +112,7 @@ void SetAugmentedData(tag_t part, bool augmented);
 void SetWorkPartDesignElement(bool shape, bool reuse);
 void SetReflected(tag_t partOcc, bool reflected);
 void SetCurrentDialogClass(const std::string& name);
+// Publishes (null: withdraws) the section interface under its library and type name.
 void SetSectionUtils(ZEV::Tooling::ICaeSectionUtils* utils);
 std::string PromptText();
 bool WorkingIndicator();

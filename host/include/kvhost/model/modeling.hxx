@@ -8,6 +8,7 @@
 // face 70/2, edge 70/3, feature 205/0, sketch 134/0, point 2/0, line 3/0,
 // coordinate system 45/0, datum plane 197/0; a component instance is 63/0.
 #pragma once
+#include <cstddef>
 #include <kvhost/core/om.hxx>
 #include <kvhost/core/ustring.hxx>
 
@@ -74,6 +75,10 @@ int UI_PART_export_to_file(int mode, int first, int second, const char* file, in
 // A text attribute of the loaded part (kept in its file when it is saved); 0 when set,
 // 1 for a part that is not loaded or an empty title.
 int ATTR_set_string_attribute(tag_t part, const char* title, const char* value);
+// Reads a text attribute of the loaded part into buffer (size bytes, terminated):
+// 0 when read, 1 when the part is not loaded or has no text attribute of that title,
+// 2 when the text does not fit (the buffer is then empty).
+int ATTR_ask_string_attribute(tag_t part, const char* title, char* buffer, std::size_t size);
 namespace Attr {
 // A user attribute of the part: a text attribute.
 void SetUserAttribute(tag_t part, const ZEV::UString& title, const ZEV::UString& value);

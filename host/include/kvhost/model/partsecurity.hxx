@@ -49,6 +49,8 @@ int ExportAskXferRule(const std::vector<tag_t>& objects);
 
 // Whether the 2D-section application lets a part be opened now (true unless a test says otherwise).
 bool UI_2DSection_RL_is_safe_to_open_part();
+// The same for one library file (null: any); the stand-in answers as for any.
+bool UI_2DSection_RL_is_safe_to_open_part(const char* file);
 
 namespace kvhost::partsecurity {
 // The part file (or managed name) is encrypted; the rights password is what

@@ -42,7 +42,25 @@ int KVMGR_add_to_folder(tag_t part, tag_t folder);
 // 0 when the part was taken out of the folder; 1 when the folder does not hold it.
 int PDI_remove_from_container(tag_t folder, tag_t part);
 
+// Datasets of an item revision related to it by relation (only "Orva_specification"
+// is kept), of the dataset type: tags of the server's datasets, in the order added.
+// 0 when listed, 1 for a revision the server does not hold.
+int KVMGR_VQ_get_datasets_for_itemrev(const char* itemId, const char* revision, const char* relation,
+                                      const char* datasetType, std::vector<tag_t>* datasets);
+// The dataset's name; empty for an unknown tag.
+std::string KVMGR_VQ_ask_dataset_name(tag_t dataset);
+// Copies the dataset's named references of that type into directory (keeping their
+// file names); the copied files into *files. 0 when exported, else 1.
+int KVMGR_VQ_export_named_refs(tag_t dataset, const char* referenceType, const char* directory,
+                               std::vector<std::string>* files);
+// A file path as the host writes it: "." and ".." parts removed.
+std::string KRU_format_file_name(const char* path);
+
 namespace kvhost::pdm {
+// A dataset of the revision "<number>/<revision>" related by "Orva_specification":
+// its type, name, and one named reference (type, file on this machine).
+void AddSpecificationDataset(const std::string& number, const std::string& revision, const std::string& type,
+                             const std::string& name, const std::string& referenceType, const std::string& file);
 void SetReadOnly(const std::string& partName, bool readOnly);
 void SetForeignDataset(const std::string& partName, const std::string& dataset);
 void ThrowOnIdentify(const std::string& partName);

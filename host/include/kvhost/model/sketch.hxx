@@ -33,6 +33,16 @@ void SKET_set_active_group(tag_t sketch, int group);
 void CMCP_ask_copy_buffer(int* count, tag_t** features);
 // The body a feature made; 0 for none.
 tag_t FREC_ask_body_eid_p(tag_t feature);
+// The feature record of a model object: of the feature itself, or of the feature
+// that made a body or sketch; null for anything else. Records live as long as the
+// session.
+struct FREC_record_s {
+    tag_t feature;
+};
+typedef FREC_record_s* FREC_p_t;
+FREC_p_t frec_by_eid(tag_t object);
+// Makes the copy buffer the features of the records (null records left out).
+void CMCP_set_copy_buffer(FREC_p_t* records, int count);
 
 namespace ZEV::SketchJA {
 // Journaling around a sketch paste; present only when its library is loaded.
@@ -50,7 +60,9 @@ namespace ZEV::SketchUI {
 class ISketchUtils {
 public:
     virtual ~ISketchUtils() = default;
-    // Pastes copied features into the active sketch; false when there is none.
+    // Pastes copied features into the active sketch; false when there is none. The
+    // host's sketcher makes a new feature of each copied one that still exists in
+    // the sketch's part (named as a paste names it) under the undo mark "Paste".
     virtual bool PasteFeaturesIntoActiveSketch(int count, const tag_t* features) = 0;
     // The host sketcher's interface (always present).
     static ISketchUtils* Get();

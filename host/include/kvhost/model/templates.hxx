@@ -21,10 +21,12 @@ inline constexpr const char* KHC_TE_PRODUCT_TEMPLATE_ATTRIBUTE = "KHC_PRODUCT_TE
 // the file, for a part file that cannot be read; the file is left as it is.
 bool KHC_TE_is_template_file_native(const char* path);
 
+inline constexpr const char* KHC_TE_RENAME_ASSEMBLY_ATTRIBUTE = "KHC_RENAME_ASSEMBLY";
+
 // The template attributes of a part file: whether it is a product template,
-// whether the assembly is renamed on replacement, and the name to rename to.
-// Only the first is kept in a part file here; the other two answer false and
-// empty. 0 when read; 1 (flags false) for a missing or unreadable file.
+// whether the assembly is renamed on replacement (boolean attribute
+// "KHC_RENAME_ASSEMBLY"), and the name to rename to (its text when it is one;
+// empty otherwise). 0 when read; 1 (flags false) for a missing or unreadable file.
 int KHC_TE_get_part_attributes(const char* file, bool* productTemplate, bool* renameAssembly, std::string* name);
 
 // The explorer's context menu of a member: a new untranslated table (literal
@@ -39,9 +41,22 @@ bool KHC_TE_popup_menu_cmd(int id, ZEV::OM::Object* item, const char* pathIdUtf8
 // in part. Answers 0, not handled, until this host has assembly services.
 unsigned KHC_TE_drop_cb(KRUNAV_drag_data_s* record, unsigned target, double* position, unsigned part,
                         bool fromLibrary);
+// Renames the assembly of the template being placed (flag as given). Answers 1,
+// not run: this host has no assembly services.
+int KHC_TE_execute_rename_assembly(bool flag);
 // Opens the explorer on the current work part. Answers 1, not shown: this host
 // has no template-explorer dialog.
 int KHC_TE_do_template_explorer();
+
+// The replacement of components by a product template (each call recorded):
+// the component the explorer works on, the value of the replacement dialog,
+// renaming the assembly, cleaning up the rename objects and putting the work part back.
+void KHC_TE_set_work_part_for_ant_selection(tag_t component);
+void KHC_TE_set_value_from_replacement_dialog(bool value);
+void KHC_TE_rename_assembly(const char* name, bool flag);
+void KHC_TE_clean_up_rename_objects();
+// Puts back the work part there was at the last KHC_TE_set_work_part_for_ant_selection.
+void KHC_TE_set_work_part_back();
 
 namespace kvhost::templates {
 // One call to the explorer, in order. Fields a function does not take stay empty.

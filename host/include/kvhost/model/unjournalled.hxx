@@ -54,7 +54,7 @@ private:
 }  // namespace ZEV::VQOpen
 
 // The interface of that name ("VQOpen.BasePart", "VQOpen.Session", "VQOpen.Preferences.
-// SessionVisualizationVisual"); null for an unknown name. The interfaces live for
+// SessionVisualizationVisual", "VQOpen.PhysicalMaterialCollection"); null for an unknown name. The interfaces live for
 // the whole process.
 ZEV::VQOpen::IUnjournalled* JA_ask_unjournalled_interface(const char* name);
 
@@ -83,8 +83,20 @@ public:
 };
 }  // namespace ZEV::VQOpen
 
+struct PART_load_status_s;
+namespace ZEV::VQOpen {
+// "VQOpen.PartCollection": the session's parts.
+class PartCollection : public IJournalled {
+public:
+    // Makes the part of a component (or a part) the work part; answers the load
+    // status of what it had to load, which the caller frees (null: nothing to report).
+    virtual PART_load_status_s* MakeWorkPart(tag_t component, int first, int second);
+};
+}  // namespace ZEV::VQOpen
+
 // The journalled interface of that name ("VQOpen.Tooling.ToolingSession",
-// "VQOpen.Session"); null for an unknown name.
+// "VQOpen.Session", "VQOpen.PartCollection", "VQOpen.PhysicalMaterialCollection");
+// null for an unknown name.
 ZEV::VQOpen::IJournalled* JA_ask_journalled_interface(const char* name);
 
 namespace kvhost::unjournalled {

@@ -121,6 +121,11 @@ std::string RLIST_create_guid();
 // answered under its class name: the answer is the object's descriptive name ("ok"
 // keeps it); "cancel", or no answer, cancels it.
 //   Rename (UIFW_create_command): -2 accepted, -3 cancelled.
+//   Define from the menu bar (UIFW_create_command with the record as owner, the
+//   libraries to define into at 3504 and no folder): the library is answered by
+//   name under "ZEV::ToolingUI::UicompCopyPaste.Library" (else the first), then
+//   the dialog runs as the define below into that library's folder; -2 when the
+//   object was defined, else -3.
 //   Define (UIFW_launch_global_action): the optional fields are answered under
 //   "ZEV::ToolingUI::UicompCopyPaste.Type" (the object type, e.g. REUSE_BODY; without
 //   it the pre-selected type: Face REUSE_FACE, Body REUSE_BODY, Feature

@@ -142,13 +142,24 @@ bool ReadLibraryData(ReuseLibraryRootNodeEntryCollection* collection, bool readA
 ZEV::UString KRU_expand_library_path(const ZEV::UString& path);
 void KRU_expand_library_path(const char* path, ZEV::UString* out);
 
+// Whether the collection already holds the library: an entry of the same library
+// name and path (both compared exactly; the other arguments describe the library
+// the caller would add and are not compared). *message tells which entry matched.
+bool KRUNAV_is_same_library(const ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* collection,
+                            const ZEV::UString& path, const ZEV::UString& name, int category,
+                            const std::vector<ZEV::UString>& applications, int runEnvironment, int origin,
+                            const char* icon, bool flag1, bool flag2, const ZEV::UString& text,
+                            ZEV::UString* message);
+
 namespace kvhost::rootentries {
 // $KVHOST_HOME/ReuseLibraryRootNodes.xml.
 std::string SettingsFile();
-// Adds a folder library (category 2, native, added by the user) to the settings
-// file, shown in the application of the task name (empty: every application).
-// False, with a log line, for an empty name or path, a library of that name and
-// path already listed, or a settings file that cannot be read or written.
+// Adds a library of files on disk (native, added by the user; category 2, a folder
+// library, unless another is given, e.g. 3 for user-defined features) to the
+// settings file, shown in the application of the task name (empty: every
+// application). False, with a log line, for an empty name or path, a category below
+// 1, a library of that name and path already listed, or a settings file that cannot
+// be read or written.
 bool AddFolderLibrary(const std::string& name, const std::string& path, const std::string& taskName = "",
                       int category = 2);
 // Test switch: the next reads throw std::runtime_error once they have added n entries

@@ -8,6 +8,8 @@
 // component calls back the member-select callback its navigator gave it when it
 // is asked to fill itself.
 #pragma once
+#include <kvhost/ui/adapters.hxx>
+#include <memory>
 #include <kvhost/core/hosttypes.hxx>
 #include <kvhost/core/om.hxx>
 #include <kvhost/ui/treelist.hxx>
@@ -118,7 +120,12 @@ public:
     // Set-up by the framework: the member view of the class name, when registered.
     void InitCreate(const char* memberViewClass);
 
+    // The handle of the navigator the member view serves, made with the component
+    // (none while kvhost::uicomp::SetNavigatorHandlePresent(false)).
+    ReuseLibraryNavigator* AskReuseLibraryNavigator() const override { return m_navigatorHandle.get(); }
+
 private:
+    std::shared_ptr<ReuseLibraryNavigator> m_navigatorHandle;
     tag_t m_memberView = NULL_TAG;
     MemberViewWidget* m_widget = nullptr;
     tag_t m_preview = NULL_TAG;
@@ -158,6 +165,8 @@ namespace kvhost::uicomp {
 // Whether the browse view yields a member-view component (yes by default); read
 // when the browse view is made.
 void SetMemberViewPresent(bool present);
+// Whether a member-view component made from now on carries a navigator handle (yes by default).
+void SetNavigatorHandlePresent(bool present);
 // Live components of the owner, in the order they were made.
 std::vector<ZEV::UICOMP*> ComponentsOf(KVTL_tree_list_manager* owner);
 // Every UIFW_ask_uifw call: class names in order.

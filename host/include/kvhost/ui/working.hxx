@@ -137,6 +137,20 @@ void SetJournalRecording(bool recording);
 std::vector<std::string> ServiceOperations();
 std::vector<std::string> OpenServiceOperations();
 
+// The UI brackets and commands in the order they happened: "special+", "special-",
+// "exception+", "exception-", "global+" and "global-" (the global dialog area),
+// "command CLASS".
+std::vector<std::string> UiTrace();
+// Every UIFW_create_command, in order, with the owner and data it was given.
+struct CommandCall {
+    std::string className;
+    void* owner = nullptr;
+    void* data = nullptr;
+};
+std::vector<CommandCall> CommandCalls();
+// The next command of the class throws std::runtime_error(message) (tests).
+void ThrowFromNextCommand(const std::string& className, const std::string& message);
+
 // Everything above back to the start state.
 void Reset();
 
