@@ -1,6 +1,7 @@
 #include "search/ToolingUI_IndexValues.hxx"
 
 #include "libraries/drafting/Layout2dUI_DefinitionItem.hxx"
+#include "libraries/managed/ToolingUI_MemberViewCadenasItem.hxx"
 #include "libraries/managed/ToolingUI_MemberViewClassificationItem.hxx"
 #include "libraries/managed/ToolingUI_MemberViewFolderClassificationItem.hxx"
 #include "memberview/ToolingUI_MemberViewContainerItem.hxx"
@@ -12,6 +13,7 @@
 #include "search/ToolingUI_IndexSearchService.hxx"
 
 #include <kvhost/core/settings.hxx>
+#include <kvhost/core/sm.hxx>
 #include <kvhost/model/partattrs.hxx>
 #include <kvhost/reuse/kruutils.hxx>
 #include <kvhost/search/client.hxx>
@@ -19,6 +21,7 @@
 #include <memory>
 
 using ZEV::ToolingUI::IndexSearchService;
+using ZEV::ToolingUI::MemberViewCadenasItem;
 using ZEV::ToolingUI::MemberViewItem;
 
 namespace {
@@ -41,6 +44,28 @@ bool RefreshedFirst(int ruleType) {
         return false;
     default:
         return true;
+    }
+}
+
+// Up to (not including) the last ".", when there is one.
+std::string WithoutLastDot(const std::string& text) {
+    const std::size_t dot = text.rfind('.');
+    return dot == std::string::npos ? text : text.substr(0, dot);
+}
+
+// Without the extension of its last component.
+std::string WithoutExtension(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path : path.substr(0, dot);
+}
+
+// A catalog part's preview.
+void CadenasImage(MemberViewItem* w, KRUNAV_index_values_t& v) {
+    if (v.fileType != KRUNAV_FILE_TYPE_CADENAS_PART) return;
+    if (char* image = w->GetPaletteImage(0)) {
+        v.imageFile = ZEV::UString(image);
+        SM_free(image);
     }
 }
 
@@ -144,6 +169,18 @@ bool KRUNAV_get_index_info_from_member_view_item(MemberViewItem* item, int ruleT
     v.name = Tooling_Search_replace_string_for_index(ZEV::UString(name));
     v.descriptiveName = Tooling_Search_replace_string_for_index(v.descriptiveName);
 
+    if (ruleType == KRUNAV_ROOT_NODE_CADENAS && v.fileType != KRUNAV_FILE_TYPE_FOLDER &&
+        ZEV::OM::IsSubClass<MemberViewCadenasItem>(w)) {
+        auto* part = static_cast<MemberViewCadenasItem*>(w);
+        v.catalogName = ZEV::UString(WithoutLastDot(part->GetVirtualPath().str()));
+        v.className = ZEV::UString(WithoutLastDot(part->GetRelativePath().str()));
+        v.itemName = ZEV::UString(WithoutExtension(part->GetPreviewUrlRelativePath().str()));
+        std::vector<ZEV::UString> names;
+        part->GetAttributes(names);
+        for (const ZEV::UString& attribute : names) v.attributeStrings.emplace_back(attribute, ZEV::UString());
+        CadenasImage(w, v);
+        return true;
+    }
     if (v.fileType == KRUNAV_FILE_TYPE_FOLDER) return true;
     IndexSearchService* service = IndexSearchService::GetInstance();
     // A fastener assembly configuration takes its attributes from the companion
@@ -158,5 +195,6 @@ bool KRUNAV_get_index_info_from_member_view_item(MemberViewItem* item, int ruleT
         if (units == 0) v.unit = "metric";
         else if (units == 1) v.unit = "inch";
     }
+    CadenasImage(w, v);
     return true;
 }

@@ -38,7 +38,7 @@ using ZEV::Tooling::CadenasConfiguration;
 using ZEV::Tooling::CadenasManager;
 
 constexpr int kHideVendor = 56434;
-constexpr int kLocalCatalogFile = 69;
+constexpr int kLocalCatalogFile = CFI_TYPE_CATALOG;
 
 MemberViewFolderCadenasItem* FolderOf(ZEV::OM::Object* object) {
     return object && ZEV::OM::OM_valid_pointer(object) && ZEV::OM::IsSubClass<MemberViewFolderCadenasItem>(object)
