@@ -834,3 +834,43 @@ TEST_F(CatalogPartTest, OpenOnAFolderOpensItInTheNavigator) {
 }
 
 }  // namespace
+
+// ---- index values ------------------------------------------------------------------------
+
+#include "search/ToolingUI_IndexValues.hxx"
+
+namespace {
+
+TEST_F(CatalogTest, ACatalogPartsIndexValuesComeFromTheCatalog) {
+    kvtest::UseCatalog(m_dir);
+    MemberViewItem* screws = KRUNAV_create_item_for_cadenas("", "ACME/screws", "Screws", "", 1);
+    auto* hex = static_cast<MemberViewCadenasItem*>(
+        KRUNAV_create_item_for_cadenas("", "ACME/screws/hex.v1", "Hex bolt", "u/hex.png", 2));
+    hex->SetRelativePath(ZEV::UString("ACME/screws/hex"));
+    hex->SetImageFile("hex.bmp");
+    hex->SetParent(screws);
+    KRUNAV_index_values_t v;
+    ASSERT_TRUE(KRUNAV_get_index_info_from_member_view_item(hex, KRUNAV_ROOT_NODE_CADENAS, false, v));
+    EXPECT_EQ("CADENAS Part", v.type.str());
+    EXPECT_EQ("ACME/screws/hex", v.catalogName.str());   // the virtual path up to its last "."
+    EXPECT_EQ("ACME/screws/hex", v.className.str());     // the relative path has none
+    EXPECT_EQ("u/hex", v.itemName.str());
+    EXPECT_EQ("hex.bmp", v.imageFile.str());
+    EXPECT_EQ("hex", v.fileName.str());   // the file name without extension, cut at its last "."
+    ASSERT_EQ(2u, v.attributeStrings.size());
+    EXPECT_EQ("THREAD", v.attributeStrings[0].first.str());
+    EXPECT_EQ("", v.attributeStrings[0].second.str());
+    EXPECT_EQ("LENGTH", v.attributeStrings[1].first.str());
+
+    // A catalog folder gets none of them.
+    KRUNAV_index_values_t folder;
+    ASSERT_TRUE(KRUNAV_get_index_info_from_member_view_item(screws, KRUNAV_ROOT_NODE_CADENAS, false, folder));
+    EXPECT_EQ(KRUNAV_FILE_TYPE_FOLDER, folder.fileType);
+    EXPECT_EQ("", folder.catalogName.str());
+    EXPECT_EQ("", folder.itemName.str());
+    EXPECT_TRUE(folder.attributeStrings.empty());
+    screws->DeleteAllChildrenItems();
+    ZEV::OM::OM_delete_object(screws);
+}
+
+}  // namespace
