@@ -38,6 +38,7 @@
 #include <kvhost/ui/launch.hxx>
 #include <kvhost/ui/menu.hxx>
 #include <kvhost/ui/treelist.hxx>
+#include <kvhost/ui/uicomp.hxx>
 #include <kvhost/ui/working.hxx>
 
 #include <gtest/gtest.h>
@@ -408,6 +409,42 @@ TEST_F(CatalogTest, FolderAndRootMenus) {
     EXPECT_TRUE(has(root, "56431 off"));
     EXPECT_TRUE(has(root, "56435 off"));
     EXPECT_TRUE(has(root, "56432"));
+}
+
+TEST_F(CatalogTest, RootCommandsSearchInWebOpenWebPageAndVendorConfiguration) {
+    Open();
+    KRUNAVNode* root = NodeAt(kLibrary);
+    KVTL_tree_list_manager* owner = KRUNAV__get_current_navigator()->AskTreeManager();
+    root->OnMenuCommand(Tree(), root->GetItem(), 56431, nullptr);
+    UICompSearchForCadenas* search = nullptr;
+    for (ZEV::UICOMP* c : kvhost::uicomp::ComponentsOf(owner))
+        if (ZEV::OM::IsSubClass<UICompSearchForCadenas>(c)) search = static_cast<UICompSearchForCadenas*>(c);
+    ASSERT_NE(nullptr, search);
+    EXPECT_EQ(7804, search->WindowAttributesKind());
+    EXPECT_NE(nullptr, search->AskMemberViewComponent());
+    // Asked again, the same pane.
+    root->OnMenuCommand(Tree(), root->GetItem(), 56431, nullptr);
+    int panes = 0;
+    for (ZEV::UICOMP* c : kvhost::uicomp::ComponentsOf(owner)) panes += ZEV::OM::IsSubClass<UICompSearchForCadenas>(c);
+    EXPECT_EQ(1, panes);
+
+    // No portal address: nothing is opened.
+    root->OnMenuCommand(Tree(), root->GetItem(), 56432, nullptr);
+    EXPECT_TRUE(kvhost::launch::BrowsedUrls().empty());
+    kvhost::settings::SetDefaultString("KRU_CADENAS_PORTAL_ADDRESS", "https://portal.example/catalog");
+    root->OnMenuCommand(Tree(), root->GetItem(), 56432, nullptr);
+    EXPECT_EQ(std::vector<std::string>{"https://portal.example/catalog"}, kvhost::launch::BrowsedUrls());
+
+    // The vendor dialog answering -3 refreshes the root; the root is selected after either answer.
+    for (const char* answer : {"ok", "no"}) {
+        SCOPED_TRACE(answer);
+        root = NodeAt(kLibrary);
+        const tag_t acme = ZEV::OM::OM_ask_object_tag(FolderAt("CADENAS Library/ACME"));
+        kvhost::user::QueueAnswer("ZEV::ToolingUI::UICompLibraryDownLoad", answer);
+        root->OnMenuCommand(Tree(), root->GetItem(), 56435, nullptr);
+        EXPECT_EQ(std::string(answer) == "no", ZEV::OM::TAG_ask_pointer_of_tag(acme) == nullptr);
+        EXPECT_TRUE(TL_ask_item_state(Tree(), At(kLibrary), TL_state_selected));
+    }
 }
 
 TEST_F(CatalogTest, RefreshAndOpenSourceFolderStayInsideTheLibraryDirectory) {

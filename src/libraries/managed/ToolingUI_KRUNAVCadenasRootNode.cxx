@@ -29,6 +29,7 @@ constexpr int kOpenWebPage = 56432;
 constexpr int kVendorConfiguration = 56435;
 constexpr const char* kSearchClass = "ZEV::ToolingUI::UICompSearchForCadenas";
 constexpr const char* kDownloadClass = "ZEV::ToolingUI::UICompLibraryDownLoad";
+constexpr int kSearchWindowKind = 7804;
 constexpr const char* kPortalSetting = "KRU_CADENAS_PORTAL_ADDRESS";
 
 MemberViewFolderCadenasItem* FolderOf(ZEV::OM::Object* object) {
@@ -104,8 +105,13 @@ void KRUNAVCadenasRootNode::ExecuteCommand(TL_tree_list* tree, TL_item_s* item, 
     case kSearchInWeb: {
         KRUNAVNav* navigator = KRUNAV__get_current_navigator();
         KVTL_tree_list_manager* owner = navigator ? navigator->AskTreeManager() : nullptr;
-        ZEV::UICOMP* search = UIFW_ask_uifw(kSearchClass, owner, reinterpret_cast<void*>(7804));
-        if (!search) ERROR_lprintf("CADENAS Library: the catalog search pane is not available\n");
+        UIFW_window_attributes_s attributes;
+        attributes.kind = kSearchWindowKind;
+        ZEV::UICOMP* found = UIFW_ask_uifw(kSearchClass, owner, &attributes);
+        auto* search = ZEV::OM::IsSubClass<UICompSearchForCadenas>(found) ? static_cast<UICompSearchForCadenas*>(found)
+                                                                          : nullptr;
+        if (!search || !search->AskMemberViewComponent())
+            ERROR_lprintf("CADENAS Library: the catalog search pane is not available\n");
         return;
     }
     case kOpenWebPage: {
