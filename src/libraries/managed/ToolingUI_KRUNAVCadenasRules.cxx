@@ -21,6 +21,8 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ZEV::ToolingUI {
@@ -113,23 +115,29 @@ MemberViewCadenasItem* NewPart(MemberViewFolderCadenasItem* parent, CadenasNode*
 }
 
 // The part nodes' previews go to the children of the same path id: the child at
-// the node's index is tried first, the others only when it does not match.
+// the node's index is tried first, then the first child of that path id (found
+// through an index of the children, made once when first needed).
 void FillPreviews(MemberViewItem* item, const std::vector<CadenasNode*>& nodes) {
     auto* config = CadenasConfiguration::GetInstance();
-    const int n = item->GetNumChildren();
+    std::vector<MemberViewItem*> children;
+    children.reserve(static_cast<std::size_t>(item->GetNumChildren()));
+    for (Object* child : item->GetChildrenRange())
+        children.push_back(ZEV::OM::IsSubClass<MemberViewItem>(child) ? static_cast<MemberViewItem*>(child) : nullptr);
+    std::vector<std::string> ids(children.size());
+    for (std::size_t i = 0; i < children.size(); ++i)
+        if (children[i]) ids[i] = children[i]->GetPathId().str();
+    std::unordered_map<std::string_view, MemberViewItem*> byId;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         CadenasNode* node = nodes[i];
         if (node->GetType() != 2 && node->GetType() != 3) continue;
         const std::string pathId = config->GetPathIdByVirtPath(node->GetVirtPath()).str();
-        MemberViewItem* match = nullptr;
-        auto matches = [&](int at) {
-            auto* child = ZEV::OM::IsSubClass<MemberViewItem>(item->GetNthChild(at))
-                              ? static_cast<MemberViewItem*>(item->GetNthChild(at))
-                              : nullptr;
-            return child && child->GetPathId().str() == pathId ? child : nullptr;
-        };
-        if (static_cast<int>(i) < n) match = matches(static_cast<int>(i));
-        for (int at = 0; !match && at < n; ++at) match = matches(at);
+        MemberViewItem* match = i < children.size() && children[i] && ids[i] == pathId ? children[i] : nullptr;
+        if (!match) {
+            if (byId.empty())
+                for (std::size_t k = 0; k < children.size(); ++k)
+                    if (children[k]) byId.emplace(ids[k], children[k]);   // the first of an id stays
+            if (auto it = byId.find(pathId); it != byId.end()) match = it->second;
+        }
         if (match) match->SetImageFile(node->GetPreview().c_str());
     }
 }
