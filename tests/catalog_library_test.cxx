@@ -890,7 +890,7 @@ TEST_F(CatalogTest, ACatalogPartsIndexValuesComeFromTheCatalog) {
     ASSERT_TRUE(KRUNAV_get_index_info_from_member_view_item(hex, KRUNAV_ROOT_NODE_CADENAS, false, v));
     EXPECT_EQ("CADENAS Part", v.type.str());
     EXPECT_EQ("ACME/screws/hex", v.catalogName.str());   // the virtual path up to its last "."
-    EXPECT_EQ("ACME/screws/hex", v.className.str());     // the relative path has none
+    EXPECT_EQ("", v.className.str());                    // the relative path has none
     EXPECT_EQ("u/hex", v.itemName.str());
     EXPECT_EQ("hex.bmp", v.imageFile.str());
     EXPECT_EQ("hex", v.fileName.str());   // the file name without extension, cut at its last "."

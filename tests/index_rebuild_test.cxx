@@ -407,7 +407,9 @@ TEST_F(IndexRebuildTest, AToolingLibraryIsWalkedInBothUnitSystemsAndSwitchedBack
     ZEV::Tooling::ToolingLibrary& library = kvhost::tooling::AddLibrary(1, 3, "Mold", mold.string());
     const Switches before = Snapshot();
     m_service->CreateIndexForLibrary({ZEV::UString("Mold")}, {ZEV::UString(mold.string())}, {8}, {3});
-    EXPECT_EQ((std::vector<std::string>{"|Mold"}), Ids(Held()));
+    // A standard-part item's id carries its name and the unit of its library: one
+    // document per unit system walked.
+    EXPECT_EQ((std::vector<std::string>{"|Mold|inch|Mold", "|Mold|metric|Mold"}), Ids(Held()));
     EXPECT_EQ(2, kvhost::tooling::UnitSwitches());
     EXPECT_EQ(0, library.unit);
     EXPECT_TRUE(before == Snapshot());

@@ -556,8 +556,9 @@ void MemberViewApp::ShowCurrentPage(std::vector<int>& filterTypes) {
         // Members deleted elsewhere (a rescan, a delete) are dropped first.
         std::vector<MemberViewItem*> items = LiveItems();
         bool store = static_cast<int>(items.size()) != GetNumMemberItem();
-        const bool keepOrder =
-            parent && (IsStandardPartItem(parent) || parent->GetRuleType() == KRUNAV_ROOT_NODE_SEARCH);
+        // Search results keep the order of the hits.
+        const bool keepOrder = IsSearchResultView() || (parent && (IsStandardPartItem(parent) ||
+                                                                   parent->GetRuleType() == KRUNAV_ROOT_NODE_SEARCH));
         if (!keepOrder && IsSortedItems() && !KeepsAnsweredOrder(items)) store = SortAsCompare(items) || store;
         if (store) StoreItemsMap(items);
         if (session) {
@@ -981,10 +982,15 @@ void MemberViewApp::Clear() {
         ZEV::OM::OM_reset_reference(this, m_allItemsAttId);
         ZEV::OM::OM_delete_object(set);
     }
-    if (GetDeleteOnClear()) {
+    // Items made from index hits belong to the view that shows them: nobody else
+    // would delete them (or the folders made above them).
+    const bool searchResults = IsSearchResultView();
+    if (searchResults) SetSearchResultView(false);
+    if (GetDeleteOnClear() || searchResults) {
         std::vector<Object*> doomed;
         for (MemberViewItem* item : LiveItems()) {
             const int flag = item->GetMemberViewItemFlag();
+            if (!GetDeleteOnClear() && flag != 1 && flag != 3) continue;
             AppendWithParents(item, flag == 1 || flag == 3, doomed);
         }
         SetNumMemberItem(0);

@@ -79,6 +79,7 @@ ZEV::UString IndexSearchQuery::ConstructURL() {
 // result empty, never the previous answer.
 bool IndexSearchQuery::Select() {
     const ZEV::UString url = ConstructURL();
+    m_failed = true;
     if (m_server.empty()) {
         m_result.Clear();
         return false;
@@ -89,7 +90,8 @@ bool IndexSearchQuery::Select() {
         ERROR_lprintf("Index search: the select failed, no hits: %s\n", url.c_str());
         return false;
     }
-    return m_result.ReadSearchResultFile(file);
+    m_failed = !m_result.ReadSearchResultFile(file);
+    return !m_failed;
 }
 
 int IndexSearchQuery::DoSearch(const ZEV::UString& text) {

@@ -44,6 +44,9 @@ public:
     void Reset(bool resetSearchString);
     // Whether the server answers a select.
     bool CheckSearchQuery();
+    // Whether the last select got no answer (no server, a failed request, an answer
+    // that is none); its hits are then empty.
+    bool LastSearchFailed() const { return m_failed; }
     const ZEV::Tooling::SearchResultItemVector& GetItemList() const { return m_result.GetItemList(); }
     const ZEV::Tooling::IndexSearchResult& GetResult() const { return m_result; }
     void AddSearchResult(const ZEV::Tooling::SearchResultItem& hit);
@@ -70,6 +73,7 @@ private:
     ZEV::UString m_url;
     int m_start = 0;
     int m_rows = 0;
+    bool m_failed = false;
     std::vector<int> m_filterType;
     ZEV::Tooling::IndexSearchResult m_result;
     std::vector<ZEV::OM::Object*> m_items;

@@ -556,16 +556,5 @@ bool Tooling_Search_run_stream_command(const ZEV::UString& path) {
     return taken;
 }
 
-void KRUNAV_ask_index_object_children(ZEV::OM::Object* /*folderItem*/, ZEV::NAV_node* /*node*/, int* folderCount,
-                                      ZEV::OM::Object*** folders, int* allCount, ZEV::OM::Object*** all) {
-    if (folderCount) *folderCount = 0;
-    if (folders) *folders = nullptr;
-    if (allCount) *allCount = 0;
-    if (all) *all = nullptr;
-}
-
-// Only folders built from index data cache children read for a unit.
-bool KRUNAV_check_items_units_with_work_part_for_index_tree(ZEV::ToolingUI::MemberViewItem* /*item*/) { return false; }
-
 // The navigator shows no search library yet.
 void KRUNAV_refresh_search_folder(int /*folderType*/) {}

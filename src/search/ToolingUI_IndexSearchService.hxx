@@ -186,13 +186,20 @@ bool Tooling_Search_run_post_command_with_node(XML_node_p node);
 extern "C" bool Tooling_Search_run_post_command_with_file(const char* path);
 bool Tooling_Search_run_stream_command(const ZEV::UString& path);
 
-// The members of a folder built from index data. Both arrays are made with the host
-// allocator for the caller; while no folder is built from index data both counts
-// are 0 and both arrays null.
+// The members of a folder built from index data, one level below it: its folder
+// children (for the tree) and all its children (for the member view), in the
+// server's order, parented to the folder item with its rule type and member-view
+// item flag 2. Both arrays are made with the host allocator for the caller; for a
+// null item, or when the server does not answer, both counts are 0 and both arrays
+// null.
 void KRUNAV_ask_index_object_children(ZEV::OM::Object* folderItem, ZEV::NAV_node* node, int* folderCount,
                                       ZEV::OM::Object*** folders, int* allCount, ZEV::OM::Object*** all);
 // Whether the cached children of an index-built folder were read for another unit
 // than the work part's, so that they must be read again.
 bool KRUNAV_check_items_units_with_work_part_for_index_tree(ZEV::ToolingUI::MemberViewItem* item);
+// The library name under which the item is indexed: the library just below the
+// common root for items of user-defined features and custom symbols (rule types 3
+// and 5), else the root-most ancestor's name (the item's own without a parent).
+ZEV::UString KRUNAV_ask_lib_name_for_item(ZEV::ToolingUI::MemberViewItem* item);
 // Refreshes the folder node of the search library: 0 saved searches, 1 recent searches.
 void KRUNAV_refresh_search_folder(int folderType);

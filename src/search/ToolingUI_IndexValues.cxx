@@ -1,9 +1,10 @@
 #include "search/ToolingUI_IndexValues.hxx"
 
 #include "libraries/drafting/Layout2dUI_DefinitionItem.hxx"
-#include "libraries/managed/ToolingUI_MemberViewCadenasItem.hxx"
 #include "libraries/managed/ToolingUI_MemberViewClassificationItem.hxx"
+#include "libraries/managed/ToolingUI_MemberViewCadenasItem.hxx"
 #include "libraries/managed/ToolingUI_MemberViewFolderClassificationItem.hxx"
+#include "libraries/tooling/ToolingUI_FormavexStandardMemberViewItem.hxx"
 #include "memberview/ToolingUI_MemberViewContainerItem.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
@@ -14,14 +15,16 @@
 
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/sm.hxx>
+#include <kvhost/files/cfi.hxx>
 #include <kvhost/model/partattrs.hxx>
+#include <kvhost/model/pdm.hxx>
+#include <kvhost/reuse/tooling.hxx>
 #include <kvhost/reuse/kruutils.hxx>
 #include <kvhost/search/client.hxx>
 
 #include <memory>
 
 using ZEV::ToolingUI::IndexSearchService;
-using ZEV::ToolingUI::MemberViewCadenasItem;
 using ZEV::ToolingUI::MemberViewItem;
 
 namespace {
@@ -47,25 +50,101 @@ bool RefreshedFirst(int ruleType) {
     }
 }
 
-// Up to (not including) the last ".", when there is one.
-std::string WithoutLastDot(const std::string& text) {
-    const std::size_t dot = text.rfind('.');
-    return dot == std::string::npos ? text : text.substr(0, dot);
+// The file the item's palette shows (its image, or a standard part's part file).
+ZEV::UString PaletteImage(MemberViewItem* item, int index) {
+    char* file = item->GetPaletteImage(index);
+    ZEV::UString out(file ? file : "");
+    SM_free(file);
+    return out;
 }
 
-// Without the extension of its last component.
-std::string WithoutExtension(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path : path.substr(0, dot);
+std::string BeforeLast(const std::string& s, char c) {
+    const std::size_t at = s.rfind(c);
+    return at == std::string::npos ? s : s.substr(0, at);
 }
 
-// A catalog part's preview.
-void CadenasImage(MemberViewItem* w, KRUNAV_index_values_t& v) {
-    if (v.fileType != KRUNAV_FILE_TYPE_CADENAS_PART) return;
-    if (char* image = w->GetPaletteImage(0)) {
-        v.imageFile = ZEV::UString(image);
-        SM_free(image);
+// The catalog and classification a standard-part item lies in: the nearest item of
+// node type 1 and 2 among itself and its ancestors; its library is the root-most one.
+struct StandardPartPlace {
+    ZEV::UString catalog, classification, libraryName, libraryPath;
+};
+
+StandardPartPlace PlaceOf(ZEV::ToolingUI::FormavexStandardMemberViewItem* item) {
+    StandardPartPlace place;
+    const std::vector<MemberViewItem*> chain = KRUNAV__ask_item_chain(item);
+    for (MemberViewItem* link : chain) {
+        if (!ZEV::OM::IsSubClass<ZEV::ToolingUI::FormavexStandardMemberViewItem>(link)) continue;
+        auto* standard = static_cast<ZEV::ToolingUI::FormavexStandardMemberViewItem*>(link);
+        if (standard->GetNodeType() == 1 && place.catalog.empty()) place.catalog = standard->GetDescriptiveName();
+        if (standard->GetNodeType() == 2 && place.classification.empty())
+            place.classification = standard->GetDescriptiveName();
+    }
+    place.libraryName = chain.back()->GetDescriptiveName();
+    place.libraryPath = chain.back()->GetPathId();
+    return place;
+}
+
+// A classification entry's path: the ancestors' path ids, root first, joined by "/".
+std::string AncestorPath(MemberViewItem* item) {
+    const std::vector<MemberViewItem*> chain = KRUNAV__ask_item_chain(item);
+    std::string out;
+    for (std::size_t i = chain.size(); i-- > 1;) out += (out.empty() ? "" : "/") + chain[i]->GetPathId().str();
+    return out;
+}
+
+void GatherClassificationValues(MemberViewItem* w, KRUNAV_index_values_t& v) {
+    using namespace ZEV::ToolingUI;
+    if (ZEV::OM::IsSubClass<MemberViewFolderClassificationItem>(w)) {
+        auto* cls = static_cast<MemberViewFolderClassificationItem*>(w);
+        v.classType = cls->GetClassificationType();
+        v.imageFile = cls->GetImageFile();
+        v.iconName = cls->GetIconFile();
+        v.cid = cls->GetPathId();
+        // A storage class's attributes come from the classification service, which
+        // answers no class attributes on this machine.
+    } else if (ZEV::OM::IsSubClass<MemberViewClassificationItem>(w)) {
+        auto* object = static_cast<MemberViewClassificationItem*>(w);
+        v.classType = 3;
+        v.iconName = object->GetIconName();
+        MemberViewItem* classified = ZEV::OM::IsSubClass<MemberViewItem>(object->GetClassifiedItem())
+                                         ? static_cast<MemberViewItem*>(object->GetClassifiedItem())
+                                         : nullptr;
+        if (classified) {
+            v.classifiedName = classified->GetDescriptiveName();
+            v.classifiedType = ZEV::UString(object->GetPaletteTitle() ? object->GetPaletteTitle() : "");
+            v.fileType = classified->GetPartType();
+            v.imageFile = PaletteImage(classified, 7);
+            v.itemRevisionId = classified->GetItemRevisionId();
+        } else {
+            v.classifiedName = v.descriptiveName;
+            v.classifiedType = "Classification Object";
+        }
+        // The object's attribute values come from the classification service too.
+    }
+    const std::string ancestors = AncestorPath(w);
+    v.parentPath = ZEV::UString(ancestors);
+    std::string own = v.path.str();
+    if (ZEV::OM::IsSubClass<MemberViewClassificationItem>(w)) {
+        own = w->GetDescriptiveName().str();
+        auto* object = static_cast<MemberViewClassificationItem*>(w);
+        if (ZEV::OM::IsSubClass<MemberViewItem>(object->GetClassifiedItem()))
+            v.classifiedPathId = static_cast<MemberViewItem*>(object->GetClassifiedItem())->GetPathId();
+    }
+    v.path = ZEV::UString(ancestors.empty() ? own : ancestors + "/" + own);
+}
+
+void GatherPartValues(IndexSearchService* service, KRUNAV_index_values_t& v) {
+    // A fastener assembly configuration takes its attributes from the companion
+    // design library, whose interface lists no configurations on this machine.
+    const ZEV::UString decoded = KRU_DX_decode_cli_part_file(v.path.c_str());
+    if (service->GetCreateIndexForAttribute() && v.fileType != KRUNAV_FILE_TYPE_FASTENER_ASSEMBLY)
+        KRU_read_part_attributes_for_index(decoded.c_str(), v.attributeStrings, v.attributeInts, v.attributeDoubles);
+    if (service->GetCreateIndexForExpression()) {
+        int units = 2;
+        KRU_read_part_expressions_for_index(decoded.c_str(), v.expressionStrings, v.expressionInts,
+                                            v.expressionDoubles, units);
+        if (units == 0) v.unit = "metric";
+        else if (units == 1) v.unit = "inch";
     }
 }
 
@@ -139,8 +218,22 @@ bool KRUNAV_get_index_info_from_member_view_item(MemberViewItem* item, int ruleT
             if (const std::size_t dot = v.fileName.str().rfind('.'); dot != std::string::npos)
                 v.fileName = ZEV::UString(v.fileName.str().substr(0, dot));
     }
-    // The product-data-management values of a managed member come from its server
-    // object and its decoded name, which this host does not hold.
+    if (managed && !ZEV::OM::IsSubClass<ZEV::ToolingUI::MemberViewFolderItem>(w)) {
+        // No member holds a server object on this machine: the values come from the
+        // decoded part name.
+        std::string number, revision, fileType, fileName;
+        if (KVMGR_decode_part_filename(KRU_DX_decode_cli_part_file(v.path.c_str()).c_str(), &number, &revision,
+                                       &fileType, &fileName)) {
+            v.itemId = ZEV::UString(number);
+            v.itemType = ZEV::UString(fileType);
+            v.itemName = ZEV::UString(fileName);
+        }
+        if (const ZEV::UString image = PaletteImage(w, 0); !image.empty()) v.imageFile = image;
+    }
+    if (managed) {
+        v.itemUID = ZEV::UString(w->GetDorvexUid() ? w->GetDorvexUid() : "");
+        v.itemRevisionId = w->GetItemRevisionId();
+    }
 
     ZEV::OM::Object* parent = w->GetParent();
     if (ZEV::OM::IsSubClass<MemberViewItem>(parent)) v.parentPath = static_cast<MemberViewItem*>(parent)->GetPathId();
@@ -153,10 +246,37 @@ bool KRUNAV_get_index_info_from_member_view_item(MemberViewItem* item, int ruleT
             v.toolingLibraryDataType = static_cast<int>(definition->GetLocation());
             v.itemId = definition->GetUniqueId();
         }
-    } else if (ruleType != KRUNAV_ROOT_NODE_CLASSIFICATION && IsFolderName(v.type)) {
+    } else if (ruleType == KRUNAV_ROOT_NODE_CLASSIFICATION) {
+        GatherClassificationValues(w, v);
+    } else if (IsFolderName(v.type)) {
         v.fileType = KRUNAV_FILE_TYPE_FOLDER;
     }
-    // Classification values and the tooling standard parts are gathered by their kinds.
+    IndexSearchService* service = IndexSearchService::GetInstance();
+    const bool standardPart = ZEV::OM::IsSubClass<ZEV::ToolingUI::FormavexStandardMemberViewItem>(w);
+    if (standardPart) {
+        auto* standard = static_cast<ZEV::ToolingUI::FormavexStandardMemberViewItem*>(w);
+        const StandardPartPlace place = PlaceOf(standard);
+        v.catalogName = place.catalog;
+        v.className = place.classification;
+        v.wizardType = standard->GetWizardType();
+        v.toolingLibraryDataType = standard->GetLibraryDataType();
+        const ZEV::UString partFile = PaletteImage(standard, 0);
+        v.imageFile = partFile;
+        // The unit is the library's, whatever the part says.
+        if (const ZEV::Tooling::ToolingLibrary* library = ZEV::Tooling::ToolingDataBaseCollection::GetLibrary(
+                v.wizardType, v.toolingLibraryDataType, place.libraryName, place.libraryPath))
+            v.unit = library->unit != 0 ? "inch" : "metric";
+        if (v.fileType != KRUNAV_FILE_TYPE_FOLDER && !partFile.empty()) {
+            if (service->GetCreateIndexForAttribute())
+                KRU_read_part_attributes_for_index(partFile.c_str(), v.attributeStrings, v.attributeInts,
+                                                   v.attributeDoubles);
+            if (service->GetCreateIndexForExpression()) {
+                int units = 2;
+                KRU_read_part_expressions_for_index(partFile.c_str(), v.expressionStrings, v.expressionInts,
+                                                    v.expressionDoubles, units);
+            }
+        }
+    }
 
     v.descriptiveNameDisplay = v.descriptiveName;
     if (!v.classifiedName.empty() && STR_compare_i(v.classifiedName.c_str(), v.descriptiveName.c_str()) != 0)
@@ -169,32 +289,22 @@ bool KRUNAV_get_index_info_from_member_view_item(MemberViewItem* item, int ruleT
     v.name = Tooling_Search_replace_string_for_index(ZEV::UString(name));
     v.descriptiveName = Tooling_Search_replace_string_for_index(v.descriptiveName);
 
-    if (ruleType == KRUNAV_ROOT_NODE_CADENAS && v.fileType != KRUNAV_FILE_TYPE_FOLDER &&
-        ZEV::OM::IsSubClass<MemberViewCadenasItem>(w)) {
-        auto* part = static_cast<MemberViewCadenasItem*>(w);
-        v.catalogName = ZEV::UString(WithoutLastDot(part->GetVirtualPath().str()));
-        v.className = ZEV::UString(WithoutLastDot(part->GetRelativePath().str()));
-        v.itemName = ZEV::UString(WithoutExtension(part->GetPreviewUrlRelativePath().str()));
-        std::vector<ZEV::UString> names;
-        part->GetAttributes(names);
-        for (const ZEV::UString& attribute : names) v.attributeStrings.emplace_back(attribute, ZEV::UString());
-        CadenasImage(w, v);
-        return true;
+    if (ruleType == KRUNAV_ROOT_NODE_CADENAS) {
+        if (v.fileType != KRUNAV_FILE_TYPE_FOLDER && ZEV::OM::IsSubClass<ZEV::ToolingUI::MemberViewCadenasItem>(w)) {
+            auto* part = static_cast<ZEV::ToolingUI::MemberViewCadenasItem*>(w);
+            const std::string virtualPath = part->GetVirtualPath().str(), relative = part->GetRelativePath().str();
+            if (virtualPath.find('.') != std::string::npos) v.catalogName = ZEV::UString(BeforeLast(virtualPath, '.'));
+            if (relative.find('.') != std::string::npos) v.className = ZEV::UString(BeforeLast(relative, '.'));
+            v.itemName = ZEV::UString(CFI_remove_extension(part->GetPreviewUrlRelativePath().c_str()));
+            // The catalog's attribute names, each with an empty value.
+            std::vector<ZEV::UString> attributes;
+            part->GetAttributes(attributes);
+            for (const ZEV::UString& attribute : attributes) v.attributeStrings.emplace_back(attribute, ZEV::UString());
+        }
+    } else if (v.fileType != KRUNAV_FILE_TYPE_FOLDER && !standardPart) {
+        GatherPartValues(service, v);
     }
-    if (v.fileType == KRUNAV_FILE_TYPE_FOLDER) return true;
-    IndexSearchService* service = IndexSearchService::GetInstance();
-    // A fastener assembly configuration takes its attributes from the companion
-    // design library, which gathers them with its kind.
-    const ZEV::UString decoded = KRU_DX_decode_cli_part_file(v.path.c_str());
-    if (service->GetCreateIndexForAttribute() && v.fileType != KRUNAV_FILE_TYPE_FASTENER_ASSEMBLY)
-        KRU_read_part_attributes_for_index(decoded.c_str(), v.attributeStrings, v.attributeInts, v.attributeDoubles);
-    if (service->GetCreateIndexForExpression()) {
-        int units = 2;
-        KRU_read_part_expressions_for_index(decoded.c_str(), v.expressionStrings, v.expressionInts,
-                                            v.expressionDoubles, units);
-        if (units == 0) v.unit = "metric";
-        else if (units == 1) v.unit = "inch";
-    }
-    CadenasImage(w, v);
+    if (v.fileType == KRUNAV_FILE_TYPE_CADENAS_PART)
+        if (const ZEV::UString image = PaletteImage(w, 0); !image.empty()) v.imageFile = image;
     return true;
 }

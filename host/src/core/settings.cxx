@@ -216,11 +216,15 @@ int g_cloudDefaultsShown = -1;   // what the customer-defaults manager was told
 }
 
 namespace kvhost::settings {
-std::string HomeDir() {
+std::string HomePath() {
     std::string dir;
     if (const char* h = std::getenv("KVHOST_HOME"); h && *h) dir = h;
     else if (const char* home = std::getenv("HOME"); home && *home) dir = std::string(home) + "/.config/kvhost";
     else dir = "/tmp/kvhost-" + std::to_string(::getuid());
+    return dir;
+}
+std::string HomeDir() {
+    const std::string dir = HomePath();
     std::error_code ec;
     fs::create_directories(dir, ec);  // on demand; a failure shows when a file there cannot be written
     return dir;

@@ -220,3 +220,21 @@ char* KRU_ask_relative_path_to_lib_for_index(const char* directory, const char* 
 }
 
 bool KRU_index_is_kvmgr_path(const char* path) { return path && path[0] == '@'; }
+
+bool KRU_get_path_from_relative_path_for_index(const ZEV::UString& directory, const ZEV::UString& relative,
+                                               ZEV::UString* path) {
+    std::string dir = directory.str();
+    const std::string& rel = relative.str();
+    if (dir.empty() || rel.empty() || rel.front() == '/' || rel.front() == '\\') return false;
+    while (dir.size() > 1 && dir.back() == CFI_DIRECTORY_SEPARATOR_CHAR) dir.pop_back();
+    if (path) *path = ZEV::UString(dir + CFI_DIRECTORY_SEPARATOR + rel);
+    return true;
+}
+
+bool Tooling_search_get_classification_parent_path_id(int /*classType*/, const ZEV::UString& /*id*/,
+                                                      const ZEV::UString& /*name*/,
+                                                      std::vector<ZEV::UString>* parents) {
+    // The stand-in's classification service holds no classes.
+    if (parents) parents->clear();
+    return false;
+}

@@ -133,6 +133,11 @@ void MemberViewWidget::FillFromNavigator() {
     UpdateCount();
 }
 
+void MemberViewWidget::ShowNewMembers() {
+    S().current = this;
+    UpdateCount();
+}
+
 bool MemberViewWidget::GoToPage(int page) {
     if (!m_client || page < 1 || page > PageCount()) return false;
     const int length = m_view.pagingState.PageLength();

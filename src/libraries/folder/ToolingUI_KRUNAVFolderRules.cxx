@@ -40,6 +40,7 @@
 #include <kvhost/core/l10n.hxx>
 #include <kvhost/ui/menu.hxx>
 #include <kvhost/reuse/rootentries.hxx>
+#include <kvhost/search/client.hxx>
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/settings.hxx>
 #include <kvhost/files/shelllink.hxx>
@@ -549,11 +550,19 @@ void SetCompanion(MemberViewItem* item, const char* companion) {
     if (companion && *companion) item->SetKrxFile(ZEV::UString::FromLocale(companion));
 }
 
-// The host's classification service answers the parent classes of an index record;
-// this host has none.
-bool ClassificationParentPathId(int /*classificationType*/, const char* /*path*/, const char* /*name*/,
-                                std::string* /*parentPath*/) {
-    return false;
+// The path id of a classification entry under its classes, from the host's
+// classification parent lookup (the classes root first, then the entry); false when
+// the lookup knows no classes above it.
+bool ClassificationParentPathId(int classificationType, const char* path, const char* name, std::string* parentPath) {
+    std::vector<ZEV::UString> parents;
+    if (!Tooling_search_get_classification_parent_path_id(classificationType, ZEV::UString::FromLocale(path),
+                                                          ZEV::UString::FromLocale(name), &parents) ||
+        parents.empty())
+        return false;
+    std::string joined;
+    for (const ZEV::UString& p : parents) joined += p.str() + "/";
+    *parentPath = joined + path;
+    return true;
 }
 
 }  // namespace
@@ -945,6 +954,11 @@ ZEV::UString KRUNAV_get_linked_path_from_shortcut(const char* path, int* fileTyp
     return ZEV::UString(std::move(result));
 }
 
+bool KRUNAV_is_root_level_node(Object* object) {
+    MemberViewItem* item = ItemOf(object);
+    return item && item->IsRootItem();
+}
+
 void KRUNAV_create_object_item(Object* parent, const char* name, const char* path, const char* companion,
                                int partType, int* count, Object*** items) {
     Clear(count, items);
@@ -1031,8 +1045,7 @@ void KRUNAV_create_object_item(Object* parent, const char* name, const char* pat
 
     if (classificationType >= 0) {
         std::string parentPath;
-        if (!ClassificationParentPathId(classificationType, path, name, &parentPath))
-            parentPath = classificationType == 3 ? std::string() : std::string(path);
+        if (!ClassificationParentPathId(classificationType, path, name, &parentPath)) parentPath = path;
         const ZEV::UString parentPathId = ZEV::UString::FromLocale(parentPath.c_str());
         if (classificationType == 3) {
             MemberViewClassificationItem* item = MemberViewClassificationItemFactory::Create(NULL_TAG);

@@ -130,6 +130,10 @@ int KRUNAV_ask_application_id_from_name(ZEV::UString name);
 // leaves the code as it is.
 ZEV::UString KRUNAV_get_linked_path_from_shortcut(const char* path, int* fileType);
 
+// Whether the object is a member item that is a library root (its is-root flag);
+// false for null and for any other object.
+bool KRUNAV_is_root_level_node(ZEV::OM::Object* object);
+
 // The member item(s) of one library file (partType: its file-type id). Items come
 // back in an SM_alloc array the caller frees with SM_free; count 0 and no array
 // when nothing is made.

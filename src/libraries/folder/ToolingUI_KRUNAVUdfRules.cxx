@@ -431,11 +431,6 @@ void KRUNAVUdfRootNode::UpdateIcon() {
 
 using namespace ZEV::ToolingUI;
 
-bool KRUNAV_is_root_level_node(Object* object) {
-    MemberViewItem* item = ItemOf(object);
-    return item && item->IsRootItem();
-}
-
 bool KRUNAV_udf_part_drop(KRUNAV_drag_data_s* record, tag_t, double*, tag_t) {
     if (!MB_ask_sensitivity(kInsertButton)) {
         CMERR_print_error(kInsertUnavailable);

@@ -46,5 +46,3 @@ struct KRUNAV_drag_data_s;
 // part through the host's insert dialog. True only when something was inserted;
 // the user is told of a refusal by a host error.
 bool KRUNAV_udf_part_drop(KRUNAV_drag_data_s* record, tag_t target, double* position, tag_t targetPart);
-// Whether the object is a member item that is a library root item.
-bool KRUNAV_is_root_level_node(ZEV::OM::Object* object);

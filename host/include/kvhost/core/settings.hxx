@@ -9,6 +9,8 @@
 namespace kvhost::settings {
 // $KVHOST_HOME, default ~/.config/kvhost; created on demand.
 std::string HomeDir();
+// The same folder, not made: for readers of files that may be there.
+std::string HomePath();
 // $KVII_BASE_DIR, default the in-tree KVHOST_SOURCE_DIR "/examples/base".
 std::string BaseDir();
 

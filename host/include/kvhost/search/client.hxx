@@ -76,6 +76,17 @@ void KRU_replace_ustring(ZEV::UString& text, const char* from, const char* to);
 // directory itself, the rest after directory + separator for a path below it, the path
 // unchanged for an empty directory or a path outside it.
 char* KRU_ask_relative_path_to_lib_for_index(const char* directory, const char* path);
+// The path of a relative index path under the library directory: the directory,
+// the separator and the relative path (no "." or ".." resolved). False, with nothing
+// made, for an empty directory or relative path and for a relative path that is
+// absolute already.
+bool KRU_get_path_from_relative_path_for_index(const ZEV::UString& directory, const ZEV::UString& relative,
+                                               ZEV::UString* path);
+// The path ids of the classification classes above a classification entry (class
+// type, id, name), nearest class last; false and none while no classification
+// service answers (on this machine it has no classes, so no entry has parents).
+bool Tooling_search_get_classification_parent_path_id(int classType, const ZEV::UString& id,
+                                                      const ZEV::UString& name, std::vector<ZEV::UString>* parents);
 // Whether a path names an object of the product-data-management server (a managed
 // name, starting with "@").
 bool KRU_index_is_kvmgr_path(const char* path);

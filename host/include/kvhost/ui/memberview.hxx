@@ -180,6 +180,9 @@ public:
     // ---- drivers: what the user does ----
     // The window is asked to fill itself (after the navigator collected the members).
     void FillFromNavigator();
+    // The member view put new members into itself on its own (the search dialog's
+    // hits): the widget becomes the current one and counts them again.
+    void ShowNewMembers();
     // Shows page number (1-based); false when there is no such page.
     bool GoToPage(int page);
     bool Filter(const std::string& name);
