@@ -30,6 +30,7 @@
 #include <kvhost/core/sm.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/model/partops.hxx>
 #include <kvhost/reuse/cadenas.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/search/client.hxx>
@@ -447,6 +448,26 @@ TEST_F(CatalogTest, RootCommandsSearchInWebOpenWebPageAndVendorConfiguration) {
     }
 }
 
+TEST_F(CatalogTest, FolderIconsAreTheCatalogsPreviewsFromTheLibraryDirectory) {
+    Open();
+    ChildLabels("CADENAS Library/ACME");
+    auto icon = [&](const std::string& path) {
+        NodeAt(path)->UpdateIcon();
+        return kvhost::treelist::LookOf(Tree(), At(path)).icon;
+    };
+    EXPECT_EQ("browse_filters", icon("CADENAS Library/Bolts Inc"));   // a downloaded vendor without preview
+    EXPECT_EQ("folder_closed", icon("CADENAS Library/ACME"));          // a vendor not downloaded
+    ASSERT_TRUE(kvhost::treelist::UserExpand(Tree(), At("CADENAS Library/ACME"), TL_expand));
+    EXPECT_EQ("folder", icon("CADENAS Library/ACME"));
+    // A preview outside the library directory is not converted.
+    EXPECT_EQ("folder_closed", icon("CADENAS Library/ACME/Screws"));
+    EXPECT_FALSE(fs::exists(m_dir / "img/screws.bmp"));
+    // Downloaded into it, it becomes a bitmap beside itself and the icon.
+    FolderAt("CADENAS Library/ACME/Screws")->SetImageFile("");
+    EXPECT_EQ(m_lib + "/ACME/screws/screws.bmp", icon("CADENAS Library/ACME/Screws"));
+    EXPECT_TRUE(fs::exists(m_lib + "/ACME/screws/screws.bmp"));
+}
+
 TEST_F(CatalogTest, RefreshAndOpenSourceFolderStayInsideTheLibraryDirectory) {
     Open();
     KRUNAVNode* screws = NodeAt("CADENAS Library/ACME/Screws");
@@ -648,6 +669,31 @@ TEST_F(CatalogPartTest, MenusOfPartsAndDocuments) {
     // No menu while a part must not be opened.
     kvhost::working::SetSafeToOpenPart(false);
     EXPECT_TRUE(MenuOf(Part("Hex bolt")).empty());
+}
+
+TEST_F(CatalogPartTest, TheDefaultActionInsertsIntoAWorkPartAndOpensOtherwise) {
+    LoadDesign();
+    kvhost::session::SetToggleState(12312, true);
+    MemberViewCadenasItem* hex = Part("Hex bolt");
+    // No part at all: Open.
+    kvhost::user::QueueAnswer(UICOMP_SELECT_PART_CLASS, "cancel");
+    hex->OnDefaultAction(View(), MemberView_cell_t{});
+    EXPECT_EQ(0u, kvhost::user::PendingAnswers(UICOMP_SELECT_PART_CLASS));
+    EXPECT_TRUE(m_design.drops.empty());
+    // A displayed part that is not the work part would insert into nothing: Open.
+    ASSERT_NE(NULL_TAG, kvhost::assembly::NewPart("shown", m_dir.string()));
+    CONTEXT_set_work_part_quiet(NULL_TAG);
+    ASSERT_EQ(NULL_TAG, CONTEXT_ask_work_part());
+    kvhost::user::QueueAnswer(UICOMP_SELECT_PART_CLASS, "cancel");
+    hex->OnDefaultAction(View(), MemberView_cell_t{});
+    EXPECT_EQ(0u, kvhost::user::PendingAnswers(UICOMP_SELECT_PART_CLASS));
+    EXPECT_TRUE(m_design.drops.empty());
+    // With a work part: Insert.
+    ASSERT_NE(NULL_TAG, kvhost::assembly::NewPart("asm", m_dir.string()));
+    hex->OnDefaultAction(View(), MemberView_cell_t{});
+    EXPECT_EQ(std::vector<std::string>{"ACME/screws/hex"}, m_design.drops);
+    // The path id is registered as the project.
+    EXPECT_EQ(m_lib + "/ACME/screws/hex", kvhost::cadenas::ProjectParents().front().first);
 }
 
 TEST_F(CatalogPartTest, InsertNeedsTheAssembliesApplicationAndPlacesTheProjectPath) {

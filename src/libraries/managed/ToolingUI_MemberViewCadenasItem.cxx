@@ -185,7 +185,8 @@ void MemberViewCadenasItem::GetAttributes(std::vector<ZEV::UString>& list) {
 void MemberViewCadenasItem::OnDefaultAction(MemberViewApp* app, MemberView_cell_t cell) {
     RegisterProject(GetPathId());
     if (KRUNAV_is_dialog_active() || GetPathId().IsEmpty()) return;
-    OnMenuCommand(app, cell, CONTEXT_ask_root_part() != NULL_TAG ? kInsert : kOpen, nullptr);
+    // Insert places into the work part: a displayed part without one would take nothing.
+    OnMenuCommand(app, cell, CONTEXT_ask_work_part() != NULL_TAG ? kInsert : kOpen, nullptr);
 }
 
 TL_menu_entry_s* MemberViewCadenasItem::GetContextMenu(MemberViewApp* app, MemberView_cell_t, MemberView_point_t) {
