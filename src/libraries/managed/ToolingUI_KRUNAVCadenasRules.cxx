@@ -170,15 +170,7 @@ KRUNAVNode* KRUNAVCadenasRules::CreateRootNode(Object* object, int, ZEV::OM::Set
 }
 
 KRUNAVNode* KRUNAVCadenasRules::AskRootNode(KRUNAVNav* navigator, Object*) {
-    if (!navigator) return nullptr;
-    int n = 0;
-    KRUNAVNode** roots = nullptr;
-    navigator->AskRootNodes(&n, &roots);
-    KRUNAVNode* found = nullptr;
-    for (int i = 0; i < n && !found; ++i)
-        if (ZEV::OM::IsOfClass<KRUNAVCadenasRootNode>(roots[i])) found = roots[i];
-    SM_free(roots);
-    return found;
+    return KRUNAV__ask_root_node_of_class<KRUNAVCadenasRootNode>(navigator);
 }
 
 bool KRUNAVCadenasRules::OnNodeOperation(KRUNAVNavBase* navigator, KRUNAVNode* node, int operation,
