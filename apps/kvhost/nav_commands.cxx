@@ -334,8 +334,8 @@ void RunNodeCommand(Shell& s, const std::string& path, int id) { PickMenuCommand
 
 void AddNavigatorCommands(Shell& sh) {
     sh.Add("library add", "library add NAME PATH [category=N]",
-           "add a folder library (or, with category=N, a library of another kind: 3 user-defined features) to the "
-           "library root entries (shown when the navigator is next built)",
+           "add a folder library (or, with category=N, a library of another kind: 1 classification, PATH the top "
+           "class id; 3 user-defined features) to the library root entries (shown when the navigator is next built)",
            [](Shell&, const Args& a) {
                constexpr const char* kUsage = "usage: library add NAME PATH [category=N]";
                if (a.size() != 2 && a.size() != 3) throw CommandError(kUsage);
@@ -354,8 +354,9 @@ void AddNavigatorCommands(Shell& sh) {
                }
                // A relative folder is taken from where the shell runs, not from where the
                // navigator is later built; environment-variable paths stay as written.
+               // Classification and product-data-management libraries name server ids.
                std::string path = a[1];
-               if (!path.empty() && path[0] != '$' && path[0] != '%') {
+               if (!path.empty() && path[0] != '$' && path[0] != '%' && category != 1 && category != 15) {
                    std::filesystem::path p = std::filesystem::absolute(path).lexically_normal();
                    path = p.has_filename() ? p.string() : p.parent_path().string();
                }
