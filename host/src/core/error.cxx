@@ -141,6 +141,7 @@ int ERROR_ask_checking_level() { return g_checking.load(); }
 
 std::string ERROR_decode(int code) {
     // The few texts the stand-in knows; the others are the host's own.
+    if (code == 3860002) return "Failed to export KRX file from Dorvex.";
     if (code == 3860055) return "Objects cannot be inserted into a work part that is a subset.";
     if (code == 3860023) return "Export to TARVEL is available in the Mechanisms application only.";
     if (code == 3860024) return "Import from TARVEL is available in the Modeling application only.";
