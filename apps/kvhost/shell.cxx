@@ -66,6 +66,7 @@ Shell::Shell() {
     AddJournalCommands(*this);
     AddButtonCommands(*this);
     AddReindexCommands(*this);
+    AddToolingCommands(*this);
 }
 
 void* Shell::Symbol(const char* name) const { return m_library ? dlsym(m_library, name) : nullptr; }

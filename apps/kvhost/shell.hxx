@@ -86,6 +86,7 @@ void AddSearchCommands(Shell& shell);      // search_commands.cxx
 void AddJournalCommands(Shell& shell);     // journal_commands.cxx
 void AddButtonCommands(Shell& shell);      // button_commands.cxx
 void AddReindexCommands(Shell& shell);     // reindex_commands.cxx
+void AddToolingCommands(Shell& shell);     // tooling_commands.cxx
 
 // The message boxes and dialogs shown since the transcript had `from` entries, one
 // "notice TITLE: TEXT" line each (nav_commands.cxx).

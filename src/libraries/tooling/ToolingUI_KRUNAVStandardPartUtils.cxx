@@ -1,13 +1,215 @@
 #include "libraries/tooling/ToolingUI_KRUNAVStandardPartUtils.hxx"
 
+#include "libraries/tooling/ToolingUI_FormavexStandardMemberViewItem.hxx"
+#include "libraries/tooling/ToolingUI_StandardRulesCommon.hxx"
+#include "memberview/ToolingUI_MemberViewApp.hxx"
+#include "memberview/pal_kru.hxx"
+#include "memberview/pal_kru_library.hxx"
+#include "navigator/ToolingUI_KRUNAVModuleRoot.hxx"
+#include "navigator/ToolingUI_KRUNAVNav.hxx"
+#include "navigator/krunav_startup.hxx"
+
 #include <kvhost/core/error.hxx>
+#include <kvhost/core/session.hxx>
+#include <kvhost/model/assembly.hxx>
+#include <kvhost/model/modeling.hxx>
+#include <kvhost/reuse/tooling.hxx>
+#include <kvhost/ui/working.hxx>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using ZEV::ToolingUI::FormavexStandardMemberViewItem;
+
+constexpr const char* kStandardPart = "ZEV::ToolingUI::UICompStandardPart";
+constexpr const char* kEjectorPin = "ZEV::ToolingUI::UICompDesignEjectorPin";
+constexpr const char* kMoldFilling = "ZEV::ToolingUI::UICompMoldFilling";
+constexpr const char* kElectrode = "ZEV::ToolingUI::UICompElectrodeComponent";
+constexpr const char* kMoldLibrary = "mold";
+constexpr const char* kInitialProject = "FX_enter_initial_project_dialog";
+
+// One drop's state, from the drop to its command's end callback.
+struct DropState {
+    bool running = false;
+    tag_t workPart = NULL_TAG;
+    int wizardType = 0;
+    bool pmi = true;
+    bool pushed = false;
+    int dataType = 0;   // the drop's own data type
+};
+DropState g_drop;
+
+bool InitialProjectData(int t) { return t == 9 || t == 52; }
+
+void EndCallback(void*) { KRUNAV__standard_part_command_end_cb(0); }
+
+// A text attribute of the object's part; false when it has none.
+bool AskText(tag_t object, const char* name, std::string* out) {
+    const tag_t part = PART_ask_part_of_object(object);
+    char buffer[512];
+    if (part == NULL_TAG || ATTR_ask_string_attribute(part, name, buffer, sizeof buffer) != 0) return false;
+    if (out) *out = buffer;
+    return true;
+}
+
+// An integer attribute ("%d"); false when it is missing or no integer.
+bool AskInt(tag_t object, const char* name, int* value) {
+    std::string text;
+    if (!AskText(object, name, &text) || text.empty()) return false;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0') return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
 
 namespace ZEV::ToolingUI {
 
-bool KRUNAVStandardPartUtils::KRUNAVStandardPartDrop(KRUNAV_drag_data_s* /*record*/, MemberViewItem* /*draggedItem*/,
-                                                     unsigned /*target*/, double* /*position*/) {
-    ERROR_lprintf("Reuse Library: standard part not placed: no tooling application\n");
-    return false;
+int KRUNAVStandardPartUtils::AnalyzeLibraryDataTypeByComponentType(int wizardType, int componentType) {
+    if (wizardType == 2) return componentType == 2 ? 11 : 0;
+    if (wizardType == 5) return componentType == 2 ? 21 : 0;
+    if (wizardType != 1 && wizardType != 6) return 0;
+    int mold = 0;
+    switch (componentType) {
+    case 2: mold = 1; break;
+    case 3: mold = 2; break;
+    case 0: case 1: case 9: mold = 5; break;
+    case 6: mold = 4; break;
+    case 8: mold = 3; break;
+    case 10: mold = 6; break;
+    case 11: mold = 7; break;
+    default: return 0;
+    }
+    return wizardType == 6 ? mold + 43 : mold;
+}
+
+int KRUNAVStandardPartUtils::AnalyzeStandardPartDataType(tag_t part, int wizardType) {
+    if (part == NULL_TAG) return 0;
+    int value = 2;
+    if (!AskInt(part, "FX_COMPONENT_TYPE", &value)) value = 2;
+    return AnalyzeLibraryDataTypeByComponentType(wizardType, value);
+}
+
+int KRUNAVStandardPartUtils::KRUNAVStandardPartPreFilterFun(tag_t object, void* data) {
+    if (object == NULL_TAG) return -1;
+    const std::string title = data ? static_cast<const char*>(data) : "";
+    int expected = 2;
+    if (title == "Slide and Lifter Design") expected = 8;
+    else if (title == "Sub-insert Design") expected = 9;
+    else if (title == "Workpiece Insert Design") expected = 0;
+    else if (title == "Cooling Component Design") expected = 6;
+    else if (title == "Design Ejector Pin") expected = 10;
+    else if (title == "Design Fill") expected = 11;
+    else if (title == "Mold Base Library") expected = 3;
+    else if (title == "Design Insert Pocket") expected = 1;
+    std::string text;
+    if (title != "Mold Base Library" && AskText(object, "PQ_MOLDBASE", &text) &&
+        !AskText(object, "PQ_STANDARD_PART", &text))
+        return -1;
+    int value = 0;
+    if (!AskInt(object, "FX_COMPONENT_TYPE", &value)) return 0;
+    const int wizard = TOOLING_get_wizard_type();
+    if (wizard == 1 || wizard == 6) return value == expected ? 0 : -1;
+    return value == 2 || value == 3 ? 0 : -1;
+}
+
+int KRUNAVStandardPartUtils::KRUNAVStandardPartPostProcessFun(tag_t, void*) { return 0; }
+
+StandardPartCommand KRUNAVStandardPartUtils::CommandOfDataType(int wizardType, int dataType, int componentType) {
+    const int t = wizardType == 6 && dataType >= 45 && dataType <= 52 ? dataType - 43 : dataType;
+    StandardPartCommand c{"KVMOLD_STANDARD_PART", "Standard Part Management", kStandardPart};
+    switch (t) {
+    case 3: c = {"KVMOLD_SLIDER", "Slide and Lifter Design", kStandardPart}; break;
+    case 5:
+        c = componentType == 9 ? StandardPartCommand{"KVMOLD_SUBINSERT", "Sub-insert Design", kStandardPart}
+                               : StandardPartCommand{"KVMOLD_INSERT_BOX", "Workpiece Insert Design", kStandardPart};
+        break;
+    case 4: c = {"KVMOLD_COOL", "Cooling Component Design", kStandardPart}; break;
+    case 6: c = {"KVMOLD_DESIGN_EJECTOR_PIN", "Design Ejector Pin", kEjectorPin}; break;
+    case 7: c = {"KVMOLD_GATE", "Design Fill", kMoldFilling}; break;
+    case 2: c = {"KVMOLD_MOLDBASE", "Mold Base Library", kStandardPart}; break;
+    case 9: c = {"KVMOLD_STANDARD_PART", "Standard Part Management", kInitialProject}; break;
+    default: break;
+    }
+    if (wizardType == 6) c.menubarName = "MX_" + c.menubarName;
+    return c;
+}
+
+bool KRUNAVStandardPartUtils::KRUNAVStandardPartDrop(KRUNAV_drag_data_s* record, MemberViewItem* draggedItem,
+                                                     unsigned target, double* position) {
+    if (!record || !ZEV::OM::IsSubClass<FormavexStandardMemberViewItem>(draggedItem)) return false;
+    if (!APP_is_current_application(48) && !APP_is_current_application(40)) return false;
+    if (g_drop.running || KVUI_is_da2_open()) {
+        ERROR_lprintf("Reuse Library: a tooling command is running: standard part not placed\n");
+        return false;
+    }
+    auto* item = static_cast<FormavexStandardMemberViewItem*>(draggedItem);
+    const int wizard = item->GetWizardType();
+    const int dataType = item->GetLibraryDataType();
+    auto* collection = ZEV::Tooling::ToolingDataBaseCollection::Instance();
+
+    bool push = item->GetMemberViewItemFlag() == 0;
+    if (push)
+        if (KRUNAVNav* navigator = KRUNAV__get_current_navigator())
+            if (MemberViewApp* view = KRUNAV_get_member_view_app(navigator)) push = !view->IsSearchResultView();
+
+    // The initial project dialog comes from the mold application's library: without
+    // it nothing is changed.
+    void* initialProject = InitialProjectData(dataType) ? LDR_find_symbol_tol(kMoldLibrary, kInitialProject) : nullptr;
+    if (InitialProjectData(dataType) && !initialProject) return false;
+
+    DropState state;
+    state.running = true;
+    state.workPart = CONTEXT_ask_work_part();
+    state.wizardType = TOOLING_get_wizard_type();
+    state.dataType = dataType;
+    TOOLING_set_wizard_type(wizard);
+    const int previous = collection->GetCurrentDataType();
+    if (!InitialProjectData(dataType) && push) {
+        KRUNAV_PushLibraryEnvironment();
+        KRUNAV_ShowLibrary(ZEV::Tooling::ToolingDataBaseCollection::GetToolingApplicationCategory(wizard), dataType);
+        state.pushed = true;
+    }
+    state.pmi = VQOpen_Preferences_SessionPmi_ask();
+    VQOpen_Preferences_SessionPmi_set(false);
+    g_drop = state;
+
+    ZEV::Tooling::StandardPartClientData* library =
+        collection->GetLibrary(wizard, dataType, item->GetLibraryName(), item->GetLibraryPath());
+    if (wizard == 4) {
+        if (library) library->firstFlag = library->secondFlag = true;
+        UNDO_KV_enable_redo_for_command(false);
+        UIFW_set_current_class(kElectrode);
+        UIFW_set_current_object(item);
+        collection->SetLastUsedLibrary(library);
+    } else {
+        collection->callbacks = "KRUNAVStandardPartPostProcessFun KRUNAVStandardPartPreFilterFun";
+        const StandardPartCommand command = CommandOfDataType(wizard, dataType, item->GetComponentType());
+        collection->SetTitle(command.title);
+        collection->SetCurrentDataType(dataType);
+        if (dataType != previous) collection->SetLastUsedLibraryPath(ZEV::UString());
+        if (library) {
+            library->firstFlag = library->secondFlag = true;
+            library->menubarName = command.menubarName;
+            // A target without a position is no place to put the part.
+            library->hasPosition = target != 0 && position != nullptr;
+            library->target = library->hasPosition ? target : 0;
+            for (int i = 0; i < 3; ++i) library->position[i] = library->hasPosition ? position[i] : 0.0;
+        }
+        collection->SetLastUsedLibrary(library);
+        UNDO_KV_enable_redo_for_command(false);
+        UIFW_set_current_object(item);
+        UIFW_set_current_class(command.dialogClass.c_str());
+    }
+    if (KVUI_enter_global_da2(UI_APP_event_loop, UIFW_launch_command, nullptr, EndCallback) != 0) {
+        KRUNAV__standard_part_command_end_cb(0);
+        return false;
+    }
+    return true;
 }
 
 bool KRUNAVStandardPartUtils::KRUNAVStandardPartDrop(KRUNAV_drag_data_s* record, MemberViewItem* draggedItem) {
@@ -15,3 +217,20 @@ bool KRUNAVStandardPartUtils::KRUNAVStandardPartDrop(KRUNAV_drag_data_s* record,
 }
 
 }  // namespace ZEV::ToolingUI
+
+bool KRUNAV__is_standard_part_command_running() { return g_drop.running; }
+
+int KRUNAV__standard_part_command_end_cb(int) {
+    if (!g_drop.running) return 1;
+    auto* collection = ZEV::Tooling::ToolingDataBaseCollection::Instance();
+    collection->SetTitle("");
+    collection->SetFlag(false);
+    if (ZEV::Tooling::StandardPartClientData* last = collection->GetLastUsedLibrary()) last->firstFlag = false;
+    if (g_drop.wizardType != 0) TOOLING_set_wizard_type(g_drop.wizardType);
+    if (g_drop.pushed) KRUNAV_PopLibraryEnvironment();
+    // The drop's own data type: an electrode drop leaves the collection's as it was.
+    if (InitialProjectData(g_drop.dataType)) UIFW_set_current_object(nullptr);
+    VQOpen_Preferences_SessionPmi_set(g_drop.pmi);
+    g_drop = DropState();
+    return 1;
+}
