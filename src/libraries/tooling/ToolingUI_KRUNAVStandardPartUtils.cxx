@@ -8,6 +8,12 @@
 #include "navigator/ToolingUI_KRUNAVModuleRoot.hxx"
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/krunav_startup.hxx"
+#include "navigator/krunav_utils.hxx"
+#include "libraries/tooling/ToolingUI_FormavexStandardRootNode.hxx"
+#include "navigator/ToolingUI_KRUNAVNode.hxx"
+#include <kvhost/core/sm.hxx>
+#include <kvhost/files/cfi.hxx>
+#include <kvhost/ui/treelist.hxx>
 
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/session.hxx>
@@ -216,7 +222,190 @@ bool KRUNAVStandardPartUtils::KRUNAVStandardPartDrop(KRUNAV_drag_data_s* record,
     return KRUNAVStandardPartDrop(record, draggedItem, 0, nullptr);
 }
 
+FormavexStandardMemberViewItem* KRUNAVStandardPartUtils::CreateTemporaryItemForExpandingTree(
+    ZEV::Tooling::StandardPartClientData* library, KRUNAVNavBase* navigator, int wizardType,
+    const ZEV::UString& catalogIn, const ZEV::UString& classificationIn, const ZEV::UString& titleIn) {
+    if (!library || !navigator) return nullptr;
+    const StandardRulesRow* row = KRUNAV__tooling_rules_row_of_wizard(wizardType);
+    if (!row) return nullptr;
+    FormavexStandardRootNode* root =
+        StandardRules::GetFormavexStandardRootNode(*row, navigator, library->GetLibraryPath().empty()
+                                                                        ? ZEV::UString(library->folder)
+                                                                        : library->GetLibraryPath());
+    auto* rootItem = root && ZEV::OM::IsSubClass<FormavexStandardMemberViewItem>(root->AskObject())
+                         ? static_cast<FormavexStandardMemberViewItem*>(root->AskObject())
+                         : nullptr;
+    if (!rootItem) return nullptr;
+    ZEV::UString path = rootItem->GetPathId();
+    if (!library->IsColonId()) {
+        std::string merged;
+        if (CFI_merge_filespec(path.c_str(), library->GetUnit() == 1 ? "english" : "metric", -1, &merged) == 0 &&
+            CFI_is_directory(merged.c_str()))
+            path = ZEV::UString(merged);
+    }
+    if (path.empty() || library->GetCatalogNames().empty()) return nullptr;
+    const int ruleType = wizardType == 6 ? 10 : 8;
+    auto join = [&](const ZEV::UString& parent, const ZEV::UString& name) {
+        if (library->IsColonId()) return ZEV::UString(parent.str() + ":" + name.str());
+        ZEV::UString out;
+        TOOLING_FILE_merge_filename(parent, name, out);
+        return out;
+    };
+    auto make = [&](MemberViewItem* parent, const ZEV::UString& name, const ZEV::UString& id, int nodeType) {
+        FormavexStandardMemberViewItem* item = FormavexStandardMemberViewItemFactory::Create(NULL_TAG);
+        item->SetDescriptiveName(name);
+        item->SetPathId(id);
+        item->SetRuleType(ruleType);
+        item->SetWizardType(wizardType);
+        item->SetNodeType(nodeType);
+        item->SetParent(parent);
+        return item;
+    };
+
+    ZEV::UString catalog = catalogIn, classification = classificationIn, title = titleIn;
+    FormavexStandardMemberViewItem* catalogOnly = nullptr;
+    if (catalog.empty() || title.empty() || library->GetCatalogVisibilty(catalog) == 0) {
+        for (const ZEV::UString& c : library->GetCatalogNames()) {
+            if (library->GetCatalogVisibilty(c) != 1) continue;
+            catalog = c;
+            const std::vector<ZEV::UString> classes = library->GetClassficationsOfCatalog(c);
+            classification = classes.empty() ? ZEV::UString() : classes.front();
+            const std::vector<ZEV::UString> titles = library->GetStandardPartTitles(c, classification);
+            if (titles.empty()) {
+                catalogOnly = make(rootItem, catalog, join(path, catalog), 1);
+                return catalogOnly;
+            }
+            title = titles.front();
+            break;
+        }
+    }
+    if (catalog.empty() || title.empty()) return nullptr;
+    if (classification.str() == "All Standards") classification = library->GetClassificationOfStandard(catalog, title);
+    ZEV::Tooling::SingleStandardPartInformation record;
+    if (!library->FindMatchedSingleStandardPartRecord(catalog, classification, title, record)) return nullptr;
+    FormavexStandardMemberViewItem* catalogItem = make(rootItem, catalog, join(path, catalog), 1);
+    MemberViewItem* parent = catalogItem;
+    if (!classification.empty()) {
+        const ZEV::UString cl(record.classification);
+        parent = make(catalogItem, cl, join(join(path, catalog), cl), 2);
+    }
+    FormavexStandardMemberViewItem* part = make(parent, title, ZEV::UString(record.GetPath()), 3);
+    part->SetPartType(11);
+    return part;
+}
+
+void KRUNAVStandardPartUtils::DisposeTemporaryMemberViewItem(MemberViewItem* item) {
+    while (item) {
+        ZEV::OM::Object* parent = item->GetParent();
+        ZEV::OM::OM_delete_object(item);
+        auto* up = ZEV::OM::IsSubClass<MemberViewItem>(parent) ? static_cast<MemberViewItem*>(parent) : nullptr;
+        // The library's real root item has no member item above it: it stays.
+        if (!up || !ZEV::OM::IsSubClass<MemberViewItem>(up->GetParent())) return;
+        item = up;
+    }
+}
+
+MemberViewItem* KRUNAVStandardPartUtils::KRUNAVStandardPartSelectedItemUnderNodes(KRUNAVNode* node,
+                                                                                 MemberViewApp* memberView,
+                                                                                 MemberViewItem* target) {
+    if (!node || !memberView || !target) return nullptr;
+    auto* owner = ZEV::OM::IsSubClass<MemberViewItem>(node->AskObject()) ? static_cast<MemberViewItem*>(node->AskObject())
+                                                                          : nullptr;
+    if (!owner) return nullptr;
+    int n = 0;
+    ZEV::OM::Object** children = nullptr;
+    owner->AskChildren(&n, &children);
+    MemberViewItem* found = nullptr;
+    const std::string want = target->GetDescriptiveName().str();
+    for (int i = 0; i < n && !found; ++i) {
+        if (!ZEV::OM::IsSubClass<MemberViewItem>(children[i])) continue;
+        auto* child = static_cast<MemberViewItem*>(children[i]);
+        const std::string name = child->GetDescriptiveName().str();
+        const std::string cut = name.substr(0, name.find('('));
+        const bool match = (KRU_is_items_same_location(child, target, 1) && (name == want || cut == want)) ||
+                           (child->GetPathId().empty() && target->GetPathId().empty());
+        if (!match) continue;
+        memberView->GoToItemPage(i + 1);
+        memberView->SelectItem(child);
+        found = child;
+    }
+    SM_free(children);
+    return found;
+}
+
+namespace {
+// What the last expansion showed (the shell reads it).
+std::string g_shownPath, g_selectedName;
+
+std::string PathOfNode(KRUNAVNode* node) {
+    std::string path;
+    for (KRUNAVNode* at = node; at;) {
+        auto* item = ZEV::OM::IsSubClass<MemberViewItem>(at->AskObject()) ? static_cast<MemberViewItem*>(at->AskObject())
+                                                                            : nullptr;
+        if (!item) break;
+        path = item->GetDescriptiveName().str() + (path.empty() ? "" : "/" + path);
+        TL_tree_list* tree = at->GetTree();
+        TL_item_s* up = tree && at->GetItem() ? TL_ask_parent_item(tree, at->GetItem()) : nullptr;
+        at = up ? static_cast<KRUNAVNode*>(TL_ask_node_of_item(tree, up)) : nullptr;
+    }
+    return path;
+}
+}  // namespace
+
+void KRUNAVStandardPartUtils::ExpandReuseLibraryWithGivenInfo(const ZEV::UString& libraryName,
+                                                              const ZEV::UString& catalog,
+                                                              const ZEV::UString& classification,
+                                                              const ZEV::UString& title, int wizardType,
+                                                              int componentType, int dataType) {
+    g_shownPath.clear();
+    g_selectedName.clear();
+    KRUNAVNavBase* navigator = KRUNAV__get_current_navigator();
+    if (!navigator) navigator = KRUNAV_open();
+    if (!navigator) return;
+    if (dataType == 53) dataType = AnalyzeLibraryDataTypeByComponentType(wizardType, componentType);
+    auto* collection = ZEV::Tooling::ToolingDataBaseCollection::Instance();
+    if (collection->GetCurrentDataType() != dataType) {
+        collection->SetCurrentDataType(dataType);
+        collection->SetLastUsedLibraryPath(ZEV::UString());
+    }
+    ZEV::Tooling::StandardPartClientData* library =
+        libraryName.empty() ? collection->GetDefaultLibrary(wizardType, dataType)
+                            : collection->GetLibraryWithName(wizardType, dataType, libraryName);
+    if (!library) return;
+    FormavexStandardMemberViewItem* item =
+        CreateTemporaryItemForExpandingTree(library, navigator, wizardType, catalog, classification, title);
+    if (!item) return;
+    KRUNAVNode* node = navigator->ExpandTreeByRule(item, 1);
+    if (node) {
+        g_shownPath = PathOfNode(node);
+        if (MemberViewApp* view = KRUNAV_get_member_view_app(navigator))
+            if (MemberViewItem* selected = KRUNAVStandardPartSelectedItemUnderNodes(node, view, item))
+                g_selectedName = selected->GetDescriptiveName().str();
+    }
+    DisposeTemporaryMemberViewItem(item);
+}
+
 }  // namespace ZEV::ToolingUI
+
+int KRUNAV_tooling_show_standard_part(int wizardType, const char* library, const char* catalog,
+                                      const char* classification, const char* title, char** shown, char** selected) {
+    auto copy = [](const std::string& text) {
+        char* out = static_cast<char*>(SM_alloc(text.size() + 1));
+        std::memcpy(out, text.c_str(), text.size() + 1);
+        return out;
+    };
+    if (shown) *shown = nullptr;
+    if (selected) *selected = nullptr;
+    ZEV::ToolingUI::KRUNAVStandardPartUtils::ExpandReuseLibraryWithGivenInfo(
+        ZEV::UString(library ? library : ""), ZEV::UString(catalog ? catalog : ""),
+        ZEV::UString(classification ? classification : ""), ZEV::UString(title ? title : ""), wizardType, 2);
+    using ZEV::ToolingUI::g_shownPath;
+    using ZEV::ToolingUI::g_selectedName;
+    if (g_shownPath.empty()) return 1;
+    if (shown) *shown = copy(g_shownPath);
+    if (selected) *selected = copy(g_selectedName);
+    return 0;
+}
 
 bool KRUNAV__is_standard_part_command_running() { return g_drop.running; }
 

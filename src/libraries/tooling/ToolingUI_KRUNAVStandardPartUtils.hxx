@@ -10,6 +10,15 @@
 
 namespace ZEV::ToolingUI {
 class MemberViewItem;
+class MemberViewApp;
+class KRUNAVNavBase;
+class KRUNAVNode;
+class FormavexStandardMemberViewItem;
+}  // namespace ZEV::ToolingUI
+namespace ZEV::Tooling {
+class StandardPartClientData;
+}
+namespace ZEV::ToolingUI {
 
 // The command a data type starts.
 struct StandardPartCommand {
@@ -34,8 +43,32 @@ public:
     static int KRUNAVStandardPartPostProcessFun(tag_t object, void* data);
     // The command of a data type (the die-casting ones take the "MX_" menubar names).
     static StandardPartCommand CommandOfDataType(int wizardType, int dataType, int componentType);
+
+    // A chain of temporary items (catalog, classification, part) below the library's
+    // real root item that locates the part for the navigator's expansion; the part
+    // item (or the catalog item alone); null when there is nothing to expand to.
+    static FormavexStandardMemberViewItem* CreateTemporaryItemForExpandingTree(
+        ZEV::Tooling::StandardPartClientData* library, KRUNAVNavBase* navigator, int wizardType,
+        const ZEV::UString& catalog, const ZEV::UString& classification, const ZEV::UString& title);
+    // Deletes the item and its temporary parents; the real root item stays.
+    static void DisposeTemporaryMemberViewItem(MemberViewItem* item);
+    // Opens the library at the part and selects it (data type 53: from the component type).
+    static void ExpandReuseLibraryWithGivenInfo(const ZEV::UString& library, const ZEV::UString& catalog,
+                                                const ZEV::UString& classification, const ZEV::UString& title,
+                                                int wizardType, int componentType, int dataType = 53);
+    // The child of the node's item at the target's place, shown and selected; null when none.
+    static MemberViewItem* KRUNAVStandardPartSelectedItemUnderNodes(KRUNAVNode* node, MemberViewApp* memberView,
+                                                                    MemberViewItem* target);
 };
 }  // namespace ZEV::ToolingUI
+
+extern "C" {
+// The shell's "tooling show": 0 when the library was opened at the part; *shown is
+// the path of the expanded node (labels joined by "/"), *selected the selected
+// member's name (SM_alloc texts the caller frees).
+int KRUNAV_tooling_show_standard_part(int wizardType, const char* library, const char* catalog,
+                                      const char* classification, const char* title, char** shown, char** selected);
+}
 
 // The end callback of the command a drop started: restores what the drop saved.
 int KRUNAV__standard_part_command_end_cb(int);
