@@ -53,7 +53,9 @@ void EndCallback(void*) { KRUNAV__standard_part_command_end_cb(0); }
 
 // A text attribute of the object's part; false when it has none.
 bool AskText(tag_t object, const char* name, std::string* out) {
-    const tag_t part = PART_ask_part_of_object(object);
+    // An occurrence or entity answers with its part; a part is its own.
+    tag_t part = PART_ask_part_of_object(object);
+    if (part == NULL_TAG) part = object;
     char buffer[512];
     if (part == NULL_TAG || ATTR_ask_string_attribute(part, name, buffer, sizeof buffer) != 0) return false;
     if (out) *out = buffer;
