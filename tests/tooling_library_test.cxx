@@ -11,6 +11,8 @@
 #include "libraries/tooling/ToolingUI_KRUNAVStandardPartUtils.hxx"
 #include "libraries/tooling/ToolingUI_StampDieStandardRules.hxx"
 #include "libraries/tooling/ToolingUI_StandardRulesCommon.hxx"
+#include "libraries/tooling/krunav_tooling_services.hxx"
+#include <kvhost/model/partfile.hxx>
 #include "memberview/krunav_dragdrop.hxx"
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/ToolingUI_KRUNAVNavRules.hxx"
@@ -601,6 +603,36 @@ TEST_F(ToolingTest, TheTemporaryChainLocatesThePartAndGoesAgain) {
     KRUNAVNode* selected = nav->AskSelNode();
     ASSERT_TRUE(selected);
     EXPECT_EQ("ANGLE", static_cast<MemberViewItem*>(selected->AskObject())->GetDescriptiveName().str());
+}
+
+TEST_F(ToolingTest, AnInchPartSwitchesTheLibraryAndEveryApplicationsRootFollowsAUnitChange) {
+    const std::string dir = m_folder.Library("lib");
+    Add("Cast", dir, 20, 46);
+    KRUNAV_open();
+    TL_item_s* root = Find("Cast");
+    TL_expand_item(Tree(), root, TL_expand);
+    ASSERT_TRUE(Find("SLIDE", root));
+    FormavexStandardMemberViewItem* item = ItemAt(root);
+    StandardPartClientData* lib = ZEV::Tooling::ToolingDataBaseCollection::GetLibrary(6, 46, "Cast", dir);
+    ASSERT_TRUE(lib);
+
+    const tag_t metric = kvhost::assembly::NewPart("metric");
+    const tag_t inch = kvhost::assembly::NewPart("inch");
+    kvhost::assembly::Find(inch)->data.units = kvhost::part::Units::Inch;
+    EXPECT_FALSE(KRUNAV__refresh_tooling_library_node(metric, item));   // already in its unit
+    EXPECT_TRUE(KRUNAV__refresh_tooling_library_node(inch, item));
+    EXPECT_EQ(1, lib->GetUnit());
+    EXPECT_TRUE(Find("SLIDE_IN", root));
+
+    // A die-casting library's tree follows a unit switch too, not only a mold library's.
+    StandardPartClientData::SwitchLibraryUnit(lib);
+    KRUNAVStandardPartUtils::RefreshReuseLibraryForUnitChange(lib);
+    EXPECT_TRUE(Find("SLIDE", root));
+    EXPECT_FALSE(Find("SLIDE_IN", root));
+
+    // Only a search-result item has a source item.
+    const auto catalogs = Children(item);
+    EXPECT_EQ(nullptr, KRUNAVStandardPartUtils::GetSourceItemForIndexItem(catalogs[0]));
 }
 
 // ---- the shell ---------------------------------------------------------------------------

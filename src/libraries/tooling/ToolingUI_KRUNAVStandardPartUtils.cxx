@@ -149,8 +149,14 @@ StandardPartCommand KRUNAVStandardPartUtils::CommandOfDataType(int wizardType, i
 
 bool KRUNAVStandardPartUtils::KRUNAVStandardPartDrop(KRUNAV_drag_data_s* record, MemberViewItem* draggedItem,
                                                      unsigned target, double* position) {
-    if (!record || !ZEV::OM::IsSubClass<FormavexStandardMemberViewItem>(draggedItem)) return false;
-    if (!APP_is_current_application(48) && !APP_is_current_application(40)) return false;
+    if (!record || !ZEV::OM::IsSubClass<FormavexStandardMemberViewItem>(draggedItem)) {
+        ERROR_lprintf("Reuse Library: standard part not placed: no drag record or no tooling member\n");
+        return false;
+    }
+    if (!APP_is_current_application(48) && !APP_is_current_application(40)) {
+        ERROR_lprintf("Reuse Library: standard part not placed: the application takes no standard parts\n");
+        return false;
+    }
     if (g_drop.running || KVUI_is_da2_open()) {
         ERROR_lprintf("Reuse Library: a tooling command is running: standard part not placed\n");
         return false;
@@ -387,6 +393,43 @@ void KRUNAVStandardPartUtils::ExpandReuseLibraryWithGivenInfo(const ZEV::UString
     DisposeTemporaryMemberViewItem(item);
 }
 
+MemberViewItem* KRUNAVStandardPartUtils::GetSourceItemForIndexItem(MemberViewItem* item) {
+    if (!ZEV::OM::IsSubClass<FormavexStandardMemberViewItem>(item) || item->GetMemberViewItemFlag() != 1) return nullptr;
+    auto* hit = static_cast<FormavexStandardMemberViewItem*>(item);
+    KRUNAVNavBase* navigator = KRUNAV__get_current_navigator();
+    if (!navigator) return nullptr;
+    auto* collection = ZEV::Tooling::ToolingDataBaseCollection::Instance();
+    const int wizard = hit->GetWizardType();
+    const ZEV::UString name = hit->GetLibraryName();
+    ZEV::Tooling::StandardPartClientData* library =
+        name.empty() ? collection->GetDefaultLibrary(wizard, hit->GetLibraryDataType())
+                     : collection->GetLibraryWithName(wizard, hit->GetLibraryDataType(), name);
+    FormavexStandardMemberViewItem* chain = CreateTemporaryItemForExpandingTree(
+        library, navigator, wizard, hit->GetCatalogName(), hit->GetClassificationName(), hit->GetDescriptiveName());
+    KRUNAVNode* node = navigator->ExpandTreeByRule(chain ? static_cast<MemberViewItem*>(chain) : item, 1);
+    MemberViewItem* source = nullptr;
+    if (chain && node)
+        if (MemberViewApp* view = KRUNAV_get_member_view_app(navigator))
+            source = KRUNAVStandardPartSelectedItemUnderNodes(node, view, chain);
+    DisposeTemporaryMemberViewItem(chain);
+    return source;
+}
+
+void KRUNAVStandardPartUtils::RefreshReuseLibraryForUnitChange(ZEV::Tooling::StandardPartClientData* library) {
+    KRUNAVModuleRoot* moduleRoot = KRUNAV__ask_module_root();
+    KRUNAVNavBase* navigator = moduleRoot ? KRUNAV__get_current_navigator() : nullptr;
+    if (!library || !navigator) return;
+    if (MemberViewApp* view = KRUNAV_get_member_view_app(navigator)) view->Clear();
+    const ZEV::UString path = library->GetLibraryPath().empty() ? ZEV::UString(library->folder) : library->GetLibraryPath();
+    // Every application's rules are asked: a die-casting library has no mold root.
+    for (int wizard = 1; wizard <= 6; ++wizard) {
+        const StandardRulesRow* row = KRUNAV__tooling_rules_row_of_wizard(wizard);
+        FormavexStandardRootNode* root = StandardRules::GetFormavexStandardRootNode(*row, navigator, path);
+        if (!root) continue;
+        root->RefreshRoot(navigator->AskTree(), root->GetItem(), nullptr);
+    }
+}
+
 }  // namespace ZEV::ToolingUI
 
 int KRUNAV_tooling_show_standard_part(int wizardType, const char* library, const char* catalog,
@@ -410,6 +453,12 @@ int KRUNAV_tooling_show_standard_part(int wizardType, const char* library, const
 }
 
 bool KRUNAV__is_standard_part_command_running() { return g_drop.running; }
+
+void KRUNAV__reset_standard_part_drop_for_tests() {
+    g_drop = DropState();
+    ZEV::ToolingUI::g_shownPath.clear();
+    ZEV::ToolingUI::g_selectedName.clear();
+}
 
 int KRUNAV__standard_part_command_end_cb(int) {
     if (!g_drop.running) return 1;

@@ -59,6 +59,11 @@ public:
     // The child of the node's item at the target's place, shown and selected; null when none.
     static MemberViewItem* KRUNAVStandardPartSelectedItemUnderNodes(KRUNAVNode* node, MemberViewApp* memberView,
                                                                     MemberViewItem* target);
+    // The library's item a search-result item stands for; null when not found.
+    static MemberViewItem* GetSourceItemForIndexItem(MemberViewItem* item);
+    // Rebuilds the library's root after its unit was switched, through the rules of
+    // the library's own application.
+    static void RefreshReuseLibraryForUnitChange(ZEV::Tooling::StandardPartClientData* library);
 };
 }  // namespace ZEV::ToolingUI
 
@@ -74,3 +79,5 @@ int KRUNAV_tooling_show_standard_part(int wizardType, const char* library, const
 int KRUNAV__standard_part_command_end_cb(int);
 // Whether a drop's command is running (its end callback has not run).
 bool KRUNAV__is_standard_part_command_running();
+// Forgets a drop's state and what the last expansion showed (tests).
+void KRUNAV__reset_standard_part_drop_for_tests();
