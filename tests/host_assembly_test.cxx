@@ -4,6 +4,7 @@
 #include "support/files.hxx"
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/assyoptions.hxx>
+#include <kvhost/model/copybuffer.hxx>
 #include <kvhost/model/gk.hxx>
 #include <kvhost/core/om.hxx>
 #include <kvhost/model/scene.hxx>
@@ -37,6 +38,7 @@ protected:
         as::Reset();
         kvhost::scene::Reset();
         kvhost::gk::Reset();
+        kvhost::copybuffer::Reset();
         kvhost::om::DeleteAllObjects();
         kvhost::partcontext::Reset();
         kvtest::RemoveScratchDir(root);
@@ -159,6 +161,25 @@ TEST_F(HostAssembly, AClosedPartStaysClosedWhenAnEarlierMarkIsUndone) {
     EXPECT_EQ(as::Find(bolt), nullptr);
     EXPECT_TRUE(as::Components(asm1).empty());
     EXPECT_EQ(as::LoadedParts(), (std::vector<tag_t>{asm1, nut}));
+}
+
+TEST_F(HostAssembly, AClosedPartTakesItsEntitiesAndCopyPasteObjectsAlong) {
+    WriteFile(root / "plate.prt",
+              R"j({"kvhostPart": 1, "units": "mm", "bodies": [{"name": "PLATE", "box": [0, 0, 0, 10, 10, 2]}],)j"
+              R"j( "features": [{"name": "BLOCK(1)", "type": "BLOCK", "bodies": ["PLATE"]}],)j"
+              R"j( "copyPasteObjects": [{"objects": ["BLOCK(1)"], "strings": ["kept"]}]})j");
+    const std::size_t before = kvhost::om::LiveObjectCount();
+    std::string error;
+    const tag_t plate = as::OpenPart((root / "plate.prt").string(), &error);
+    ASSERT_NE(plate, NULL_TAG) << error;
+    ASSERT_TRUE(kvhost::gk::EnsurePartEntities(plate));
+    ASSERT_FALSE(kvhost::scene::InPart(plate).empty());
+    ASSERT_EQ(1u, KRU_UDO_ask_copy_paste_udo_tag(plate, 0).size());
+    ASSERT_NE(NULL_TAG, KRU_UDO_create_copy_paste_udo(plate, 0, 0, nullptr, "made"));
+    EXPECT_TRUE(as::Close(plate));
+    EXPECT_TRUE(kvhost::scene::InPart(plate).empty());
+    EXPECT_TRUE(KRU_UDO_ask_copy_paste_udo_tag(plate, 0).empty());
+    EXPECT_EQ(before, kvhost::om::LiveObjectCount());
 }
 
 TEST_F(HostAssembly, CyclicStructuresAndUnknownPartsAreRefused) {

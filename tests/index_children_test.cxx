@@ -1,9 +1,11 @@
-// Folders shown from the index: the children one level below a folder, the query
-// that selects them, what the shared query is left with, the unit check of
+// Folders shown from the index: the children one level below a folder (also of a
+// user-defined-feature library built by index data), the query that selects them, what the shared query is left with, the unit check of
 // children fetched earlier and the library an item is indexed under.
+#include "libraries/folder/ToolingUI_KRUNAVUdfRules.hxx"
 #include "libraries/tooling/ToolingUI_FormavexStandardMemberViewItem.hxx"
 #include "memberview/ToolingUI_MemberViewContainerItem.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
+#include "navigator/krunav_types.hxx"
 #include "search/ToolingUI_IndexSearchService.hxx"
 
 #include "support/files.hxx"
@@ -244,6 +246,56 @@ TEST_F(IndexChildrenTest, CachedChildrenAreReadAgainWhenTheirUnitsAreNotTheWorkP
     m_service->SetMatchUnits(true);
     EXPECT_FALSE(KRUNAV_check_items_units_with_work_part_for_index_tree(standard));
     EXPECT_FALSE(KRUNAV_check_items_units_with_work_part_for_index_tree(nullptr));
+}
+
+TEST_F(IndexChildrenTest, AUdfLibraryBuiltByIndexDataListsItsChildrenFromTheIndexAndAnotherFromDisk) {
+    const char* lib = "Shop";
+    const fs::path shop = m_dir / "shop";
+    kvtest::WriteFile(shop / "disk.prt", R"({"kvhostPart": 1, "units": "mm"})");
+    m_service->AddRelativeNamePath(lib, shop.string());
+    Post(Folder("Holes", "", 1, lib) + Member("pocket", "", 1, lib) + Member("hole", "Holes", 2, lib) +
+         Member("elsewhere", "", 1, "My Lib"));
+    // The libraries sit below the one common root, as the UDF rules make them.
+    MemberViewItem* udfRoot = Item("UDF Library", m_dir, nullptr);
+    udfRoot->SetIsRootItem(true);
+    udfRoot->SetRuleType(KRUNAV_ROOT_NODE_UDF);
+    udfRoot->SetMemberViewItemFlag(0);
+    auto* rules = ZEV::ToolingUI::KRUNAVUdfRulesFactory::Object();
+    const auto ask = [&](MemberViewItem* folder) {
+        int n = -1;
+        Object** folders = nullptr;
+        rules->AskChildEntities(folder, nullptr, 0, &n, &folders);
+        Children c;
+        for (int i = 0; i < n; ++i) c.folders.push_back(static_cast<MemberViewItem*>(folders[i])->GetDescriptiveName().str());
+        SM_free(folders);
+        for (int i = 0; i < folder->GetNumChildren(); ++i) {
+            auto* child = static_cast<MemberViewItem*>(folder->GetNthChild(i));
+            c.all.push_back(child->GetDescriptiveName().str());
+            c.items.push_back(child);
+        }
+        return c;
+    };
+    struct Case {
+        int flag;
+        std::vector<std::string> folders, all;
+    };
+    for (const Case& c : {Case{2, {"Holes"}, {"Holes", "pocket"}}, Case{0, {}, {"disk"}}}) {
+        MemberViewItem* library = Item(lib, shop, udfRoot);
+        library->SetRuleType(KRUNAV_ROOT_NODE_UDF);
+        library->SetMemberViewItemFlag(c.flag);
+        library->AddStatusFlag(MemberViewItem::LibraryRootItem);
+        const Children top = ask(library);
+        EXPECT_EQ(c.folders, top.folders) << c.flag;
+        EXPECT_EQ(c.all, top.all) << c.flag;
+        if (c.flag != 2 || top.items.empty()) continue;
+        // A folder from the index is one of the UDF library's, listed from the index in turn.
+        MemberViewItem* holes = top.items[0];
+        EXPECT_EQ(2, holes->GetMemberViewItemFlag());
+        EXPECT_EQ(KRUNAV_ROOT_NODE_UDF, holes->GetRuleType());
+        EXPECT_EQ(library, holes->GetParent());
+        EXPECT_EQ((shop / "Holes").string(), holes->GetPathId().str());
+        EXPECT_EQ((std::vector<std::string>{"hole"}), ask(holes).all);
+    }
 }
 
 TEST_F(IndexChildrenTest, TheLibraryOfAnItemIsBelowTheCommonRootForItsKinds) {

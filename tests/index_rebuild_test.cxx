@@ -1,7 +1,8 @@
 // Index operations over many documents: a folder renamed (what lies below it, and
-// nothing beside it), a library renamed (every document under the new name, the
+// nothing beside it; also one of a user-defined-feature library, through its rules), a library renamed (every document under the new name, the
 // key attributes file with it), and whole libraries rebuilt through temporary roots
 // of the navigator's tree, which is left as it was found.
+#include "libraries/folder/ToolingUI_KRUNAVFolderRules.hxx"
 #include "libraries/managed/ToolingUI_KRUNAVClassificationRootNode.hxx"
 #include "libraries/managed/ToolingUI_KRUNAVClassificationRules.hxx"
 #include "libraries/managed/ToolingUI_MemberViewFolderClassificationItem.hxx"
@@ -11,6 +12,7 @@
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/ToolingUI_KRUNAVNavRules.hxx"
 #include "navigator/ToolingUI_KRUNAVNode.hxx"
+#include "navigator/ToolingUI_KRUNAVRules.hxx"
 #include "navigator/krunav_pulldown.hxx"
 #include "navigator/krunav_startup.hxx"
 #include "navigator/krunav_types.hxx"
@@ -221,16 +223,62 @@ TEST_F(IndexRebuildTest, AFolderRenameThatChangesNothingOrCannotReachTheServerSe
 TEST_F(IndexRebuildTest, AFolderRenameKeepsTheOldDocumentsUnlessTheServerTookTheNewOnes) {
     Post({{{"id", "A|Lib"}, {"in", "Lib"}, {"type", "Folder"}, {"level", "1"}},
           {{"id", "A/pa.prt|Lib"}, {"path", "A"}, {"in", "Lib"}, {"type", "Part"}, {"level", "2"}},
-          // A stored path that would lead out of the library is not followed.
-          {{"id", "A/../../x.prt|Lib"}, {"path", "A"}, {"in", "Lib"}, {"type", "Part"}, {"level", "2"}}});
+          // A stored path that would lead out of the library is not followed, with
+          // either separator.
+          {{"id", "A/../../x.prt|Lib"}, {"path", "A"}, {"in", "Lib"}, {"type", "Part"}, {"level", "2"}},
+          {{"id", "A\\..\\..\\y.prt|Lib"}, {"path", "A"}, {"in", "Lib"}, {"type", "Part"}, {"level", "2"}}});
     kvhost::search::RefuseNextUpdate("add");
     m_service->RenameFolderName(ZEV::UString((m_lib / "A").string()), Renamed("C"));
-    EXPECT_EQ((std::vector<std::string>{"A/../../x.prt|Lib", "A/pa.prt|Lib", "A|Lib"}), Ids(Held()));
+    EXPECT_EQ((std::vector<std::string>{"A/../../x.prt|Lib", "A/pa.prt|Lib", "A\\..\\..\\y.prt|Lib", "A|Lib"}),
+              Ids(Held()));
     EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find("the old ones are kept"));
 
     m_service->RenameFolderName(ZEV::UString((m_lib / "A").string()), Renamed("C"));
-    EXPECT_EQ((std::vector<std::string>{"A/../../x.prt|Lib", "C/pa.prt|Lib", "C|Lib"}), Ids(Held()));
+    EXPECT_EQ((std::vector<std::string>{"A/../../x.prt|Lib", "A\\..\\..\\y.prt|Lib", "C/pa.prt|Lib", "C|Lib"}),
+              Ids(Held()));
     EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find("names a path outside its library"));
+}
+
+TEST_F(IndexRebuildTest, AFolderOfAUdfLibraryRenamedThroughItsRulesMovesItsDocuments) {
+    kvhost::settings::SetDefaultLogical("KRU_DISPLAY_UDF_LIB", true);
+    const fs::path shop = m_dir / "shop";
+    kvtest::WriteFile(shop / "Holes/hole.prt", Part());
+    ASSERT_TRUE(kvhost::rootentries::AddFolderLibrary("Shop", shop.string(), "", KRUNAV_CATEGORY_UDF));
+    KRUNAV_close();
+    ASSERT_NE(nullptr, KRUNAV_open());
+    m_service->ReadNamePathFromEntrySet();
+    Post({{{"id", "Holes|Shop"}, {"in", "Shop"}, {"type", "Folder"}, {"level", "1"}, {"name", "Holes Shop"},
+           {"descriptiveName", "Holes"}, {"descriptiveNameDisplay", "Holes"}},
+          {{"id", "Holes/hole.prt|Shop"}, {"path", "Holes"}, {"in", "Shop"}, {"type", "UDF"}, {"level", "2"},
+           {"name", "hole Holes Shop"}}});
+
+    TL_tree_list* tree = Tree();
+    const auto find = [&](const std::string& label, TL_item_s* parent) {
+        for (TL_item_s* i = parent ? TL_ask_first_child(tree, parent, true) : TL_ask_first_root_item(tree); i;
+             i = TL_ask_next_sibling(tree, i))
+            if (TL_ask_cell_text(tree, TL_cell_t{i, 0}) == label) return i;
+        return TL_null_item;
+    };
+    TL_item_s* root = find("UDF Library", TL_null_item);
+    ASSERT_NE(TL_null_item, root);
+    kvhost::treelist::UserExpand(tree, root, TL_expand);
+    TL_item_s* library = find("Shop", root);
+    ASSERT_NE(TL_null_item, library);
+    kvhost::treelist::UserExpand(tree, library, TL_expand);
+    TL_item_s* row = find("Holes", library);
+    ASSERT_NE(TL_null_item, row);
+    auto* holes = static_cast<ZEV::ToolingUI::KRUNAVNode*>(TL_ask_node_of_item(tree, row));
+    static_cast<MemberViewItem*>(holes->AskObject())->SetDescriptiveName(ZEV::UString("Bores"));
+    ZEV::ToolingUI::KRUNAVRules* rules =
+        KRUNAV__get_current_navigator()->AskRules()->AskRulesByType(KRUNAV_ROOT_NODE_UDF);
+    ASSERT_NE(nullptr, rules);
+    EXPECT_TRUE(rules->OnNodeOperation(KRUNAV__get_current_navigator(), holes, ZEV::ToolingUI::KRUNAV_FOLDER_RENAME_OPERATION,
+                                       nullptr, nullptr));
+    EXPECT_TRUE(fs::is_directory(shop / "Bores"));
+    const Index held = Held();
+    EXPECT_EQ((std::vector<std::string>{"Bores/hole.prt|Shop", "Bores|Shop"}), Ids(held));
+    EXPECT_EQ("Bores", held.at("Bores/hole.prt|Shop").at("path"));
+    EXPECT_EQ("hole Bores Shop", held.at("Bores/hole.prt|Shop").at("name"));
 }
 
 // ---- library rename -----------------------------------------------------------------------

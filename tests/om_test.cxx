@@ -80,6 +80,29 @@ TEST_F(OM, StatusBitFourWritesWithoutLogging) {
     EXPECT_EQ("kept", o->GetName().str());
 }
 
+TEST_F(OM, WritesOutsideTheUndoHistoryAreKeptByUndo) {
+    FixtureBase* before = FixtureBaseFactory::Create();
+    UNDO_mark_id_t m = Mark();
+    FixtureBase* made = nullptr;
+    {
+        kvhost::om::OutsideUndo outside;
+        made = FixtureBaseFactory::Create();
+        for (FixtureBase* o : {before, made}) {
+            o->SetCount(3);
+            o->SetName("session");
+            o->SetNthValue(0, 9);
+        }
+    }
+    ASSERT_EQ(0, UNDO_KV_undo_to_mark(m));
+    for (FixtureBase* o : {before, made}) {
+        ASSERT_TRUE(OM_valid_pointer(o));
+        EXPECT_EQ(3, o->GetCount());
+        EXPECT_EQ("session", o->GetName().str());
+        ASSERT_EQ(1, o->GetNumValues());
+        EXPECT_EQ(9, o->GetNthValue(0));
+    }
+}
+
 TEST_F(OM, NonUndoableBlockStaysOutOfUndo) {
     FixtureDerived* d = FixtureDerivedFactory::Create(0);
     int token = 0;

@@ -49,6 +49,14 @@ TEST_F(ShellFind, AMemberFoundByNameOpensTheTreeAtItsFolder) {
     EXPECT_NE(std::string::npos, Shell("find pin").out.find("error: line 1: no navigator is shown"));
 }
 
+TEST_F(ShellFind, AFolderTwoLibrariesShowNamesEachHitInItsOwnLibrary) {
+    // The sample library reaches shared_parts through its shortcut; a second library is that folder.
+    ShellRun r = Shell(Open() + "; close; library add Shared " + KVHOST_SOURCE_DIR +
+                       "/examples/shared_parts; open; find bracket");
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_EQ("found Examples/shared_parts/bracket_l40\nfound Shared/bracket_l40\n", r.out);
+}
+
 TEST_F(ShellFind, TheBackgroundCollapsesAndExpandsEverything) {
     ShellRun r = Shell(Open() + "; menu; find pin d10; command 56367; tree; command 56368; tree; command 56404");
     EXPECT_EQ(2, r.status) << r.out;

@@ -108,6 +108,8 @@ TEST(ShellSearch, AServerThatCannotStartIsLoggedAndDown) {
         {script("plain-file", "exit 0\n", false), "cannot be run (Permission denied)"},
         {script("fails", "exit 1\n"), "did not start (exit status 1)"},
         {script("chatters", "echo listening soon\nexit 0\n"), "did not start (exit status 0)"},
+        {script("chatters-lives-on", "echo listening soon\nexec 1>&-\nexec sleep 600\n"),
+         "did not start (it reported no port and was ended)"},
         {script("stubborn", "exec 1>&-\ntrap '' TERM\nexec sleep 600\n"), "did not start"},
     };
     for (const auto& c : cases) {

@@ -13,6 +13,7 @@
 #include <kvhost/core/hosttypes.hxx>
 #include <kvhost/ui/nav.hxx>
 #include <kvhost/core/om.hxx>
+#include <kvhost/core/sm.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/ui/treelist.hxx>
 #include <kvhost/ui/uitools.hxx>
@@ -227,5 +228,20 @@ enum KRUNAV_find_code_t : int {
 ZEV::UString KRUNAV__ask_revision_rule_name(const ZEV::DataManagement::ConfigurationContextPtr& context);
 // The process's revision-rule names are read from the server once; tests start afresh.
 void KRUNAV__forget_revision_rules();
+
+// The first root node of the navigator whose class is exactly T (not a subclass);
+// null without a navigator or such a node.
+template <class T>
+KRUNAVNode* KRUNAV__ask_root_node_of_class(KRUNAVNavBase* navigator) {
+    if (!navigator) return nullptr;
+    int n = 0;
+    KRUNAVNode** roots = nullptr;
+    navigator->AskRootNodes(&n, &roots);
+    KRUNAVNode* found = nullptr;
+    for (int i = 0; i < n && !found; ++i)
+        if (ZEV::OM::IsOfClass<T>(roots[i])) found = roots[i];
+    SM_free(roots);
+    return found;
+}
 
 }  // namespace ZEV::ToolingUI

@@ -33,12 +33,28 @@ MemberViewItem* ItemOf(ZEV::OM::Object* object) {
                : nullptr;
 }
 
+// The tree item made so far whose node shows exactly this member item; null when none.
+TL_item_s* ItemShowing(TL_tree_list* tree, TL_item_s* first, ZEV::OM::Object* object, int depth) {
+    for (TL_item_s* item = first; item && depth < 64; item = TL_ask_next_sibling(tree, item)) {
+        ZEV::KVTL_node* node = TL_ask_node_of_item(tree, item);
+        if (node && ZEV::OM::OM_valid_pointer(node) && ZEV::OM::IsSubClass<KRUNAVNode>(node) &&
+            static_cast<KRUNAVNode*>(node)->AskObject() == object)
+            return item;
+        if (TL_item_s* below = ItemShowing(tree, TL_ask_first_child(tree, item, false), object, depth + 1)) return below;
+    }
+    return TL_null_item;
+}
+
 // The labels of the nodes down to the hit's folder, then the hit's name; the
-// descriptive names of its parents when its folder has no node.
+// descriptive names of its parents when its folder has no node. The node that shows
+// the folder's own item comes first: two libraries may show one folder on disk (one
+// through a shortcut), and each hit is named in its own.
 std::string PlaceOf(KRUNAVNav* navigator, TL_tree_list* tree, MemberViewItem* hit) {
     std::vector<std::string> labels;
     MemberViewItem* parent = ItemOf(hit->GetParent());
-    KRUNAVNode* folder = parent ? navigator->ExpandTreeByRule(parent, 3) : nullptr;
+    TL_item_s* own = parent ? ItemShowing(tree, TL_ask_first_root_item(tree), parent, 0) : TL_null_item;
+    KRUNAVNode* folder = own ? static_cast<KRUNAVNode*>(TL_ask_node_of_item(tree, own))
+                             : parent ? navigator->ExpandTreeByRule(parent, 3) : nullptr;
     if (folder && folder->GetItem()) {
         for (TL_item_s* item = folder->GetItem(); item; item = TL_ask_parent_item(tree, item))
             labels.insert(labels.begin(), TL_ask_cell_text(tree, TL_cell_t{item, 0}));

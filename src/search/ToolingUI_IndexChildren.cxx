@@ -6,6 +6,7 @@
 #include "navigator/krunav_utils.hxx"
 #include "search/ToolingUI_IndexSearchPhrases.hxx"
 #include "search/ToolingUI_IndexSearchService.hxx"
+#include "search/ToolingUI_IndexValues.hxx"
 #include "search/krunav_index_paths.hxx"
 
 #include <kvhost/core/error.hxx>
@@ -29,10 +30,6 @@ namespace {
 
 MemberViewItem* ItemOf(Object* object) {
     return ZEV::OM::IsSubClass<MemberViewItem>(object) ? static_cast<MemberViewItem*>(object) : nullptr;
-}
-
-bool IsBelowRootKind(int ruleType) {
-    return ruleType == KRUNAV_ROOT_NODE_UDF || ruleType == KRUNAV_ROOT_NODE_CUSTOM_SYMBOL;
 }
 
 void HandOut(const std::vector<Object*>& objects, int* count, Object*** array) {
@@ -89,7 +86,7 @@ void KRUNAV_ask_index_object_children(Object* object, ZEV::NAV_node* /*node*/, i
     if (!item) return;
 
     const std::vector<MemberViewItem*> chain = KRUNAV__ask_item_chain(item);
-    const bool belowRoot = IsBelowRootKind(chain.back()->GetRuleType());
+    const bool belowRoot = KRUNAV__is_library_below_root(chain.back()->GetRuleType());
     ZEV::UString library;
     int depth = 0;
     KRUNAV_ask_path_of_object(item, belowRoot, library, &depth);
@@ -181,6 +178,7 @@ bool KRUNAV_check_items_units_with_work_part_for_index_tree(MemberViewItem* item
 ZEV::UString KRUNAV_ask_lib_name_for_item(MemberViewItem* item) {
     if (!item) return {};
     const std::vector<MemberViewItem*> chain = KRUNAV__ask_item_chain(item);
-    if (IsBelowRootKind(item->GetRuleType()) && chain.size() >= 2) return chain[chain.size() - 2]->GetDescriptiveName();
+    if (KRUNAV__is_library_below_root(item->GetRuleType()) && chain.size() >= 2)
+        return chain[chain.size() - 2]->GetDescriptiveName();
     return chain.back()->GetDescriptiveName();
 }

@@ -26,6 +26,8 @@
 #include "navigator/krunav_utils.hxx"
 #include "search/ToolingUI_IndexDocuments.hxx"
 #include "search/ToolingUI_IndexSearchPhrases.hxx"
+#include "search/ToolingUI_IndexSearchResultItems.hxx"
+#include "search/krunav_index_paths.hxx"
 
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/settings.hxx>
@@ -40,7 +42,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -171,20 +172,12 @@ std::string ReplaceWholeWord(const std::string& text, const std::string& word, c
     return text;
 }
 
-// The library name an item is indexed under: the root-most ancestor's descriptive
-// name, or the one just below it for libraries that sit below one common root.
-ZEV::UString LibraryNameOf(MemberViewItem* item) {
-    std::vector<MemberViewItem*> chain;
-    for (MemberViewItem* i = item; i; i = ItemOf(i->GetParent())) chain.push_back(i);
-    if (chain.empty()) return ZEV::UString();
-    if (KRUNAV__is_library_below_root(item->GetRuleType()) && chain.size() >= 2)
-        return chain[chain.size() - 2]->GetDescriptiveName();
-    return chain.back()->GetDescriptiveName();
-}
-
 // The parent of a relative path of the index: before its last "/" (or "\"), else
-// before its last ":"; empty for a path directly below the library directory.
-std::string ParentOf(const std::string& path) {
+// before its last ":"; empty for a path directly below the library directory. Not
+// KRUNAV_get_parent_dir_of_library_path: that one tells a native path from a managed
+// one by the disk, where a relative path is not, and answers a path without a
+// parent itself.
+std::string ParentOfRelative(const std::string& path) {
     if (std::size_t s = path.find_last_of("/\\"); s != std::string::npos) return path.substr(0, s);
     if (std::size_t c = path.rfind(':'); c != std::string::npos) return path.substr(0, c);
     return std::string();
@@ -196,17 +189,13 @@ std::string ParentOf(const std::string& path) {
 std::optional<std::string> FullPath(const std::string& root, const std::string& relative, bool* outside) {
     if (root.empty()) return std::nullopt;
     if (relative.empty()) return root;
-    namespace fs = std::filesystem;
-    const fs::path base = fs::path(root).lexically_normal();
-    const fs::path joined = fs::path(root + CFI_DIRECTORY_SEPARATOR + relative).lexically_normal();
-    const fs::path inside = joined.lexically_relative(base);
-    const bool leaves = fs::path(relative).is_absolute() || relative[0] == '\\' || inside.empty() ||
-                        *inside.begin() == "..";
-    if (leaves) {
+    ZEV::UString full;
+    if (!KRU_get_path_from_relative_path_for_index(ZEV::UString(root), ZEV::UString(relative), &full) ||
+        !KRUNAV_index_path_lies_within(root, full.str(), nullptr)) {
         *outside = true;
         return std::nullopt;
     }
-    return root + CFI_DIRECTORY_SEPARATOR + relative;
+    return full.str();
 }
 
 // Every stored document of a library, asked by its "in" field; hits of another name
@@ -492,7 +481,7 @@ void IndexSearchService::CreateIndexForLibrary(std::vector<ZEV::UString> names, 
 void IndexSearchService::RenameFolderName(ZEV::UString oldPath, MemberViewItem* item) {
     if (!item || m_updateOption == 0 || !IsIndexSearchServerRunning()) return;
     if (STR_compare_i(oldPath.c_str(), item->GetPathId().c_str()) == 0) return;
-    const ZEV::UString library = LibraryNameOf(item);
+    const ZEV::UString library = KRUNAV_ask_lib_name_for_item(item);
     const std::string root = GetRelativePathFromName(library).str();
     const std::string oldRelative = Tooling_Search_ask_relative_path(ZEV::UString(root), oldPath).str();
     // The library itself is never renamed this way.
@@ -516,7 +505,7 @@ void IndexSearchService::RenameFolderName(ZEV::UString oldPath, MemberViewItem* 
     const std::string newName = Tooling_Search_replace_string_for_index(item->GetDescriptiveName()).str();
     const std::string newRelative = Tooling_Search_ask_relative_path(ZEV::UString(root), item->GetPathId()).str();
     const std::string ownParent =
-        Tooling_Search_ask_relative_path(ZEV::UString(root), ZEV::UString(ParentOf(item->GetPathId().str()))).str();
+        Tooling_Search_ask_relative_path(ZEV::UString(root), KRUNAV_get_parent_dir_of_library_path(item->GetPathId())).str();
 
     AddDocument add;
     if (!add.doc) return;
@@ -533,7 +522,7 @@ void IndexSearchService::RenameFolderName(ZEV::UString oldPath, MemberViewItem* 
         if (s.itemId.empty()) {
             const std::string rest = id.substr(oldRelative.size());
             newPath = newRelative + rest.substr(0, rest.find('|'));
-            folder = ParentOf(newPath);
+            folder = ParentOfRelative(newPath);
         } else {
             newPath = IdPathOf(id, true);
             const std::string stored = Text(hit, "path");

@@ -18,6 +18,7 @@
 #include <kvhost/core/sm.hxx>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -1025,6 +1026,7 @@ void Object::om_restore_state(const void*) {}
 void Object::om_free_state(void*) const {}
 void Object::om_referenced(std::vector<Object*>&) const {}
 void Object::om_remove_referenced(Object*) {}
+void Object::om_describe(std::string&) const {}
 int Object::ClassId() const { return m_om.cls ? m_om.cls->runtimeId : 0; }
 const char* Object::ClassName() const { return m_om.cls ? m_om.cls->name.c_str() : ""; }
 bool Object::IsOfClass(int id) const { return m_om.cls && id && m_om.cls->runtimeId == id; }
@@ -1060,6 +1062,7 @@ void Object::CustomConstructObjectFunction(Object* object, int, void*) {
             if (n) std::memcpy(dst, a->row->defaultValue, n);
         }
     }
+    object->m_om.session = U().outside != 0;
     if (U().Active()) {
         object->m_om.loggedIn = U().Current();   // nothing to back up: undo forgets it
         NewRecord(Record::Created)->target = object;
@@ -1112,7 +1115,9 @@ Object* ObjectFactory::CreateObject(int classId, int memoryType, void* data) {
 void OM__log(Object* o) {
     Undo& u = U();
     Mark* top = u.top;
-    if (!top || u.reverting || !o || (o->m_om.status & 4) || !o->m_om.cls) return;
+    // Outside the undo history nothing is backed up either: an undo must not put back
+    // members of session state (a table's columns) written since.
+    if (!top || u.reverting || u.outside || !o || (o->m_om.status & 4) || !o->m_om.cls) return;
     if (o->m_om.loggedIn == top->serial || u.InCurrent(o->m_om.loggedIn)) return;
     Backup(o, o->m_om.loggedIn);
     o->m_om.loggedIn = top->serial;
@@ -1312,6 +1317,16 @@ void Set::om_referenced(std::vector<Object*>& out) const {
     m_members.ForEach([&](Object* o) { out.push_back(o); });
 }
 void Set::om_remove_referenced(Object* t) { OM_delete_from_set(this, t); }
+void Set::om_describe(std::string& out) const {
+    out += " members=[";
+    m_members.ForEach([&](Object* o) { out += std::to_string(OM_ask_object_tag(o)) + ","; });
+    out += "]";
+}
+void TagSet::om_describe(std::string& out) const {
+    out += " tags=[";
+    m_tags.ForEach([&](tag_t t) { out += std::to_string(t) + ","; });
+    out += "]";
+}
 
 namespace {
 template <class T>
@@ -1469,6 +1484,9 @@ void OM_string_object_map::om_remove_referenced(Object* t) {
     OM::OM__log(this);
     std::erase_if(m_entries, [&](const auto& e) { return e.second == t; });
 }
+void OM_string_object_map::om_describe(std::string& out) const {
+    for (auto& [k, v] : m_entries) out += " " + k + "->" + std::to_string(OM::OM_ask_object_tag(v));
+}
 OM_string_object_map* OM_string_object_mapFactory::create(Object* owner) {
     return OM::CreateOwned<OM_string_object_map>(owner);
 }
@@ -1511,6 +1529,9 @@ void OM_one2many_tag_object_map::om_referenced(std::vector<Object*>& out) const 
 void OM_one2many_tag_object_map::om_remove_referenced(Object* t) {
     OM::OM__log(this);
     std::erase_if(m_entries, [&](const auto& e) { return e.second == t; });
+}
+void OM_one2many_tag_object_map::om_describe(std::string& out) const {
+    for (auto& [k, v] : m_entries) out += " " + std::to_string(k) + "->" + std::to_string(OM::OM_ask_object_tag(v));
 }
 OM_one2many_tag_object_map* OM_create_one2many_tag_object_map(Object* owner) {
     return OM::CreateOwned<OM_one2many_tag_object_map>(owner);
@@ -1688,6 +1709,11 @@ uint32_t ClassNumber(int classId) {
 }
 int MarkCount() { return static_cast<int>(U().marks.size()); }
 std::string LastMarkName() { return U().marks.empty() ? std::string() : U().marks.back().name; }
+std::vector<UNDO_mark_id_t> MarkIds() {
+    std::vector<UNDO_mark_id_t> out;
+    for (const auto& m : U().marks) out.push_back(m.id);
+    return out;
+}
 std::size_t RecordCount() {
     std::size_t n = 0;
     for (const auto& m : U().marks) n += m.count;
@@ -1709,6 +1735,149 @@ void DeleteAllObjects() {
     ZEV::OM::M().owned.clear();
     for (auto* o : all) ZEV::OM::Finalize(o);
     ZEV::OM::M().rootObjects.clear();
+}
+
+namespace {
+using ZEV::OM::AttrInfo;
+using ZEV::OM::Object;
+
+std::string RefText(const Object* o) {
+    if (!o) return "0";
+    const tag_t t = ZEV::OM::OM_ask_object_tag(o);
+    return t ? std::to_string(t) : "gone";
+}
+std::string PointerText(const void* p) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%p", p);
+    return buf;
+}
+template <class V, class F>
+void Elements(std::string& out, const ZEV::OM::VariableObject* v, F&& text) {
+    out += "[";
+    for (const auto& e : static_cast<const V*>(v)->m_elements) out += text(e) + ",";
+    out += "]";
+}
+
+void AttributeText(std::string& out, const Object* o, const AttrInfo* a) {
+    using namespace ZEV::OM;
+    const char* at = reinterpret_cast<const char*>(o) + a->offset;
+    auto load = [&](auto v) {
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    };
+    if (IsArrayCode(a->type)) {
+        auto* v = load(static_cast<const VariableObject*>(nullptr));
+        if (!v) {
+            out += "null";
+            return;
+        }
+        switch (a->type & 0xFFFFu) {
+            case TC_BOOL: Elements<BoolVla>(out, v, [](unsigned char b) { return std::to_string(b); }); break;
+            case TC_INT: Elements<IntVla>(out, v, [](int i) { return std::to_string(i); }); break;
+            case TC_TAG: Elements<TagVla>(out, v, [](tag_t t) { return std::to_string(t); }); break;
+            case TC_REF: Elements<PointerVla>(out, v, [](const Object* r) { return RefText(r); }); break;
+            case TC_STRING: Elements<StringVla>(out, v, [](const std::string& t) { return "\"" + t + "\""; }); break;
+            case TC_UTF8: Elements<Utf8StringVla>(out, v, [](const std::string& t) { return "\"" + t + "\""; }); break;
+            default: Elements<UntypedPointerVla>(out, v, [](const void* p) { return PointerText(p); }); break;
+        }
+        return;
+    }
+    switch (a->type) {
+        case TC_BOOL: case TC_ENUM: out += std::to_string(load(static_cast<unsigned char>(0))); break;
+        case TC_INT: out += std::to_string(load(0)); break;
+        case TC_TAG: out += std::to_string(load(static_cast<tag_t>(0))); break;
+        case TC_REF: out += RefText(load(static_cast<const Object*>(nullptr))); break;
+        case TC_STRING: {
+            auto* v = load(static_cast<const String*>(nullptr));
+            out += v ? "\"" + v->m_text + "\"" : "null";
+            break;
+        }
+        case TC_UTF8: {
+            auto* v = load(static_cast<const Utf8String*>(nullptr));
+            out += v ? "\"" + v->m_text + "\"" : "null";
+            break;
+        }
+        case TC_POINT: {
+            const auto p = load(ZEV::Math::Point3{});
+            out += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z) + ")";
+            break;
+        }
+        default: out += PointerText(load(static_cast<const void*>(nullptr))); break;
+    }
+}
+}  // namespace
+
+Snapshot TakeSnapshot() {
+    Snapshot out;
+    for (const auto& [p, tag] : ZEV::OM::M().live) {
+        const auto* o = static_cast<const Object*>(p);
+        ObjectImage& image = out[tag];
+        image.cls = o->ClassName();
+        image.session = o->m_om.session;
+        std::string& text = image.text;
+        text = "owner=" + std::to_string(o->m_om.owner) + " status=" + std::to_string(o->m_om.status);
+        if (o->m_om.status & 4) continue;   // exempt: undo leaves its members as they are
+        if (const ZEV::OM::ClassInfo* c = o->m_om.cls)
+            for (const AttrInfo* a : c->chain) {
+                if (a->nu || a->pseudo) continue;
+                text += " " + a->name + "=";
+                AttributeText(text, o, a);
+            }
+        o->om_describe(text);
+    }
+    return out;
+}
+
+std::vector<tag_t> ReferencedObjects(const Object* o) {
+    using namespace ZEV::OM;
+    std::vector<tag_t> out;
+    if (!o || !OM_valid_pointer(o)) return out;
+    auto add = [&](tag_t t) {
+        if (TAG_ask_pointer_of_tag(t)) out.push_back(t);
+    };
+    if (const ClassInfo* c = o->m_om.cls)
+        for (const AttrInfo* a : c->chain) {
+            if (a->nu || a->pseudo) continue;
+            const char* at = reinterpret_cast<const char*>(o) + a->offset;
+            if (a->type == TC_REF || a->type == TC_TAG || a->type == ArrayOf(TC_REF) || a->type == ArrayOf(TC_TAG)) {
+                if (a->type == TC_TAG) {
+                    tag_t t;
+                    std::memcpy(&t, at, sizeof t);
+                    add(t);
+                    continue;
+                }
+                const void* p;
+                std::memcpy(&p, at, sizeof p);
+                if (!p) continue;
+                if (a->type == TC_REF) {
+                    add(OM_ask_object_tag(static_cast<const Object*>(p)));
+                } else if (a->type == ArrayOf(TC_REF)) {
+                    for (const Object* r : static_cast<const PointerVla*>(p)->m_elements) add(OM_ask_object_tag(r));
+                } else {
+                    for (tag_t t : static_cast<const TagVla*>(p)->m_elements) add(t);
+                }
+            }
+        }
+    std::vector<Object*> extra;
+    o->om_referenced(extra);
+    for (const Object* r : extra) add(OM_ask_object_tag(r));
+    return out;
+}
+
+std::string DiffSnapshots(const Snapshot& want, const Snapshot& got) {
+    std::string out;
+    for (const auto& [tag, w] : want) {
+        auto it = got.find(tag);
+        if (it == got.end()) {
+            if (!w.session) out += "missing #" + std::to_string(tag) + " " + w.cls + " " + w.text + "\n";
+        } else if (!(it->second == w)) {
+            out += "changed #" + std::to_string(tag) + " " + w.cls + "\n  want " + w.text + "\n  got  " +
+                   it->second.cls + " " + it->second.text + "\n";
+        }
+    }
+    for (const auto& [tag, g] : got)
+        if (!g.session && !want.count(tag)) out += "extra #" + std::to_string(tag) + " " + g.cls + " " + g.text + "\n";
+    return out;
 }
 
 ZEV::OM::ClassRegistrant* RegisterHostClass(const char* name, const char* parent, int* classId,

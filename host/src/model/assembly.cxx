@@ -2,6 +2,7 @@
 #include <kvhost/model/assyoptions.hxx>
 
 #include <kvhost/model/copybuffer.hxx>
+#include <kvhost/model/gk.hxx>
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/model/partattrs.hxx>
@@ -172,6 +173,26 @@ void LoadedPart::om_restore_state(const void* state) {
     data.features = s->features;
 }
 void LoadedPart::om_free_state(void* state) const { kvhost::om::DestroyBackupState<ComponentState>(state); }
+void LoadedPart::om_describe(std::string& out) const {
+    auto numbers = [&](const auto& v) {
+        for (double d : v) out += std::to_string(d) + ",";
+    };
+    for (std::size_t i = 0; i < data.components.size(); ++i) {
+        const auto& c = data.components[i];
+        out += " component=" + c.name + "|" + c.part + "|";
+        numbers(c.position);
+        out += "|";
+        numbers(c.orientation);
+        out += "|" + std::to_string(i < instances.size() ? instances[i] : NULL_TAG);
+    }
+    for (const auto& f : data.features) {
+        out += " feature=" + f.name + "|" + f.type;
+        for (const auto& b : f.bodies) out += "|" + b;
+    }
+}
+void ComponentInstance::om_describe(std::string& out) const {
+    out += " parent=" + std::to_string(parent) + " part=" + std::to_string(part);
+}
 
 std::string PartsFolder() { return (fs::path(kvhost::settings::HomeDir()) / "parts").string(); }
 
@@ -233,6 +254,9 @@ bool Close(tag_t part) {
     // As loading, closing is not undone; the marks forget what they kept of the part.
     kvhost::om::OutsideUndo outside;
     for (tag_t i : p->instances) ZEV::OM::OM_delete_object(i);
+    // Its model entities and copy-paste objects are the part's: they go with it.
+    kvhost::copybuffer::ForgetPart(part);
+    kvhost::gk::ForgetPart(part);
     g_loaded.erase(std::remove(g_loaded.begin(), g_loaded.end(), part), g_loaded.end());
     ZEV::OM::OM_delete_object(p);
     if (CONTEXT_ask_work_part() == part) kvhost::partcontext::ChangeActiveParts(NULL_TAG, NULL_TAG);

@@ -160,6 +160,16 @@ bool Stored(tag_t part, std::vector<kvhost::part::CopyPasteObject>* out) {
     return true;
 }
 
+void ForgetPart(tag_t part) {
+    std::erase_if(S().udos, [&](tag_t t) {
+        const auto* udo = ZEV::OM::TagToTypedPointer<CopyPasteUdo>(t);
+        if (udo && udo->part != part) return false;
+        if (udo) ZEV::OM::OM_delete_object(t);
+        return true;
+    });
+    S().stored.erase(part);
+}
+
 void Reset() {
     S().contents.clear();
     S().udos.clear();

@@ -158,6 +158,11 @@ EntityData BoxFace(tag_t part, tag_t body, const std::array<double, 6>& box, int
 
 namespace kvhost::gk {
 
+void ForgetPart(tag_t part) {
+    S().populated.erase(part);
+    for (tag_t t : kvhost::scene::InPart(part)) kvhost::scene::Remove(t);
+}
+
 bool EnsurePartEntities(tag_t part) {
     const kvhost::assembly::LoadedPart* p = kvhost::assembly::Find(part);
     if (!p) return false;

@@ -93,6 +93,18 @@ void ReusableObjectOM::om_restore_state(const void* state) {
     m_part = s->part;
 }
 void ReusableObjectOM::om_free_state(void* state) const { kvhost::om::DestroyBackupState<State>(state); }
+void ReusableObjectOM::om_describe(std::string& out) const {
+    const ReusableObject& d = m_data;
+    out += " part=" + std::to_string(m_part) + " name=" + d.GetDescriptiveName().str() + " group=" +
+           d.GetObjectGroupName() + " container=" + d.GetContainerFile() + " preview=" + d.GetPreviewImageFile() +
+           " application=" + d.GetApplicationName() + "/" + std::to_string(d.GetApplicationId()) +
+           " flag=" + std::to_string(d.GetFlag()) + " from=" + d.GetObjectPartFile() + " objects=";
+    for (tag_t t : d.GetObjects()) out += std::to_string(t) + ",";
+    out += " names=";
+    for (const auto& n : d.GetObjectNames()) out += n + ",";
+    out += " attributes=";
+    for (const auto& [k, v] : d.GetPartAttributes()) out += k.str() + "=" + v.str() + ",";
+}
 
 }  // namespace ZEV::Tooling
 

@@ -451,20 +451,34 @@ bool StandInServer::Start(const StandInOptions& options) {
 
     std::string line;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
-    while (line.find('\n') == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        pollfd p{out[0], POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-        char buf[64];
-        ssize_t n = read(out[0], buf, sizeof buf);
-        if (n <= 0) break;
-        line.append(buf, static_cast<std::size_t>(n));
-    }
-    close(out[0]);
+    // Reads its first line, or with `drain` all it writes (kept nowhere), until its
+    // output closes or the start time is up.
+    const auto read = [&](bool drain) {
+        while (drain || line.find('\n') == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return;
+            pollfd p{out[0], POLLIN, 0};
+            const int ready = poll(&p, 1, static_cast<int>(left.count()));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) return;
+            char buf[64];
+            const ssize_t n = ::read(out[0], buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            if (!drain) line.append(buf, static_cast<std::size_t>(n));
+        }
+    };
+    read(false);
     const int port = std::atoi(line.c_str());
+    // A program that said something else may be ending on its own (closing the
+    // lifeline asks it to): its output closes as it exits, and only once it has is
+    // its own exit status the cause to report rather than our ending it.
     if (port <= 0) {
         close(in[1]);
+        read(true);
+    }
+    close(out[0]);
+    if (port <= 0) {
         const int status = EndProcess(pid);
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         ERROR_lprintf("Search server: %s did not start (%s); index search is off\n", program.c_str(),

@@ -57,6 +57,7 @@ void InformationViewDialog::om_restore_state(const void* state) {
     if (state) m_object = *static_cast<const tag_t*>(state);
 }
 void InformationViewDialog::om_free_state(void* state) const { delete static_cast<tag_t*>(state); }
+void InformationViewDialog::om_describe(std::string& out) const { out += " object=" + std::to_string(m_object); }
 
 }  // namespace ZEV::ToolingUI
 

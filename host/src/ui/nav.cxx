@@ -2,6 +2,7 @@
 
 #include <kvhost/core/error.hxx>
 
+#include <cstdio>
 #include <new>
 
 namespace ZEV {
@@ -56,6 +57,11 @@ void NAV_node::om_restore_state(const void* state) {
     m_nav_item = static_cast<const NodePlace*>(state)->item;
 }
 void NAV_node::om_free_state(void* state) const { kvhost::om::DestroyBackupState<NodePlace>(state); }
+void NAV_node::om_describe(std::string& out) const {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " tree=%p item=%p", static_cast<void*>(m_nav_tree), static_cast<void*>(m_nav_item));
+    out += buf;
+}
 
 NAV_node* NAV_node::GetParentNode() const {
     if (!m_nav_tree || !m_nav_item) return nullptr;
@@ -114,6 +120,11 @@ void NAV_column::om_restore_state(const void* state) {
     if (state) m_col = *static_cast<const Settings*>(state);
 }
 void NAV_column::om_free_state(void* state) const { kvhost::om::DestroyBackupState<Settings>(state); }
+void NAV_column::om_describe(std::string& out) const {
+    out += " column=" + std::to_string(m_col.type) + "|" + m_col.title + "|" + std::to_string(m_col.width) + "|" +
+           std::to_string(m_col.shown) + std::to_string(m_col.sortable) + std::to_string(m_col.canBeFirst) +
+           std::to_string(m_col.displayIcon) + "|" + std::to_string(m_col.treeColumn);
+}
 
 NAV_column* NAV_columnFactory::object() {
     NAV_column* column = kvhost::om::Create<NAV_column>();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <map>
 #include <unordered_map>
 
@@ -451,6 +452,35 @@ public:
         if (snap->hasTree) RestoreTree(*snap);
     }
     void om_free_state(void* state) const override { kvhost::om::DestroyBackupState<ManagerSnapshot>(state); }
+    // The tree list as its saved state covers it: items from the roots down, selection, columns.
+    void om_describe(std::string& out) const override {
+        auto m = S().managers.find(manager);
+        if (m == S().managers.end()) return;
+        out += " visible=" + std::to_string(m->second.visible) + " attached=" + std::to_string(m->second.attached != 0);
+        const Tree* tree = LiveTree(m->second.own);
+        if (!tree) return;
+        auto cell = [&](const TL_cell_t& c) { return std::to_string(IdOf(c.item)) + ":" + std::to_string(c.column); };
+        out += " current=" + cell(tree->current) + " shown=" + cell(tree->shown) + " options=";
+        for (unsigned char b : tree->options.bytes) out += std::to_string(b) + ",";
+        for (const Column& c : tree->columns)
+            out += " column=" + c.title + "|" + std::to_string(c.type) + "|" + std::to_string(c.width) + "|" +
+                   std::to_string(c.sortDirection) + std::to_string(c.sortable) + std::to_string(c.shown) +
+                   std::to_string(c.displayIcon);
+        std::function<void(Id, int)> item = [&](Id id, int depth) {
+            auto it = S().items.find(id);
+            if (it == S().items.end()) {
+                out += " item=" + std::to_string(id) + " gone";
+                return;
+            }
+            const Item& i = it->second;
+            out += " item=" + std::to_string(depth) + "|" + std::to_string(id) + "|" + std::to_string(i.nodeTag) + "|" +
+                   std::to_string(i.flags) + "|" + std::to_string(i.image) + "|" + i.stateIcon + "|" +
+                   std::to_string(i.hasChildren) + "|" + i.icon + "|" + i.selectedIcon + "|" + i.color;
+            for (const auto& [col, c] : i.cells) out += "|" + std::to_string(col) + "=" + c.text + "/" + c.icon + "/" + c.selectedIcon;
+            for (Id child : i.children) item(child, depth + 1);
+        };
+        for (Id root : tree->roots) item(root, 0);
+    }
     void on_undo_allocate() override {
         auto m = S().managers.find(manager);
         if (m == S().managers.end()) return;

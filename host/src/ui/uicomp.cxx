@@ -185,6 +185,22 @@ void UICompMemberView::om_restore_state(const void* state) {
     kvhost::memberview::ShowWidget(m_widget);
 }
 void UICompMemberView::om_free_state(void* state) const { kvhost::om::DestroyBackupState<SavedWindow>(state); }
+void UICompMemberView::om_describe(std::string& out) const {
+    out += m_widget ? " widget" : " no widget";
+    if (!m_widget) return;
+    const auto& v = m_widget->SavedView();
+    auto tags = [&](const char* what, const std::vector<tag_t>& list) {
+        out += std::string(" ") + what + "=";
+        for (tag_t t : list) out += std::to_string(t) + ",";
+    };
+    out += " mode=" + std::to_string(v.displayMode) + " list=" + std::to_string(v.listFlag) +
+           " view=" + std::to_string(v.viewIndex) + " paging=" + std::to_string(v.paging) + " page=" +
+           std::to_string(v.pagingState.FirstPosition()) + "/" + std::to_string(v.pagingState.PageLength()) + "/" +
+           std::to_string(v.pagingState.TotalCount()) + " parent=" + std::to_string(v.parentItem) +
+           " preview=" + v.previewImage;
+    tags("shown", v.shown);
+    tags("selected", v.selected);
+}
 
 // ---- browse view ---------------------------------------------------------------
 

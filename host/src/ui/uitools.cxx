@@ -105,6 +105,13 @@ void TreeListState::om_free_state(void* s) const {
     if (s != &s_nothingExpanded) kvhost::om::DestroyBackupState<SavedPaths>(s);
 }
 
+void TreeListState::om_describe(std::string& out) const {
+    for (const auto& path : m_expanded) {
+        out += " expanded=";
+        for (const auto& label : path) out += label + "/";
+    }
+}
+
 // ---- PerPartTreeListState ---------------------------------------------------------
 
 void PerPartTreeListState::StoreStateForPart(tag_t part, TreeListState* state) {
@@ -150,6 +157,10 @@ void PerPartTreeListState::om_restore_state(const void* s) {
 }
 void PerPartTreeListState::om_free_state(void* s) const {
     kvhost::om::DestroyBackupState<std::vector<std::pair<tag_t, tag_t>>>(s);
+}
+
+void PerPartTreeListState::om_describe(std::string& out) const {
+    for (const auto& [part, state] : m_states) out += " state=" + std::to_string(part) + ":" + std::to_string(state);
 }
 
 PerPartTreeListState* PerPartTreeListStateFactory::Create() {

@@ -62,15 +62,7 @@ bool KRUNAVFastenerAssemRules::HasChildren(Object* object, ZEV::NAV_node*, unsig
 }
 
 KRUNAVNode* KRUNAVFastenerAssemRules::AskRootNode(KRUNAVNav* navigator, Object*) {
-    if (!navigator) return nullptr;
-    int n = 0;
-    KRUNAVNode** roots = nullptr;
-    navigator->AskRootNodes(&n, &roots);
-    KRUNAVNode* found = nullptr;
-    for (int i = 0; i < n && !found; ++i)
-        if (ZEV::OM::IsOfClass<KRUNAVFastenerAssemRootNode>(roots[i])) found = roots[i];
-    SM_free(roots);
-    return found;
+    return KRUNAV__ask_root_node_of_class<KRUNAVFastenerAssemRootNode>(navigator);
 }
 
 KRUNAVNode* KRUNAVFastenerAssemRules::CreateRootNode(Object* object, int, ZEV::OM::Set*) {

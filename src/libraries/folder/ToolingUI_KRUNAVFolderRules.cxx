@@ -576,15 +576,7 @@ bool KRUNAVFolderRules::CanApplyRule(Object* object, KRUNAVNode* /*node*/) {
 }
 
 KRUNAVNode* KRUNAVFolderRules::AskRootNode(KRUNAVNav* navigator, Object* /*object*/) {
-    if (!navigator) return nullptr;
-    int n = 0;
-    KRUNAVNode** roots = nullptr;
-    navigator->AskRootNodes(&n, &roots);
-    KRUNAVNode* found = nullptr;
-    for (int i = 0; i < n && !found; ++i)
-        if (ZEV::OM::IsOfClass<KRUNAVFolderRootNode>(roots[i])) found = roots[i];
-    SM_free(roots);
-    return found;
+    return KRUNAV__ask_root_node_of_class<KRUNAVFolderRootNode>(navigator);
 }
 
 KRUNAVNode* KRUNAVFolderRules::AddRootNode(int /*option*/, ZEV::OM::Set* /*rootNodes*/, Object* /*object*/) {

@@ -220,15 +220,7 @@ bool KRUNAVUdfRules::CanApplyRule(Object* object, KRUNAVNode*) {
 }
 
 KRUNAVNode* KRUNAVUdfRules::AskRootNode(KRUNAVNav* navigator, Object*) {
-    if (!navigator) return nullptr;
-    int n = 0;
-    KRUNAVNode** roots = nullptr;
-    navigator->AskRootNodes(&n, &roots);
-    KRUNAVNode* found = nullptr;
-    for (int i = 0; i < n && !found; ++i)
-        if (ZEV::OM::IsOfClass<KRUNAVUdfRootNode>(roots[i])) found = roots[i];
-    SM_free(roots);
-    return found;
+    return KRUNAV__ask_root_node_of_class<KRUNAVUdfRootNode>(navigator);
 }
 
 KRUNAVNode* KRUNAVUdfRules::CreateObjectNode(Object* object, int) {

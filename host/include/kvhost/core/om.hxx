@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 #include <typeinfo>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -154,6 +155,7 @@ struct ObjectHeader {
     uint64_t loggedIn = 0;        // serial of the mark that holds this object's backup
     tag_t owner = NULL_TAG;       // deleted with its owner (sets and maps made for an object)
     bool dying = false;
+    bool session = false;         // made outside the undo history (kvhost::om::OutsideUndo)
     const BackRef* refs = nullptr;   // the two-way references to this object, oldest first
 };
 
@@ -185,6 +187,8 @@ public:
     virtual void om_referenced(std::vector<Object*>& out) const;
     // A member held outside the rows is being deleted: drop it (log first).
     virtual void om_remove_referenced(Object* target);
+    // Appends, as text, what om_save_state would save (for kvhost::om::TakeSnapshot).
+    virtual void om_describe(std::string& out) const;
 
     tag_t Tag() const { return m_om.tag; }
     unsigned Status() const { return m_om.status; }
@@ -510,6 +514,7 @@ public:
     static int ThisClassId;
     void om_referenced(std::vector<Object*>& out) const override;
     void om_remove_referenced(Object* target) override;
+    void om_describe(std::string& out) const override;
     std::vector<Object*> Members() const { return m_members.ToVector(); }
     detail::OrderedSet<Object*> m_members;
 };
@@ -543,6 +548,7 @@ public:
     bool Contains(tag_t t) const { return m_tags.Contains(t); }
     int Size() const { return static_cast<int>(m_tags.Size()); }
     std::vector<tag_t> Tags() const { return m_tags.ToVector(); }
+    void om_describe(std::string& out) const override;
     detail::OrderedSet<tag_t> m_tags;
 };
 struct TagSetFactory {
@@ -566,6 +572,7 @@ public:
     void om_free_state(void* state) const override;
     void om_referenced(std::vector<OM::Object*>& out) const override;
     void om_remove_referenced(OM::Object* target) override;
+    void om_describe(std::string& out) const override;
     std::vector<std::pair<std::string, OM::Object*>> m_entries;   // sorted by key
 };
 struct OM_string_object_mapFactory {
@@ -585,6 +592,7 @@ public:
     void om_free_state(void* state) const override;
     void om_referenced(std::vector<OM::Object*>& out) const override;
     void om_remove_referenced(OM::Object* target) override;
+    void om_describe(std::string& out) const override;
     std::vector<std::pair<tag_t, OM::Object*>> m_entries;
 };
 OM_one2many_tag_object_map* OM_create_one2many_tag_object_map(OM::Object* owner);
@@ -658,6 +666,7 @@ std::vector<const ZEV::OM::ClassAttributeStruct*> ClassRows(int classId);   // t
 uint32_t ClassNumber(int classId);
 int MarkCount();
 std::string LastMarkName();
+std::vector<UNDO_mark_id_t> MarkIds();   // oldest first
 // Undo records held by every mark (a backup, a creation, a deletion, a set edit, ...).
 std::size_t RecordCount();
 // Forgets every mark: deleted objects are freed and delayed calls run.
@@ -665,6 +674,26 @@ void ResetUndo();
 std::size_t LiveObjectCount();
 // Deletes every live object and forgets the undo history (test teardown).
 void DeleteAllObjects();
+// The whole object model as it stands, for checks that undo brings it back exactly:
+// per live object its class, owner, status and every undoable attribute value
+// (texts by content, references by tag), then what the object keeps beside its
+// rows (om_describe: set members in order, map entries, host state). Exempt objects
+// show their class only: undo leaves their attributes as they are.
+struct ObjectImage {
+    std::string cls;
+    bool session = false;   // made outside the undo history
+    std::string text;
+    bool operator==(const ObjectImage&) const = default;
+};
+using Snapshot = std::map<tag_t, ObjectImage>;
+Snapshot TakeSnapshot();
+// The live objects the object refers to: by its reference and tag attributes (one-way
+// and two-way, arrays too) and by what it holds beside its rows (set members, map values).
+std::vector<tag_t> ReferencedObjects(const ZEV::OM::Object* object);
+// What differs, one line per object ("" when nothing does). An object made outside
+// the undo history that only one side holds is no difference: undo neither unloads
+// a part loaded since nor brings back one closed.
+std::string DiffSnapshots(const Snapshot& want, const Snapshot& got);
 // Test hook: the next UNDO_KV_set_mark answers 1 and sets no mark.
 void FailNextMark();
 // While one is alive nothing is recorded for undo: objects made belong to no mark

@@ -31,6 +31,7 @@ public:
     void* om_save_state() const override;
     void om_restore_state(const void* state) override;
     void om_free_state(void* state) const override;
+    void om_describe(std::string& out) const override;
 };
 
 // One component of a loaded part: the instance object and the part it uses.
@@ -39,6 +40,7 @@ public:
     static int ThisClassId;
     tag_t parent = NULL_TAG;
     tag_t part = NULL_TAG;
+    void om_describe(std::string& out) const override;
 };
 
 struct ComponentInfo {

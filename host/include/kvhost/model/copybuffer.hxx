@@ -48,6 +48,8 @@ void LoadStored(tag_t part, const std::vector<kvhost::part::CopyPasteObject>& st
 // The part's live copy-paste user-defined objects as a part file stores them; false,
 // leaving *out alone, while they were not made from its file yet.
 bool Stored(tag_t part, std::vector<kvhost::part::CopyPasteObject>* out);
+// The part is closed: its copy-paste objects go with it.
+void ForgetPart(tag_t part);
 void Reset();
 
 }  // namespace kvhost::copybuffer

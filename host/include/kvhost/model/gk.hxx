@@ -30,6 +30,8 @@ inline constexpr tag_t kPreviewTagBase = 0x70000000u;
 // A feature's "bodies" become its members. The part's copy-paste user-defined
 // objects (kvhost/model/copybuffer.hxx) are made with them.
 bool EnsurePartEntities(tag_t part);
+// The part is closed: its model entities go with it.
+void ForgetPart(tag_t part);
 // Whether the loaded part's entities were made.
 bool ArePartEntitiesMade(tag_t part);
 

@@ -90,6 +90,7 @@ public:
     void* om_save_state() const override;
     void om_restore_state(const void* state) override;
     void om_free_state(void* state) const override;
+    void om_describe(std::string& out) const override;
 
 private:
     void Log();

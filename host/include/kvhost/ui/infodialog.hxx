@@ -61,6 +61,7 @@ public:
     void* om_save_state() const override;
     void om_restore_state(const void* state) override;
     void om_free_state(void* state) const override;
+    void om_describe(std::string& out) const override;
 
     void InitCreate(const MT_dialog_attributes_s* attributes);
 

@@ -33,6 +33,7 @@ public:
     void* om_save_state() const override;
     void om_restore_state(const void* state) override;
     void om_free_state(void* state) const override;
+    void om_describe(std::string& out) const override;
     // The node of the parent item; null at the top level, outside a tree, or
     // when the parent item has no navigator node.
     NAV_node* GetParentNode() const;
@@ -97,6 +98,7 @@ public:
     void* om_save_state() const override;
     void om_restore_state(const void* state) override;
     void om_free_state(void* state) const override;
+    void om_describe(std::string& out) const override;
 
     struct Settings {
         int type = NAV_column_name;

@@ -116,6 +116,7 @@ public:
     void* om_save_state() const override;
     void om_restore_state(const void* state) override;
     void om_free_state(void* state) const override;
+    void om_describe(std::string& out) const override;
 
     // Set-up by the framework: the member view of the class name, when registered.
     void InitCreate(const char* memberViewClass);

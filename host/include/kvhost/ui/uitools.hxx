@@ -29,6 +29,7 @@ public:
     void* om_save_state() const override;
     void om_restore_state(const void* state) override;
     void om_free_state(void* state) const override;
+    void om_describe(std::string& out) const override;
 
 private:
     std::vector<std::vector<std::string>> m_expanded;
@@ -49,6 +50,7 @@ public:
     void* om_save_state() const override;
     void om_restore_state(const void* state) override;
     void om_free_state(void* state) const override;
+    void om_describe(std::string& out) const override;
 
 private:
     std::vector<std::pair<tag_t, tag_t>> m_states;   // (part, state) in the order stored
