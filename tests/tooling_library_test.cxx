@@ -17,6 +17,7 @@
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/ToolingUI_KRUNAVNavRules.hxx"
 #include "navigator/krunav_rules.hxx"
+#include "navigator/krunav_pulldown.hxx"
 #include "navigator/krunav_startup.hxx"
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/om.hxx>
@@ -391,6 +392,50 @@ TEST_F(ToolingTest, MemberItemsAnswerTitlesIconsFiltersAndImages) {
     image = parts[1]->GetPaletteImage(0);
     EXPECT_STREQ((dir + "/slide/AL30.bmp").c_str(), image);
     SM_free(image);
+}
+
+TEST_F(ToolingTest, AuxiliaryFilesMakeASubMenuOfAtMostAHundredRows) {
+    const std::string dir = m_folder.Library("lib");
+    const std::string sheet = m_folder.Write("lib/slide/al20.pdf", "pdf");
+    Add("Mold", dir, 7);
+    KRUNAV_open();
+    auto* part = Children(Children(Children(ItemAt(Find("Mold")))[0])[0])[0];
+    auto menuOf = [&] { return part->GetContextMenu(nullptr, MemberView_cell_t{}, MemberView_point_t{}); };
+    auto aux = [](TL_menu_entry_s* menu) {
+        for (TL_menu_entry_s* r = menu; r->kind != TL_MENU_END; ++r)
+            if (r->id == 56445) return r;
+        return static_cast<TL_menu_entry_s*>(nullptr);
+    };
+    const char* entries[][2] = {{"https://a.example/x", "Vendor"}, {nullptr, "al20.pdf"}, {"www.b.example", "Sheet"}};
+    for (int i = 0; i < 3; ++i) {
+        part->SetSpecFile(i, entries[i][0] ? entries[i][0] : sheet.c_str());
+        part->SetSpecFileName(i, entries[i][0] ? entries[i][1] : sheet.c_str());
+    }
+    TL_menu_entry_s* menu = menuOf();
+    ASSERT_TRUE(menu);
+    TL_menu_entry_s* row = aux(menu);
+    ASSERT_TRUE(row && row->sub_menu);
+    EXPECT_EQ(TL_MENU_CASCADE, row->kind);
+    const char* labels[] = {"Link1: Vendor", "al20.pdf", "Link2: Sheet"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(56545 + i, row->sub_menu[i].id);
+        EXPECT_STREQ(labels[i], row->sub_menu[i].label);
+    }
+    EXPECT_EQ(TL_MENU_END, row->sub_menu[3].kind);
+    KRUNAV_free_menu(menu);
+
+    for (int i = 3; i < 120; ++i) {
+        part->SetSpecFile(i, ("www.c.example/" + std::to_string(i)).c_str());
+        part->SetSpecFileName(i, "more");
+    }
+    menu = menuOf();
+    row = aux(menu);
+    ASSERT_TRUE(row && row->sub_menu);
+    int rows = 0;
+    while (row->sub_menu[rows].kind != TL_MENU_END) ++rows;
+    EXPECT_EQ(100, rows);
+    EXPECT_EQ(56644, row->sub_menu[99].id);
+    KRUNAV_free_menu(menu);
 }
 
 // ---- the root node ------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include "libraries/managed/ToolingUI_KRUNAVCloudLibraryUtils.hxx"
 #include "libraries/tooling/ToolingUI_KRUNAVStandardPartUtils.hxx"
 #include "memberview/ToolingUI_MemberViewApp.hxx"
+#include "memberview/ToolingUI_MemberViewContainerItem.hxx"
+#include "navigator/krunav_commands.hxx"
 #include "memberview/krunav_dragdrop.hxx"
 #include "navigator/ToolingUI_KRUNAVNavBase.hxx"
 #include "navigator/ToolingUI_KRUNAVNode.hxx"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -54,6 +57,38 @@ std::string BitmapOf(const std::string& partFile) {
 }
 
 bool HasPrt(const std::string& file) { return !BitmapOf(file).empty(); }
+
+// At most this many auxiliary rows: their ids stay in their block.
+constexpr int kMaxAuxiliaryRows = KRUNAV_CMD_AUX_LINK_LAST - KRUNAV_CMD_AUX_LINK_FIRST + 1;
+
+int AuxiliaryCount(FormavexStandardMemberViewItem* item) {
+    return std::min({item->GetSpecFileCount(), item->GetSpecFileNameCount(), kMaxAuxiliaryRows});
+}
+
+// One row per auxiliary file (a link numbered among the links), then an end row;
+// the labels are persistent copies the menu owns.
+TL_menu_entry_s* AuxiliarySubMenu(FormavexStandardMemberViewItem* item, int n) {
+    auto* sub = static_cast<TL_menu_entry_s*>(SM_alloc(sizeof(TL_menu_entry_s) * static_cast<std::size_t>(n + 1)));
+    int link = 0;
+    for (int i = 0; i < n; ++i) {
+        std::string label;
+        if (CFI_is_file(item->GetSpecFile(i))) {
+            label = CFI_get_simple_name(item->GetSpecFileName(i), 0);
+        } else {
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "Link%d: ", ++link);
+            label = buffer + std::string(item->GetSpecFileName(i));
+        }
+        sub[i] = TL_menu_entry_s{};
+        sub[i].kind = TL_MENU_ITEM;
+        sub[i].id = KRUNAV_CMD_AUX_LINK_FIRST + i;
+        sub[i].label = NAV_convert_string_to_utf8(label.c_str(), 1);
+    }
+    sub[n] = TL_menu_entry_s{};
+    sub[n].kind = TL_MENU_END;
+    sub[n].label = "";
+    return sub;
+}
 
 }  // namespace
 
@@ -181,7 +216,7 @@ TL_menu_entry_s* FormavexStandardMemberViewItem::GetContextMenu(MemberViewApp* a
         {TL_MENU_ITEM, 0, kInsert, nullptr, "##23Insert", "userdefined", nullptr, nullptr},
         {TL_MENU_ITEM, 0, kLocate, nullptr, "Locate", "folder", nullptr, nullptr},
         {TL_MENU_ITEM, 0, kInformation, nullptr, "Information", "prod_def_info", nullptr, nullptr},
-        {TL_MENU_ITEM, GetSpecFileCount() == 0 ? TL_MENU_STATE_UNAVAILABLE : 0, kAuxiliary, nullptr, "Auxiliary file",
+        {TL_MENU_ITEM, AuxiliaryCount(this) == 0 ? TL_MENU_STATE_UNAVAILABLE : 0, kAuxiliary, nullptr, "Auxiliary file",
          nullptr, nullptr, nullptr},
         {TL_MENU_ITEM, 0, kPartInformation, nullptr, "Display Part Information", "information", nullptr, nullptr},
         {TL_MENU_ITEM, 0, kAddToSaved, nullptr, "Add to Saved Search", "favorites", nullptr, nullptr},
@@ -201,6 +236,10 @@ TL_menu_entry_s* FormavexStandardMemberViewItem::GetContextMenu(MemberViewApp* a
         default: break;
         }
         if (off) r->state |= TL_MENU_STATE_UNAVAILABLE;
+        if (r->id == kAuxiliary && AuxiliaryCount(this) > 1) {
+            r->kind = TL_MENU_CASCADE;
+            r->sub_menu = AuxiliarySubMenu(this, AuxiliaryCount(this));
+        }
     }
     return menu;
 }
@@ -217,7 +256,11 @@ void FormavexStandardMemberViewItem::OnMenuCommand(MemberViewApp* app, MemberVie
         if (record.type == 11 || record.type == 12) KRUNAVStandardPartUtils::KRUNAVStandardPartDrop(&record, this);
         return;
     }
-    default: return;
+    default:
+        // Recorded by the host, never run: the entries come from the library's files.
+        if (id >= KRUNAV_CMD_AUX_LINK_FIRST && id < KRUNAV_CMD_AUX_LINK_FIRST + AuxiliaryCount(this))
+            KRU_excute_link(GetSpecFile(id - KRUNAV_CMD_AUX_LINK_FIRST));
+        return;
     }
 }
 
