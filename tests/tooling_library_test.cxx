@@ -448,6 +448,11 @@ TEST_F(ToolingTest, TheUnitSwitchRebuildsTheRootAndASelectedCatalogGivesWayToThe
     TL_expand_item(Tree(), root, TL_expand);
     TL_item_s* slide = Find("SLIDE", root);
     ASSERT_TRUE(slide);
+    // The catalog's menu, a heap copy, goes back through its node (leak-checked).
+    TL_menu_entry_s* catalogMenu = NodeAt(slide)->GetContextMenu(Tree(), TL_cell_t{slide, 0}, TL_point_t{});
+    ASSERT_TRUE(catalogMenu);
+    EXPECT_EQ(56328, catalogMenu[0].id);
+    NodeAt(slide)->FreeMenu(catalogMenu);
     TL_select_item(Tree(), slide, true);
     auto* nav = KRUNAV__get_current_navigator();
     nav->SetForceToSelectNode(false);

@@ -5,6 +5,7 @@
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 #include "memberview/ToolingUI_MemberViewContainerItem.hxx"
 #include "navigator/krunav_commands.hxx"
+#include "navigator/krunav_rules.hxx"
 #include "memberview/krunav_dragdrop.hxx"
 #include "navigator/ToolingUI_KRUNAVNavBase.hxx"
 #include "navigator/ToolingUI_KRUNAVNode.hxx"
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -63,31 +63,6 @@ constexpr int kMaxAuxiliaryRows = KRUNAV_CMD_AUX_LINK_LAST - KRUNAV_CMD_AUX_LINK
 
 int AuxiliaryCount(FormavexStandardMemberViewItem* item) {
     return std::min({item->GetSpecFileCount(), item->GetSpecFileNameCount(), kMaxAuxiliaryRows});
-}
-
-// One row per auxiliary file (a link numbered among the links), then an end row;
-// the labels are persistent copies the menu owns.
-TL_menu_entry_s* AuxiliarySubMenu(FormavexStandardMemberViewItem* item, int n) {
-    auto* sub = static_cast<TL_menu_entry_s*>(SM_alloc(sizeof(TL_menu_entry_s) * static_cast<std::size_t>(n + 1)));
-    int link = 0;
-    for (int i = 0; i < n; ++i) {
-        std::string label;
-        if (CFI_is_file(item->GetSpecFile(i))) {
-            label = CFI_get_simple_name(item->GetSpecFileName(i), 0);
-        } else {
-            char buffer[64];
-            std::snprintf(buffer, sizeof buffer, "Link%d: ", ++link);
-            label = buffer + std::string(item->GetSpecFileName(i));
-        }
-        sub[i] = TL_menu_entry_s{};
-        sub[i].kind = TL_MENU_ITEM;
-        sub[i].id = KRUNAV_CMD_AUX_LINK_FIRST + i;
-        sub[i].label = NAV_convert_string_to_utf8(label.c_str(), 1);
-    }
-    sub[n] = TL_menu_entry_s{};
-    sub[n].kind = TL_MENU_END;
-    sub[n].label = "";
-    return sub;
 }
 
 }  // namespace
@@ -238,7 +213,7 @@ TL_menu_entry_s* FormavexStandardMemberViewItem::GetContextMenu(MemberViewApp* a
         if (off) r->state |= TL_MENU_STATE_UNAVAILABLE;
         if (r->id == kAuxiliary && AuxiliaryCount(this) > 1) {
             r->kind = TL_MENU_CASCADE;
-            r->sub_menu = AuxiliarySubMenu(this, AuxiliaryCount(this));
+            r->sub_menu = KRUNAV__auxiliary_sub_menu(this, AuxiliaryCount(this));
         }
     }
     return menu;
