@@ -28,7 +28,9 @@
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/core/session.hxx>
 #include <kvhost/model/assyoptions.hxx>
+#include <kvhost/model/pdmstore.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/reuse/tooling.hxx>
 #include <kvhost/search/client.hxx>
@@ -374,20 +376,31 @@ TEST_F(IndexRebuildTest, ARebuildOfAShownClassificationLibraryKeepsItsRootAndRem
     auto* navigator = KRUNAV__get_current_navigator();
     auto* rules = navigator->AskRules()->AskRulesByType(KRUNAV_ROOT_NODE_CLASSIFICATION);
     ASSERT_TRUE(ZEV::OM::IsSubClass<ZEV::ToolingUI::KRUNAVClassificationRules>(rules));
-    // A classification library shown in the tree, as far as that kind exists here.
+    // A classification library shown in the tree, its classes on the server: a top
+    // class with a storage class below it.
+    kvhost::session::SetClassificationServicePresent(true);
+    kvtest::WriteFile(m_dir / "classes.json",
+                      R"({"classes": [{"id": "TOP", "name": "Top", "type": 0, "parent": ""},
+                                      {"id": "S", "name": "Sub", "type": 2, "parent": "TOP"}]})");
+    std::string error;
+    ASSERT_TRUE(kvhost::pdmstore::LoadFixture((m_dir / "classes.json").string(), &error)) << error;
     static_cast<ZEV::ToolingUI::KRUNAVClassificationRules*>(rules)->SetShowClassification(true);
     MemberViewItem* classes = ZEV::ToolingUI::MemberViewFolderClassificationItemFactory::Create(NULL_TAG);
     classes->SetDescriptiveName(ZEV::UString("Classes"));
+    classes->SetPathId(ZEV::UString("TOP"));
     classes->SetRuleType(KRUNAV_ROOT_NODE_CLASSIFICATION);
     classes->SetIsRootItem(true);
     auto* shown = ZEV::ToolingUI::KRUNAVClassificationRootNodeFactory::Object(NULL_TAG);
     shown->SetObject(classes);
     shown->SetNavRules(navigator->AskRules());
     ASSERT_TRUE(navigator->InsertNode(nullptr, ZEV::ToolingUI::KRUNAVInsertPosition::MakeFirst(), shown));
+    // The user has looked into it: its classes are made (the walk makes them too).
+    TL_expand_item(Tree(), shown->GetItem(), TL_expand);
+    TL_expand_item(Tree(), shown->GetItem(), TL_collapse);
     const Switches before = Snapshot();
     m_service->CreateIndexForLibrary({ZEV::UString("classes"), ZEV::UString("Two")},
                                      {ZEV::UString(""), ZEV::UString((m_dir / "two").string())}, {1, 2}, {0, 0});
-    EXPECT_EQ((std::vector<std::string>{"t.prt|Two", "|Classes", "|Two"}), Ids(Held()));
+    EXPECT_EQ((std::vector<std::string>{"TOP/S|Classes", "TOP|Classes", "t.prt|Two", "|Two"}), Ids(Held()));
     EXPECT_TRUE(before == Snapshot()) << before.tree << "\n--\n" << Snapshot().tree;
     EXPECT_EQ(classes, shown->AskObject());
 }

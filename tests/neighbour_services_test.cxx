@@ -160,11 +160,12 @@ TEST_F(NeighbourServicesTest, PaletteFolderImageIsAnEmptyTextTheCallerFrees) {
     ASSERT_NE(nullptr, image);
     EXPECT_STREQ("", image);
     SM_free(image);
-    // An image that cannot be read writes nothing; the bitmap's place is answered all the same.
+    // An image that cannot be read writes nothing and keeps its own path: no name of
+    // a bitmap that does not exist.
     ZEV::UString png("/lib/a.png");
     KRUNAV_convert_png_file(png);
-    EXPECT_EQ(CFI_ask_temp_directory() + "/a.bmp", png.str());
-    EXPECT_NE(0, CFI_ask_file_exist(png.c_str()));
+    EXPECT_EQ("/lib/a.png", png.str());
+    EXPECT_NE(0, CFI_ask_file_exist((CFI_ask_temp_directory() + "/a.bmp").c_str()));
     ZEV::UString bitmap("/lib/a.bmp");
     KRUNAV_convert_png_file(bitmap);
     EXPECT_EQ("/lib/a.bmp", bitmap.str());   // a bitmap already

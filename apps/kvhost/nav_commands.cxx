@@ -335,7 +335,8 @@ void RunNodeCommand(Shell& s, const std::string& path, int id) { PickMenuCommand
 void AddNavigatorCommands(Shell& sh) {
     sh.Add("library add", "library add NAME PATH [category=N] [datatype=N] [app=NAME]... [index]",
            "add a library to the library root entries (shown when the navigator is next built): a folder library, "
-           "or with category=N one of another kind (3 user-defined features, 7 mold standard parts, ...); "
+           "or with category=N one of another kind (1 classification, PATH the top class id; 3 user-defined "
+           "features; 7 mold standard parts, ...); "
            "datatype=N its library data type (default 0), app=NAME an application it shows in (repeatable; default "
            "the current one), index builds it by index data",
            [](Shell&, const Args& a) {
@@ -371,8 +372,10 @@ void AddNavigatorCommands(Shell& sh) {
                if (settings.applications.empty()) settings.applications.push_back(APP_ask_current_app_name().str());
                // A relative folder is taken from where the shell runs, not from where the
                // navigator is later built; environment-variable paths stay as written.
+               // Classification and product-data-management libraries name server ids.
                std::string path = a[1];
-               if (!path.empty() && path[0] != '$' && path[0] != '%') {
+               if (!path.empty() && path[0] != '$' && path[0] != '%' && settings.category != 1 &&
+                   settings.category != 15) {
                    std::filesystem::path p = std::filesystem::absolute(path).lexically_normal();
                    path = p.has_filename() ? p.string() : p.parent_path().string();
                }

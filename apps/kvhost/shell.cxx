@@ -64,6 +64,7 @@ Shell::Shell() {
     AddPartCommands(*this);
     AddSearchCommands(*this);
     AddJournalCommands(*this);
+    AddManagedCommands(*this);
     AddButtonCommands(*this);
     AddReindexCommands(*this);
     AddToolingCommands(*this);

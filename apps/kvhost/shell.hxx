@@ -84,6 +84,7 @@ void AddMemberCommands(Shell& shell);      // member_commands.cxx
 void AddPartCommands(Shell& shell);        // part_commands.cxx
 void AddSearchCommands(Shell& shell);      // search_commands.cxx
 void AddJournalCommands(Shell& shell);     // journal_commands.cxx
+void AddManagedCommands(Shell& shell);     // managed_commands.cxx
 void AddButtonCommands(Shell& shell);      // button_commands.cxx
 void AddReindexCommands(Shell& shell);     // reindex_commands.cxx
 void AddToolingCommands(Shell& shell);     // tooling_commands.cxx

@@ -1,5 +1,7 @@
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 
+#include "libraries/managed/ToolingUI_MemberViewClassificationItem.hxx"
+
 #include "memberview/ToolingUI_MemberViewContainerItem.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
@@ -656,9 +658,8 @@ void MemberViewApp::ShowCurrentPage(std::vector<int>& filterTypes) {
     note(i);
 
     if (!page.empty()) page.back()->OperationInBulk(page);
-    // The classification pass needs the classification kinds, which are not built yet:
-    // their items are shown as the main walk accepted them.
-    (void)classificationSeen;
+    // The classification pass: classified members this view does not show leave the page.
+    if (classificationSeen) KRUNAV__drop_hidden_classification_items(this, page);
     CachePartQAFFilesForCurrentPage(page);
     if (resort) SortAsCompare(page);
     StoreShownItems(page);
@@ -871,8 +872,13 @@ void MemberViewApp::SetViewType2(int type, bool onlyIfChanged) {
 }
 
 MemberViewItem* MemberViewApp::CreateMemberViewItem(unsigned tag, KRUNAV_root_node_id_t ruleType) {
-    // Only the folder kind's class is built so far; the others answer null until theirs are.
+    // The kinds whose classes are built so far; the others answer null until theirs are.
     if (ruleType == KRUNAV_ROOT_NODE_FOLDER) return MemberViewContainerItemFactory::Create(tag);
+    if (ruleType == KRUNAV_ROOT_NODE_CLASSIFICATION) {
+        MemberViewClassificationItem* item = MemberViewClassificationItemFactory::Create(tag);
+        item->SetRuleType(KRUNAV_ROOT_NODE_CLASSIFICATION);
+        return item;
+    }
     return nullptr;
 }
 
@@ -1023,6 +1029,8 @@ public:
         m_widget->SetParentItem(parent ? parent->Tag() : NULL_TAG);
         if (parent)
             for (MemberViewItem* child : ChildrenOf(parent)) view->AddToItemsMap(child);
+        // A storage class lists its classification objects after its sub-classes.
+        if (parent) KRUNAV__add_classification_objects(view, parent);
         if (MemberViewPagingState* paging = m_widget->PagingState()) {
             paging->SetPageLength(view->GetNumberPerPage());
             paging->SetFirstPosition(1, 0);

@@ -12,6 +12,7 @@
 #include "libraries/folder/ToolingUI_KRUNAVUdfRootNode.hxx"
 #include "libraries/folder/ToolingUI_MemberViewFeatureObjectItem.hxx"
 #include "libraries/folder/ToolingUI_MemberViewJaItem.hxx"
+#include "libraries/managed/ToolingUI_KRUNAVClassificationNode.hxx"
 #include "libraries/managed/ToolingUI_MemberViewClassificationItem.hxx"
 #include "libraries/managed/ToolingUI_MemberViewDXLibraryFolderItem.hxx"
 #include "libraries/managed/ToolingUI_MemberViewDXLibraryItem.hxx"
@@ -653,9 +654,12 @@ void KRUNAVNode::ApplyFilterToChildNodes(TL_tree_list* tree, TL_item_s* item, bo
         KRUNAVNode* node = NodeOfItem(tree, child);
         if (!node) continue;
         MemberViewItem* member = ItemOf(node->AskObject());
-        // (Classification nodes update their text after a filter themselves; the
-        // classification library has no such text headless.)
-        if (applyFilter && member) member->ApplyFilter();
+        if (applyFilter && member) {
+            member->ApplyFilter();
+            // A class's label counts the objects the filter left.
+            if (ZEV::OM::IsSubClass<KRUNAVClassificationNode>(node))
+                static_cast<KRUNAVClassificationNode*>(node)->UpdateNodeTextAfterFilter(tree);
+        }
         const bool descend = !applyFilter || TL_ask_item_state(tree, child, TL_state_expanded_before) != 0;
         if (!member || !member->GetIsFilterOut()) {
             if (descend) node->ApplyFilterToChildNodes(tree, child, hideFiltered, applyFilter);

@@ -4,6 +4,8 @@
 #include <kvhost/model/addcomponent.hxx>
 #include <kvhost/model/partsecurity.hxx>
 #include <kvhost/model/pdm.hxx>
+#include <kvhost/model/pdmstore.hxx>
+#include <kvhost/reuse/navservice.hxx>
 #include <kvhost/model/sections.hxx>
 #include <kvhost/model/udf.hxx>
 #include <kvhost/ui/journal.hxx>
@@ -82,6 +84,8 @@ void ResetHostAndSystem() {
     kvhost::om::DeleteAllObjects();
     kvhost::settings::ResetAll();
     kvhost::session::Reset();
+    kvhost::pdmstore::Reset();
+    kvhost::navservice::Reset();
     kvhost::krucore::Reset();
     kvhost::callback::RemoveAll();
     kvhost::nav::Reset();
@@ -146,5 +150,6 @@ void ResetHostAndSystem() {
     kvhost::log::ClearSeveres();
     std::error_code ec;
     std::filesystem::remove(kvhost::rootentries::SettingsFile(), ec);
+    std::filesystem::remove(kvhost::pdmstore::StoreFile(), ec);
 }
 }  // namespace kvtest

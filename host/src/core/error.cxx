@@ -147,6 +147,9 @@ std::string ERROR_decode(int code) {
     if (code == 3860089) return "The library of the object is not shown in the Reuse Library.";
     if (code == 3860090) return "The object was not found in its folder library.";
     if (code == 3860091) return "The object was not found in its classification library.";
+    if (code == 941222) return "The classification object %s could not be saved.";
+    if (code == 941223) return "%s classifies no object and cannot be copied.";
+    if (code == 941224) return "The classification object is already in this class.";
     if (code == 670419) return "The user defined feature part cannot be found.";
     if (code == 670532) return "User defined features cannot be inserted now.";
     return "Error " + std::to_string(code);

@@ -1,5 +1,7 @@
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/error.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/model/pdmstore.hxx>
 
 #include <list>
 #include <map>
@@ -12,16 +14,15 @@ struct MB_menubar_s {
     std::set<int> states;
 };
 
+namespace kvhost::pdmstore::detail {
+std::vector<std::string>& Rules();
+}
+
 namespace {
 
 struct ShipDesign : ZEV::DataManagement::Services::IShipDesignService {
     int notified = 0;
     void OnReuseLibraryNavigatorCreated() override { ++notified; }
-};
-
-struct Classification : ZEV::DataManagement::Services::IClassificationService {
-    std::vector<std::string> rules;
-    void SetRevisionRule(const ZEV::UString& name) override { rules.push_back(name.str()); }
 };
 
 struct SaveRegistration {
@@ -40,7 +41,6 @@ struct State {
     bool shipDesignPresent = false;
     ShipDesign shipDesign;
     bool classificationPresent = false;
-    Classification classification;
     std::vector<std::string> cadenasEvents;
     std::list<SaveRegistration> saveRegistrations;   // never dropped: the registry may still hold them
     std::set<int> toggles;
@@ -196,8 +196,11 @@ namespace ZEV::DataManagement::Services {
 IShipDesignService* ServiceFactory::GetShipDesignService() {
     return S().shipDesignPresent ? &S().shipDesign : nullptr;
 }
+// In managed mode the server's service answers from the store; a test may make it
+// present without managed mode.
 IClassificationService* ServiceFactory::GetClassificationService() {
-    return S().classificationPresent ? &S().classification : nullptr;
+    if (!S().classificationPresent && !RTENV_ask_kvmanager_active()) return nullptr;
+    return kvhost::pdmstore::ClassificationService();
 }
 }  // namespace ZEV::DataManagement::Services
 
@@ -219,7 +222,7 @@ void SetInAutotest(bool on) { S().autotest = on; }
 void SetShipDesignServicePresent(bool on) { S().shipDesignPresent = on; }
 int ShipDesignNotifications() { return S().shipDesign.notified; }
 void SetClassificationServicePresent(bool on) { S().classificationPresent = on; }
-std::vector<std::string> ClassificationRevisionRules() { return S().classification.rules; }
+std::vector<std::string> ClassificationRevisionRules() { return kvhost::pdmstore::detail::Rules(); }
 std::vector<std::string> CadenasEvents() { return S().cadenasEvents; }
 void SetToggleState(int toggle, bool on) {
     if (on) S().toggles.insert(toggle);
@@ -249,7 +252,7 @@ void Reset() {
     s.shipDesignPresent = false;
     s.shipDesign.notified = 0;
     s.classificationPresent = false;
-    s.classification.rules.clear();
+    kvhost::pdmstore::detail::Rules().clear();
     s.cadenasEvents.clear();
 }
 }  // namespace kvhost::session

@@ -452,6 +452,7 @@ int RDEBUG_ask_flag(const char* name) { return name ? ks::DebugFlag(name) : 0; }
 
 bool RTENV_ask_kvmanager_active() { return ks::ManagedMode(); }
 void RTENV_set_kvmanager_active(bool on) { ks::SetManagedMode(on); }
+bool KVMGR_is_integrated() { return ks::ManagedMode(); }
 
 std::string TOGGLE_ask_state(const char* name, const char*) {
     return kvhost::settings::FeatureToggleState(name ? name : "");

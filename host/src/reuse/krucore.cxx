@@ -167,7 +167,18 @@ void ReuseLibraryCachedDataService::RemoveItem(const ZEV::UString& path) {
     Reindex();
 }
 
+void ReuseLibraryCachedDataService::AddAttributeValueList(const ZEV::UString& key,
+                                                         const std::vector<ZEV::UString>& values) {
+    m_attributeValues[key.str()] = values;
+}
+
+std::vector<ZEV::UString> ReuseLibraryCachedDataService::GetAttributeValueList(const ZEV::UString& key) const {
+    auto it = m_attributeValues.find(key.str());
+    return it == m_attributeValues.end() ? std::vector<ZEV::UString>() : it->second;
+}
+
 void ReuseLibraryCachedDataService::Clear() {
+    m_attributeValues.clear();
     m_items.clear();
     m_slots.clear();
     m_paths.clear();

@@ -2,12 +2,15 @@
 #include <kvhost/core/error.hxx>
 #include <kvhost/reuse/kruutils.hxx>
 #include <kvhost/core/settings.hxx>
+#include <kvhost/core/sm.hxx>
 
 #include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -138,3 +141,35 @@ void Reset() {
     S().symbolsInDorvex = false;
 }
 }  // namespace kvhost::kruutils
+
+int KRU_ask_var_in_str(const char* text, int* count, char*** vars) {
+    if (count) *count = 0;
+    if (vars) *vars = nullptr;
+    if (!text || !count || !vars) return 0;
+    std::vector<std::string> found;
+    const std::string s = text;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char open = s[i];
+        if (open != '<' && open != '{') continue;
+        const char close = open == '<' ? '>' : '}';
+        const auto end = s.find(close, i + 1);
+        if (end == std::string::npos) continue;
+        found.push_back(s.substr(i, end - i + 1));
+        i = end;
+    }
+    if (found.empty()) return 0;
+    *vars = static_cast<char**>(SM_alloc(found.size() * sizeof(char*)));
+    for (std::size_t i = 0; i < found.size(); ++i) (*vars)[i] = SM_string_copy(found[i].c_str());
+    *count = static_cast<int>(found.size());
+    return 0;
+}
+
+char* KRU_replace_substr(const char* text, const char* from, const char* to) {
+    if (!text) return nullptr;
+    std::string s = text;
+    const std::string f = from ? from : "";
+    const std::string t = to ? to : "";
+    if (!f.empty())
+        for (std::size_t at = s.find(f); at != std::string::npos; at = s.find(f, at + t.size())) s.replace(at, f.size(), t);
+    return SM_string_copy(s.c_str());
+}

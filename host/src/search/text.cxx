@@ -2,6 +2,8 @@
 // words of a search text and telling bare terms, and relative paths for the index.
 #include <kvhost/search/client.hxx>
 
+#include <kvhost/core/session.hxx>
+
 #include <kvhost/core/sm.hxx>
 #include <kvhost/files/cfi.hxx>
 
@@ -231,10 +233,27 @@ bool KRU_get_path_from_relative_path_for_index(const ZEV::UString& directory, co
     return true;
 }
 
-bool Tooling_search_get_classification_parent_path_id(int /*classType*/, const ZEV::UString& /*id*/,
-                                                      const ZEV::UString& /*name*/,
+bool Tooling_search_get_classification_parent_path_id(int classType, const ZEV::UString& id,
+                                                      const ZEV::UString& name,
                                                       std::vector<ZEV::UString>* parents) {
-    // The stand-in's classification service holds no classes.
     if (parents) parents->clear();
-    return false;
+    auto* service = ZEV::DataManagement::Services::ServiceFactory::GetClassificationService();
+    if (!service || !parents) return false;
+    // A class: the classes above it. An object named by an id that is no class: its
+    // class and the classes above that.
+    std::shared_ptr<ZEV::Classification::ClassificationClass> cls = service->GetClass(id);
+    std::vector<ZEV::UString> chain;
+    if (!cls && classType == 3) {
+        const ZEV::Classification::ObjectList objects = service->FindObjectsByIdentifier(name);
+        if (!objects.empty() && objects.front()) cls = service->GetClass(objects.front()->GetClassId());
+        if (cls) chain.push_back(cls->GetId());
+    }
+    // Up to the top; a loop in the server's classes ends the walk.
+    for (int guard = 0; cls && !cls->parent.empty() && guard < 10000; ++guard) {
+        cls = service->GetClass(cls->parent);
+        if (cls) chain.push_back(cls->GetId());
+    }
+    if (chain.empty()) return false;
+    parents->assign(chain.rbegin(), chain.rend());
+    return true;
 }

@@ -68,7 +68,9 @@ void KRUNAV_convert_png_file(ZEV::UString& image, ZEV::UString directory) {
                 ERROR_lprintf("Reuse Library: %s cannot be written: %s\n", target.c_str(), CFI_ask_error_text(r).c_str());
             IMAGE_IO_free(read);
         } else {
+            // No bitmap was made: the image keeps its own path, not that of a file that is not there.
             ERROR_lprintf("Reuse Library: image %s cannot be read\n", source.c_str());
+            return;
         }
     }
     image = ZEV::UString(target);

@@ -20,7 +20,7 @@ char* KRUNAV_get_palette_image_for_folder(int folderType);
 // Converts an image (".png", ".jpg", ".gif", ".tif", ".tiff", ".jpeg", ".tga") to a
 // bitmap of its base name in the directory (none given, or one that may not be
 // written: the host's temporary directory) and points image at it, also when the
-// write failed; a bitmap there that is not older than the image is kept. Other files
-// leave image as it is.
+// write failed; a bitmap there that is not older than the image is kept. An image
+// that cannot be read, and other files, leave image as it is.
 void KRUNAV_convert_png_file(ZEV::UString& image);
 void KRUNAV_convert_png_file(ZEV::UString& image, ZEV::UString directory);

@@ -9,6 +9,15 @@ namespace ZEV::ToolingUI {
 class MemberViewFolderClassificationItem : public MemberViewFolderItem {
 #include "ToolingUI_MemberViewApp/MemberViewFolderClassificationItem.om.inc"
 public:
+    const char* GetPaletteTitle() override;
+    char* GetPaletteImage(int index) override;
+    char* AskItemText(ZEV::NAV_column* column) override;
+    ZEV::UString GetIconName() override;
+    void OnDefaultAction(MemberViewApp* app, MemberView_cell_t cell) override;
+    void OnSelected(MemberViewApp* app, MemberView_cell_t cell, bool selected) override;
+    TL_menu_entry_s* GetContextMenu(MemberViewApp* app, MemberView_cell_t cell, MemberView_point_t point) override;
+    void OnMenuCommand(MemberViewApp* app, MemberView_cell_t cell, int id, void* data) override;
+    bool ApplyFilter() override;
 };
 #include "ToolingUI_MemberViewApp/MemberViewFolderClassificationItem.om.factory.inc"
 

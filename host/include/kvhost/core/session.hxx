@@ -5,6 +5,7 @@
 #include <kvhost/core/callback.hxx>
 #include <kvhost/core/om.hxx>
 #include <kvhost/core/ustring.hxx>
+#include <kvhost/model/classification.hxx>
 
 #include <string>
 #include <vector>
@@ -76,6 +77,37 @@ public:
     virtual ~IClassificationService() = default;
     // The revision rule under which classified objects are resolved.
     virtual void SetRevisionRule(const ZEV::UString& name) = 0;
+    virtual ZEV::UString GetRevisionRule() = 0;
+
+    // Null when there is no such class.
+    virtual std::shared_ptr<ZEV::Classification::ClassificationClass> GetClass(const ZEV::UString& id) = 0;
+    // The direct subclasses, in display order.
+    virtual std::vector<std::shared_ptr<ZEV::Classification::ClassificationClass>> GetSubClasses(
+        const ZEV::UString& id) = 0;
+    virtual std::vector<std::shared_ptr<ZEV::Classification::ClassificationClass>> GetClassesByIds(
+        const std::vector<ZEV::UString>& ids) = 0;
+    virtual ZEV::Classification::ObjectList GetObjectsOfClass(const ZEV::UString& classId) = 0;
+    virtual ZEV::Classification::ObjectList FindObjectsByIdentifier(const ZEV::UString& identifier) = 0;
+    // Re-reads the objects in the unit base (1 metric, 2 inch); they are then fully loaded.
+    virtual void LoadObjects(const ZEV::Classification::ObjectList& objects, int unitBase) = 0;
+    virtual std::shared_ptr<ZEV::Classification::ClassificationAttribute> GetAttribute(int id) = 0;
+    virtual std::vector<std::shared_ptr<ZEV::Classification::ClassificationAttribute>> GetClassAttributes(
+        const ZEV::UString& classId) = 0;
+    // By its id written with "%d"; null when none.
+    virtual std::shared_ptr<ZEV::Classification::KeyLov> GetKeyLov(const ZEV::UString& id) = 0;
+    virtual std::shared_ptr<ZEV::Classification::IPropertyTitle> MakePropertyValue(int attributeId,
+                                                                                   const ZEV::UString& text,
+                                                                                   const ZEV::UString& unit) = 0;
+    virtual ZEV::Classification::Status CreateObject(const ZEV::UString& identifier, const ZEV::UString& classId,
+                                                     int unitBase, const ZEV::UString* classifiedUid,
+                                                     const ZEV::Classification::PropertyList& properties) = 0;
+    // Writes the object's pending properties; -600 moves it to that class.
+    virtual ZEV::Classification::Status SaveObject(const ZEV::Classification::ObjectPtr& object) = 0;
+    virtual ZEV::Classification::Status DeleteObjects(const ZEV::Classification::ObjectList& objects) = 0;
+    // The distinct values of every query, all answered in one call.
+    virtual std::vector<std::vector<ZEV::Classification::ValueCount>> FindDistinctValues(
+        const std::vector<ZEV::Classification::ValueQuery>& queries) = 0;
+    virtual ZEV::UString FormatValue(const ZEV::UString& value, int format, int detail) = 0;
 };
 class ServiceFactory {
 public:
@@ -125,8 +157,9 @@ void SetInAutotest(bool on);
 // Whether the ship-design service exists (not by default), and how often it was told.
 void SetShipDesignServicePresent(bool on);
 int ShipDesignNotifications();
-// Whether the classification service exists (not by default), and the revision
-// rules it was given.
+// Whether the classification service exists without managed mode (not by
+// default; in managed mode it answers from the store), and the revision rules it
+// was given.
 void SetClassificationServicePresent(bool on);
 std::vector<std::string> ClassificationRevisionRules();
 // "enter N" and "leave N" of the catalog event scopes, in order.

@@ -95,6 +95,9 @@ int RDEBUG_ask_flag(const char* name);
 // Managed mode.
 bool RTENV_ask_kvmanager_active();
 void RTENV_set_kvmanager_active(bool on);
+// The managed-mode integration check: whether the host is integrated with the
+// product-data-management server (what managed mode says here).
+bool KVMGR_is_integrated();
 
 namespace ZEV::Toggles {
 // A feature toggle the host manages: its state comes from the host's toggle settings

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -101,6 +102,10 @@ public:
     // Registers (an empty file: forgets) the description file of an application.
     void RegisterKrxForAppName(const ZEV::UString& appName, const ZEV::UString& krxFile);
 
+    // Distinct attribute values the search dialog offers, under a key of its own.
+    void AddAttributeValueList(const ZEV::UString& key, const std::vector<ZEV::UString>& values);
+    std::vector<ZEV::UString> GetAttributeValueList(const ZEV::UString& key) const;
+
     // Forgets every cached item.
     void Clear();
     _cachedJournalFileData_s GetCachedJournalFileData() const { return m_journal; }
@@ -124,6 +129,7 @@ public:
     bool m_forceToSelect = false;
     std::vector<std::pair<std::string, std::string>> m_registeredKrx;   // (application, file)
     _cachedJournalFileData_s m_journal;
+    std::map<std::string, std::vector<ZEV::UString>> m_attributeValues;
 
 private:
     Item& ItemOf(const ZEV::UString& path);   // made on first use

@@ -37,6 +37,14 @@ public:
     ZEV::UString GetSavePath() const;
 };
 
+// The placeholders of a text: every "<...>" and "{...}" (delimiters included, up
+// to the first matching closer; an unclosed opener is no placeholder), in order.
+// *vars is an SM_alloc'd array of SM_alloc'd texts the caller frees; 0 always.
+int KRU_ask_var_in_str(const char* text, int* count, char*** vars);
+// The text with every occurrence of from replaced by to (SM_alloc'd); null for a
+// null text; an empty from changes nothing.
+char* KRU_replace_substr(const char* text, const char* from, const char* to);
+
 namespace kvhost::kruutils {
 std::string TranslationFile();
 // Programmatic translations over the file's (tests).

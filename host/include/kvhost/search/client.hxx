@@ -83,8 +83,10 @@ char* KRU_ask_relative_path_to_lib_for_index(const char* directory, const char* 
 bool KRU_get_path_from_relative_path_for_index(const ZEV::UString& directory, const ZEV::UString& relative,
                                                ZEV::UString* path);
 // The path ids of the classification classes above a classification entry (class
-// type, id, name), nearest class last; false and none while no classification
-// service answers (on this machine it has no classes, so no entry has parents).
+// type, id, name), the top class first, nearest class last: for a class id the
+// classes above it; for an object (class type 3) whose id is no class, the class of
+// the first object of that identifier and the classes above it. False and none
+// without a classification service or classes above.
 bool Tooling_search_get_classification_parent_path_id(int classType, const ZEV::UString& id,
                                                       const ZEV::UString& name, std::vector<ZEV::UString>* parents);
 // Whether a path names an object of the product-data-management server (a managed
