@@ -52,6 +52,13 @@ bool Inside(const std::string& folder, const std::string& relative, std::string&
         out.clear();
         return true;
     }
+    if (relative[0] == CFI_DIRECTORY_SEPARATOR_CHAR) return false;
+    // Most paths name no "." or ".." at all: joined as they are.
+    if (relative.find("..") == std::string::npos && relative.find("./") == std::string::npos &&
+        relative.find("//") == std::string::npos) {
+        out = folder + CFI_DIRECTORY_SEPARATOR + relative;
+        return true;
+    }
     namespace fs = std::filesystem;
     const fs::path base = fs::path(folder).lexically_normal();
     const fs::path rel(relative);
@@ -81,19 +88,34 @@ struct Reader {
         return true;
     }
 
+    // A part's fields; `list` and `index` name it in a log line (made only then).
     bool Part(const nlohmann::json& p, const std::string& catalog, const std::string& classification,
-              const std::string& where, SingleStandardPartInformation& r) const {
+              const std::string& list, std::size_t index, SingleStandardPartInformation& r) const {
+        auto where = [&] { return list + "[" + std::to_string(index) + "]"; };
         if (!p.is_object()) {
-            ERROR_lprintf("tooling library %s: %s is not an object\n", file.c_str(), where.c_str());
+            ERROR_lprintf("tooling library %s: %s is not an object\n", file.c_str(), where().c_str());
             return false;
         }
         std::string path, partFile, second;
-        if (!String(p, "title", r.title, where + ".") || !String(p, "path", path, where + ".") ||
-            !String(p, "partFile", partFile, where + ".") || !String(p, "secondPartFile", second, where + "."))
+        const char* bad = nullptr;
+        auto text = [&](const char* member, std::string& out) {
+            auto it = p.find(member);
+            if (it == p.end()) return true;
+            if (!it->is_string()) {
+                bad = member;
+                return false;
+            }
+            out = it->get_ref<const std::string&>();
+            return true;
+        };
+        if (!text("title", r.title) || !text("path", path) || !text("partFile", partFile) ||
+            !text("secondPartFile", second)) {
+            ERROR_lprintf("tooling library %s: %s.%s is not a string\n", file.c_str(), where().c_str(), bad);
             return false;
+        }
         if (auto it = p.find("storage"); it != p.end()) {
             if (!it->is_number_integer()) {
-                ERROR_lprintf("tooling library %s: %s.storage is not an integer\n", file.c_str(), where.c_str());
+                ERROR_lprintf("tooling library %s: %s.storage is not an integer\n", file.c_str(), where().c_str());
                 return false;
             }
             r.storage = it->get<int>();
@@ -101,7 +123,7 @@ struct Reader {
         if (!Inside(folder, path, r.path) || !Inside(folder, partFile, r.partFile) ||
             !Inside(folder, second, r.secondPartFile)) {
             ERROR_lprintf("tooling library %s: %s names a file outside the library folder: left out\n", file.c_str(),
-                          where.c_str());
+                          where().c_str());
             return false;
         }
         r.catalog = catalog;
@@ -113,9 +135,11 @@ struct Reader {
     void Parts(const nlohmann::json& list, const std::string& catalog, const std::string& classification,
                const std::string& where, std::vector<SingleStandardPartInformation>& records,
                std::vector<std::size_t>& indices) const {
+        records.reserve(records.size() + list.size());
+        indices.reserve(indices.size() + list.size());
         for (std::size_t i = 0; i < list.size(); ++i) {
             SingleStandardPartInformation r;
-            if (!Part(list[i], catalog, classification, where + "[" + std::to_string(i) + "]", r)) continue;
+            if (!Part(list[i], catalog, classification, where, i, r)) continue;
             indices.push_back(records.size());
             records.push_back(std::move(r));
         }
@@ -208,7 +232,8 @@ bool Load(const std::string& folder, StandardPartClientData& library) {
         ERROR_lprintf("tooling library %s: cannot be read\n", reader.file.c_str());
         return false;
     }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         ERROR_lprintf("tooling library %s: not a JSON object\n", reader.file.c_str());
         return false;
