@@ -13,6 +13,7 @@
 #include "navigator/krunav_startup.hxx"
 #include "navigator/krunav_types.hxx"
 
+#include <kvhost/reuse/cadenas.hxx>
 #include <kvhost/core/om.hxx>
 #include <kvhost/model/partattrs.hxx>
 #include <kvhost/core/settings.hxx>
@@ -358,7 +359,9 @@ TEST_F(DragRecordTest, CadenasAndPartSymbolMembers) {
     cadenas->SetRuleType(KRUNAV_ROOT_NODE_CADENAS);
     KRUNAV_get_drag_data(cadenas, record);
     EXPECT_STREQ(record->lib_name, "CADENAS Library");
-    EXPECT_STREQ(record->lib_path, "");
+    // The catalog's library directory, where its parts are downloaded to.
+    EXPECT_EQ(std::string(record->lib_path), ZEV::Tooling::CadenasConfiguration::GetInstance()->GetLibraryDirectroy().str());
+    EXPECT_NE(std::string(record->lib_path), "");
 
     auto* folder = MemberViewPartFolderItemFactory::Create(NULL_TAG);
     folder->SetPathId("part-symbols");

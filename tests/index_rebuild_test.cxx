@@ -19,6 +19,7 @@
 #include "search/ToolingUI_IndexSearchService.hxx"
 
 #include "fixture/Fixture_Rules.hxx"
+#include "support/catalog.hxx"
 #include "support/files.hxx"
 #include "support/items.hxx"
 #include "support/reset.hxx"
@@ -488,6 +489,28 @@ TEST_F(IndexRebuildTest, ARebuildThatFailsOnTheWayRestoresEverythingItSwitched) 
     EXPECT_EQ(1, before.assembly.load_components);
     EXPECT_TRUE(before == Snapshot()) << before.tree << "\n--\n" << Snapshot().tree;
     EXPECT_FALSE(kvhost::working::Dialog().open);
+}
+
+TEST_F(IndexRebuildTest, ARebuildOfTheCatalogIndexesItsShownVendorsFoldersAndParts) {
+    kvtest::UseCatalog(m_dir / "catalog");
+    const std::string lib = (m_dir / "catalog/lib").string();
+    m_service->AddRelativeNamePath(ZEV::UString("CADENAS Library"), ZEV::UString(lib));
+    const Switches before = Snapshot();
+    m_service->CreateIndexForLibrary({ZEV::UString("CADENAS Library")}, {ZEV::UString(lib)}, {19}, {0});
+    const Index held = Held();
+    // The hidden vendor has nothing indexed; the folder whose listing fails only itself.
+    std::vector<std::string> ids = Ids(held);
+    EXPECT_EQ((std::vector<std::string>{"ACME/broken|CADENAS Library", "ACME/screws/hex|CADENAS Library",
+                                        "ACME/screws/metric/m8|CADENAS Library", "ACME/screws/metric|CADENAS Library",
+                                        "ACME/screws/script|CADENAS Library", "ACME/screws/sheet|CADENAS Library",
+                                        "ACME/screws/socket|CADENAS Library", "ACME/screws|CADENAS Library",
+                                        "ACME|CADENAS Library", "BOLTS/carriage|CADENAS Library",
+                                        "BOLTS|CADENAS Library", "|CADENAS Library"}),
+              ids);
+    const auto& hex = held.at("ACME/screws/hex|CADENAS Library");
+    EXPECT_EQ("CADENAS Part", hex.at("type"));
+    EXPECT_EQ("u/hex", hex.at("itemName"));
+    EXPECT_TRUE(before == Snapshot()) << before.tree << "\n--\n" << Snapshot().tree;
 }
 
 }  // namespace

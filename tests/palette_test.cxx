@@ -15,6 +15,8 @@
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/sm.hxx>
+#include <kvhost/core/om.hxx>
+#include <kvhost/core/user.hxx>
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/ui/menu.hxx>
@@ -247,6 +249,23 @@ TEST_F(PaletteTest, PlacingARowDropsItsMemberIntoTheWorkPartThroughTheDispatcher
     TL_remove_item(tree, row->GetItem());
     EXPECT_FALSE(ZEV::OM::OM_valid_pointer(row));
     EXPECT_TRUE(ZEV::OM::OM_valid_pointer(item));
+}
+
+TEST_F(PaletteTest, ARowsDescriptionCommandsRunTheDescriptionDialog) {
+    KRUNAVPalette* palette = NewPalette();
+    TL_tree_list* tree = kvhost::treelist::CreateTreeList();
+    KRUNAVTableView* table = KRUNAVTableViewFactory::Create(palette, tree);
+    MemberViewItem* item = Part("washer");
+    KRUNAVTableViewNode* row = table->AddNode(item->Tag(), NULL_TAG, "washer", 0);
+    const std::string krx = (m_dir / "washer.krx").string();
+    kvhost::user::QueueAnswer("ZEV::ToolingUI::UICompKRXFileTool", "Washer M6");
+    ASSERT_TRUE(kvhost::treelist::RunCommand(tree, TL_cell_t{row->GetItem(), 0}, KRUNAV_CMD_CREATE_KRX));
+    EXPECT_NE(std::string::npos, kvtest::ReadFile(krx).find("DisplayName=\"Washer M6\""));
+    item->SetKrxFile(ZEV::UString(krx));
+    kvhost::user::QueueAnswer("ZEV::ToolingUI::UICompKRXFileTool", "Washer M6 steel");
+    ASSERT_TRUE(kvhost::treelist::RunCommand(tree, TL_cell_t{row->GetItem(), 0}, KRUNAV_CMD_EDIT_KRX));
+    EXPECT_NE(std::string::npos, kvtest::ReadFile(krx).find("DisplayName=\"Washer M6 steel\""));
+    EXPECT_EQ("Edit Krx File", kvhost::om::LastMarkName());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/sm.hxx>
 #include <kvhost/core/user.hxx>
+#include <kvhost/reuse/cadenas.hxx>
 #include <kvhost/reuse/reusable.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/ui/dynpop.hxx>
@@ -381,6 +382,14 @@ void AddNavigatorCommands(Shell& sh) {
                }
                if (!kvhost::rootentries::AddLibrary(a[0], path, settings))
                    throw CommandError("cannot add library '" + a[0] + "' (see 'log')");
+           });
+    sh.Add("catalog use", "catalog use FILE",
+           "the outside parts catalog serves the JSON fixture FILE for the rest of the run (format in "
+           "host/README.md); prints nothing",
+           [](Shell&, const Args& a) {
+               if (a.size() != 1 || a[0].empty()) throw CommandError("usage: catalog use FILE");
+               std::string why;
+               if (!kvhost::cadenas::Use(a[0], &why)) throw CommandError(why);
            });
     sh.Add("open", "open", "show the Reuse Library navigator (built on first use)", [](Shell&, const Args& a) {
         NoArgs(a, "open");

@@ -163,8 +163,10 @@ void KRUNAVTableViewNode::ExecuteCommand(TL_tree_list*, TL_item_s*, int id, void
         });
         return;
     case kCreateDescription:
+        KRUNAV_create_krx_file_dialog(path.c_str(), item);
+        return;
     case kEditDescription:
-        ERROR_lprintf("Reuse Library: the description dialog is not available yet; %s not described\n", path.c_str());
+        KRUNAV_edit_krx_file_dialog(path.c_str(), item);
         return;
     default:
         return;

@@ -1,6 +1,8 @@
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 
 #include "libraries/managed/ToolingUI_MemberViewClassificationItem.hxx"
+#include "libraries/managed/ToolingUI_KRUNAVCadenasNode.hxx"
+#include "libraries/managed/ToolingUI_KRUNAVCadenasRootNode.hxx"
 
 #include "memberview/ToolingUI_MemberViewContainerItem.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
@@ -719,7 +721,13 @@ void MemberViewApp::GetItemRevisionsForCurrentPage() {}
 void MemberViewApp::GetKVPartFormsForCurrentPage(std::vector<MemberViewItem*>& /*items*/) {}
 void MemberViewApp::CachePartQAFFilesForCurrentPage(std::vector<MemberViewItem*>& /*items*/) {}
 
-void MemberViewApp::UpdateNodeIconForCadenas() {}
+void MemberViewApp::UpdateNodeIconForCadenas() {
+    KRUNAVNav* navigator = KRUNAV__get_current_navigator();
+    KRUNAVNode* node = navigator ? navigator->AskSelNode() : nullptr;
+    if (!node || !ZEV::OM::OM_valid_pointer(node)) return;
+    if (!ZEV::OM::IsSubClass<KRUNAVCadenasNode>(node) && !ZEV::OM::IsSubClass<KRUNAVCadenasRootNode>(node)) return;
+    if (node->GetTree() && node->GetItem()) node->UpdateChildrenIcon(node->GetTree(), node->GetItem());
+}
 
 void MemberViewApp::UpdateCurrentPage() {
     KRU_is_precise(true);

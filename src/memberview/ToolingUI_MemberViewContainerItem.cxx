@@ -32,6 +32,7 @@
 #include <kvhost/model/assyui.hxx>
 #include <kvhost/model/partattrs.hxx>
 #include <kvhost/model/placement.hxx>
+#include <kvhost/model/pdm.hxx>
 #include <kvhost/reuse/reusedata.hxx>
 #include <kvhost/ui/working.hxx>
 
@@ -451,10 +452,12 @@ void MemberViewContainerItem::OnMenuCommand(MemberViewApp* app, MemberView_cell_
         KRUNAV_locate_selected_item(app ? app : GetMemberViewApp(), this);
         return;
     case KRUNAV_CMD_CREATE_KRX:
+        KRUNAV_create_krx_file_dialog(path.c_str(), this);
+        UpdateItem(app);
+        SettleDescription();
+        return;
     case KRUNAV_CMD_EDIT_KRX:
-        // The description dialog is the member-view interface's.
-        ERROR_lprintf("Reuse Library: the description dialog is not available yet; %s not described\n",
-                      path.c_str());
+        KRUNAV_edit_krx_file_dialog(path.c_str(), this);
         return;
     case KRUNAV_CMD_CUT:
     case KRUNAV_CMD_COPY:
@@ -470,6 +473,25 @@ void MemberViewContainerItem::OnMenuCommand(MemberViewApp* app, MemberView_cell_
         if (inFileTypeRange) HandleLink(this, id);
         return;
     }
+}
+
+void MemberViewContainerItem::SettleDescription() {
+    const std::string path = GetPathId().str();
+    if (RTENV_ask_kvmanager_active() && !IsRootNativeItem()) {
+        std::string number, revision;
+        KVMGR_decode_part_filename(KRU_DX_decode_cli_part_file(path.c_str()).c_str(), &number, &revision, nullptr,
+                                   nullptr);
+        if (KRU_ask_krx_dataset(number.c_str(), revision.c_str())) SetPartType(2);
+        // Its file type is worked out again from the server.
+        if (auto* cache = ZEV::Tooling::ReuseLibraryCachedDataService::GetInstance()) cache->RemoveItem(ZEV::UString(path));
+        return;
+    }
+    const std::string base = CFI_remove_extension(path.c_str());
+    if (base.empty()) return;
+    const std::string krx = base + ".krx";
+    if (CFI_ask_file_exist(krx.c_str()) != 0) return;
+    SetPartType(2);
+    SetKrxFile(ZEV::UString(krx));
 }
 
 void MemberViewContainerItem::AddComponent() {

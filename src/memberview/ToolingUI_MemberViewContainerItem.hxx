@@ -30,6 +30,8 @@ private:
     // Add Component: a reusable component goes to the drop dispatcher, a part to the
     // host's Add Component dialog preset with it.
     void AddComponent();
+    // After Create KRX file: a member whose description now exists becomes a reusable component.
+    void SettleDescription();
 };
 #include "ToolingUI_MemberViewApp/MemberViewContainerItem.om.factory.inc"
 

@@ -9,6 +9,7 @@
 #include "navigator/krunav_utils.hxx"
 #include "search/ToolingUI_ReuseSearchService.hxx"
 
+#include <kvhost/reuse/cadenas.hxx>
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/assyui.hxx>
 #include <kvhost/files/cfi.hxx>
@@ -90,8 +91,7 @@ bool AskSpecialLibrary(MemberViewItem* item, ZEV::UString* name, ZEV::UString* p
     }
     if (item->GetRuleType() == kCadenasRuleType) {
         *name = "CADENAS Library";
-        // The catalog client that knows its library directory is not part of this host.
-        *path = ZEV::UString();
+        *path = ZEV::Tooling::CadenasConfiguration::GetInstance()->GetLibraryDirectroy();
         return true;
     }
     return false;

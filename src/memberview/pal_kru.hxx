@@ -46,6 +46,19 @@ struct KRUNAV_dyn_menu_node_data_s {
     TL_item_s* item = nullptr;
 };
 
+// The description dialog of a reusable component for the part (a file, or a
+// managed name in managed mode) and its member item: create makes a new
+// description, edit reads the member's description first (a member without one
+// gets the create dialog). A new undo mark of the dialog is named "Create Krx
+// File" / "Edit Krx File". Both answer 0.
+int KRUNAV_create_krx_file_dialog(const char* path, ZEV::OM::Object* item);
+int KRUNAV_edit_krx_file_dialog(const char* path, ZEV::OM::Object* item);
+// The product-data-management folder chooser, opened at the initial container path
+// ("Home:Parts"; empty: the default container). Chosen, it answers the folder's
+// tag, its name and its path with "Home" shown as the owner's name; else 0 and
+// name and path untouched. The default container is as it was afterwards.
+tag_t KRUNAV_invoke_folder_selection_dialog(const ZEV::UString& initial, ZEV::UString& name, ZEV::UString& path);
+
 // The member view of the given navigator, or of the current one for null; null
 // without navigator or member-view component.
 ZEV::ToolingUI::MemberViewApp* KRUNAV_get_member_view_app(ZEV::ToolingUI::KRUNAVNavBase* navigator);

@@ -296,8 +296,10 @@ bool KRUNAV_get_index_info_from_member_view_item(MemberViewItem* item, int ruleT
             if (virtualPath.find('.') != std::string::npos) v.catalogName = ZEV::UString(BeforeLast(virtualPath, '.'));
             if (relative.find('.') != std::string::npos) v.className = ZEV::UString(BeforeLast(relative, '.'));
             v.itemName = ZEV::UString(CFI_remove_extension(part->GetPreviewUrlRelativePath().c_str()));
-            // The catalog's attribute names come from the catalog client, which lists
-            // none for a part on this machine.
+            // The catalog's attribute names, each with an empty value.
+            std::vector<ZEV::UString> attributes;
+            part->GetAttributes(attributes);
+            for (const ZEV::UString& attribute : attributes) v.attributeStrings.emplace_back(attribute, ZEV::UString());
         }
     } else if (v.fileType != KRUNAV_FILE_TYPE_FOLDER && !standardPart) {
         GatherPartValues(service, v);

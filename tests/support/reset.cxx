@@ -34,6 +34,7 @@
 #include <kvhost/model/gk.hxx>
 #include <kvhost/model/modeling.hxx>
 #include <kvhost/reuse/krucore.hxx>
+#include <kvhost/reuse/cadenas.hxx>
 #include <kvhost/reuse/kruutils.hxx>
 #include <kvhost/ui/launch.hxx>
 #include <kvhost/ui/nav.hxx>
@@ -103,6 +104,7 @@ void ResetHostAndSystem() {
     kvhost::loader::Reset();
     kvhost::selection::Reset();
     kvhost::kruutils::Reset();
+    kvhost::cadenas::Reset();
     kvhost::launch::Reset();
     kvhost::dynpop::Reset();
     kvhost::templates::Reset();

@@ -141,6 +141,7 @@ int ERROR_ask_checking_level() { return g_checking.load(); }
 
 std::string ERROR_decode(int code) {
     // The few texts the stand-in knows; the others are the host's own.
+    if (code == 3860002) return "Failed to export KRX file from Dorvex.";
     if (code == 3860055) return "Objects cannot be inserted into a work part that is a subset.";
     if (code == 3860023) return "Export to TARVEL is available in the Mechanisms application only.";
     if (code == 3860024) return "Import from TARVEL is available in the Modeling application only.";
@@ -150,6 +151,7 @@ std::string ERROR_decode(int code) {
     if (code == 941222) return "The classification object %s could not be saved.";
     if (code == 941223) return "%s classifies no object and cannot be copied.";
     if (code == 941224) return "The classification object is already in this class.";
+    if (code == 3860152) return "The catalog library directory %s can neither be found nor created.";
     if (code == 670419) return "The user defined feature part cannot be found.";
     if (code == 670532) return "User defined features cannot be inserted now.";
     return "Error " + std::to_string(code);

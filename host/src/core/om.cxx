@@ -1646,6 +1646,13 @@ int UNDO_KV_delete_mark(UNDO_mark_id_t id) {
     return 0;
 }
 bool UNDO_KV_ask_mark_exist(UNDO_mark_id_t id) { return FindMark(id) >= 0; }
+UNDO_mark_id_t UNDO_KV_ask_newest_mark() { return U().marks.empty() ? 0 : U().marks.back().id; }
+int UNDO_KV_rename_mark(UNDO_mark_id_t id, const char* name) {
+    const std::ptrdiff_t k = FindMark(id);
+    if (k < 0) return 1;
+    U().marks[static_cast<std::size_t>(k)].name = name ? name : "";
+    return 0;
+}
 namespace {
 // Oldest mark first, each let go as the bottom mark is once nothing can undo it:
 // its delayed calls run and the objects it deleted are freed.
@@ -1709,6 +1716,10 @@ uint32_t ClassNumber(int classId) {
 }
 int MarkCount() { return static_cast<int>(U().marks.size()); }
 std::string LastMarkName() { return U().marks.empty() ? std::string() : U().marks.back().name; }
+std::string MarkName(UNDO_mark_id_t id) {
+    const std::ptrdiff_t k = FindMark(id);
+    return k < 0 ? std::string() : U().marks[static_cast<std::size_t>(k)].name;
+}
 std::vector<UNDO_mark_id_t> MarkIds() {
     std::vector<UNDO_mark_id_t> out;
     for (const auto& m : U().marks) out.push_back(m.id);

@@ -1,4 +1,5 @@
 #include <kvhost/core/session.hxx>
+#include <kvhost/reuse/cadenas.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/settings.hxx>
 #include <kvhost/model/pdmstore.hxx>
@@ -151,8 +152,15 @@ void CADENASAPI_exit() { ++S().cadenasExits; }
 namespace ZEV::Tooling {
 CadenasEventScope::CadenasEventScope(int event) : m_event(event) {
     S().cadenasEvents.push_back("enter " + std::to_string(event));
+    if (CadenasManager* client = CadenasManager::GetInstance()) {
+        m_previous = client->GetCurrentEvent();
+        client->SetCurrentEvent(event);
+    }
 }
-CadenasEventScope::~CadenasEventScope() { S().cadenasEvents.push_back("leave " + std::to_string(m_event)); }
+CadenasEventScope::~CadenasEventScope() {
+    S().cadenasEvents.push_back("leave " + std::to_string(m_event));
+    if (CadenasManager* client = CadenasManager::GetInstance()) client->SetCurrentEvent(m_previous);
+}
 }  // namespace ZEV::Tooling
 
 int PART_ask_save_part_reason() { return CALLBACK_ask_reason_number("part saved"); }

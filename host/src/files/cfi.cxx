@@ -33,6 +33,7 @@ const std::vector<CFI_file_type_s> kTypes = {
     {CFI_TYPE_PART, ".prt", "part"},
     {CFI_TYPE_JPEG, ".jpeg", "JPEG image"},
     {CFI_TYPE_PNG, ".png", "PNG image"},
+    {CFI_TYPE_CATALOG, ".cat", "outside parts catalog file"},
     {CFI_TYPE_PREVIEW, ".qaf", "preview picture"},
     {CFI_TYPE_DIRECTORY, "", "directory"},
     {CFI_TYPE_TGA, ".tga", "TGA image"},

@@ -1,9 +1,15 @@
 #include <kvhost/model/pdm.hxx>
 
 #include <kvhost/core/error.hxx>
+#include <kvhost/core/settings.hxx>
+#include <kvhost/core/user.hxx>
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/model/partattrs.hxx>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -18,6 +24,17 @@ struct State {
     std::map<std::string, std::string> foreign;
     std::set<std::string> throwOn;
     std::vector<std::vector<tag_t>> folders;   // folder tag - kFirstServerTag - 0x08000000: index
+    struct FolderInfo {
+        std::string name, owner;
+        tag_t parent = NULL_TAG;
+    };
+    std::vector<FolderInfo> folderInfo;   // parallel to folders
+    tag_t defaultContainer = NULL_TAG;
+    struct Krx {
+        std::string displayName, xml;
+    };
+    std::map<std::string, Krx> krx;   // by server name
+    bool failNextExport = false;
     struct Dataset {
         std::string number, revision, type, name, referenceType, file;
     };
@@ -166,6 +183,146 @@ int KVMGR_VQ_export_named_refs(tag_t dataset, const char* referenceType, const c
     return 0;
 }
 
+namespace {
+std::string ServerNameOf(const char* name) {
+    if (!name || !*name) return {};
+    std::string decoded = name[0] == '@' ? KRU_DX_decode_cli_part_file(name).str() : std::string(name);
+    std::string number, revision;
+    if (!KVMGR_decode_part_filename(decoded.c_str(), &number, &revision, nullptr, nullptr)) return {};
+    const std::string server = KVMGR_encode_part_filename(number.c_str(), revision.c_str(), nullptr, nullptr);
+    return KVMGR_check_file_existence(server.c_str()) == 0 ? server : std::string();
+}
+
+std::string FileNameOf(std::string text) {
+    for (char& c : text)
+        if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|' ||
+            static_cast<unsigned char>(c) < 32)
+            c = '_';
+    if (text.empty() || text == "." || text == "..") text = "export";
+    return text;
+}
+
+bool IEquals(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+State::FolderInfo* InfoOf(tag_t folder) {
+    if (folder < kFirstFolderTag) return nullptr;
+    const std::size_t i = folder - kFirstFolderTag;
+    return i < S().folderInfo.size() ? &S().folderInfo[i] : nullptr;
+}
+
+// The folders from the top down to the folder.
+std::vector<tag_t> ChainOf(tag_t folder) {
+    std::vector<tag_t> chain;
+    for (tag_t f = folder; InfoOf(f) && chain.size() <= S().folderInfo.size(); f = InfoOf(f)->parent)
+        chain.insert(chain.begin(), f);
+    return chain;
+}
+
+std::string PathOf(tag_t folder) {
+    std::string path;
+    for (tag_t f : ChainOf(folder)) path += (path.empty() ? "" : ":") + InfoOf(f)->name;
+    return path;
+}
+}  // namespace
+
+bool KRU_ask_part_from_krx_dataset(const char* name, std::string* serverName) {
+    const std::string server = ServerNameOf(name);
+    if (serverName) *serverName = server;
+    return !server.empty();
+}
+
+std::string KRU_ask_krx_dataset_display_name(const char* serverName) {
+    const std::string name = serverName ? serverName : "";
+    auto it = S().krx.find(name);
+    if (it != S().krx.end() && !it->second.displayName.empty()) return it->second.displayName;
+    return name.substr(0, name.find('/'));
+}
+
+bool KRU_ask_krx_dataset(const char* number, const char* revision) {
+    if (!number || !revision) return false;
+    return S().krx.count(KVMGR_encode_part_filename(number, revision, nullptr, nullptr)) != 0;
+}
+
+bool KRU_ask_exported_dataset(const char* serverName, bool, const char* type, const char* displayName,
+                              std::string* file) {
+    if (file) file->clear();
+    auto it = serverName ? S().krx.find(serverName) : S().krx.end();
+    if (!type || std::string(type) != "KRX" || it == S().krx.end()) return false;
+    if (S().failNextExport) {
+        S().failNextExport = false;
+        ERROR_lprintf("Export of the KRX dataset of %s failed\n", serverName);
+        return false;
+    }
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::path(kvhost::settings::HomeDir()) / "export";
+    std::filesystem::create_directories(dir, ec);
+    const std::filesystem::path target =
+        dir / (FileNameOf(displayName && *displayName ? displayName : it->second.displayName) + ".krx");
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out << it->second.xml;
+    if (!out.flush()) {
+        ERROR_lprintf("Export of the KRX dataset of %s to %s failed\n", serverName, target.string().c_str());
+        return false;
+    }
+    if (file) *file = target.string();
+    return true;
+}
+
+tag_t KVMGR__locate_container(const char* path) {
+    if (!path || !*path) return NULL_TAG;
+    for (std::size_t i = 0; i < S().folderInfo.size(); ++i) {
+        const tag_t tag = kFirstFolderTag + static_cast<tag_t>(i);
+        if (IEquals(PathOf(tag), path)) return tag;
+    }
+    return NULL_TAG;
+}
+
+int KVMGR_set_default_container_details(tag_t folder) {
+    if (folder != NULL_TAG && !InfoOf(folder)) return 1;
+    S().defaultContainer = folder;
+    return 0;
+}
+
+void KVMGR_ask_default_container_details(std::vector<std::string>* names, std::vector<tag_t>* tags) {
+    if (names) names->clear();
+    if (tags) tags->clear();
+    for (tag_t f : ChainOf(S().defaultContainer)) {
+        if (names) names->push_back(InfoOf(f)->name);
+        if (tags) tags->push_back(f);
+    }
+}
+
+std::string PDI_ask_object_owner(tag_t folder) {
+    const State::FolderInfo* info = InfoOf(folder);
+    return info ? info->owner : std::string();
+}
+
+int PDMUI_invoke_modal_dialog(const char* className) {
+    if (!className || std::string(className) != "ZEV::PdmUI::UicompFolderSelect") {
+        ERROR_lprintf("PDMUI: no modal dialog %s\n", className ? className : "(null)");
+        return -1;
+    }
+    std::vector<std::string> names;
+    KVMGR_ask_default_container_details(&names, nullptr);
+    std::string current;
+    for (const std::string& n : names) current += (current.empty() ? "" : ":") + n;
+    const kvhost::user::Answer a =
+        kvhost::user::Ask(className, kvhost::user::Kind::Dialog, "Select Folder", current);
+    if (a.value == "cancel" || !a.answered) return -1;
+    if (a.value == "ok") return -2;
+    const tag_t chosen = KVMGR__locate_container(a.value.c_str());
+    if (chosen == NULL_TAG) {
+        ERROR_lprintf("Select Folder: no folder %s; cancelled\n", a.value.c_str());
+        return -1;
+    }
+    KVMGR_set_default_container_details(chosen);
+    return -2;
+}
+
 std::string KRU_format_file_name(const char* path) {
     return path ? std::filesystem::path(path).lexically_normal().string() : std::string();
 }
@@ -181,9 +338,23 @@ void SetReadOnly(const std::string& partName, bool readOnly) {
 }
 void SetForeignDataset(const std::string& partName, const std::string& dataset) { S().foreign[partName] = dataset; }
 void ThrowOnIdentify(const std::string& partName) { S().throwOn.insert(partName); }
-tag_t AddFolder(const std::string&) {
+tag_t AddFolder(const std::string& name, tag_t parent, const std::string& owner) {
+    std::string who = owner;
+    if (who.empty()) {
+        const char* user = std::getenv("USER");
+        who = user && *user ? user : "user";
+    }
     S().folders.emplace_back();
+    S().folderInfo.push_back({name, who, InfoOf(parent) ? parent : NULL_TAG});
     return kFirstFolderTag + static_cast<tag_t>(S().folders.size() - 1);
 }
+void SetKrxDataset(const std::string& serverName, const std::string& displayName, const std::string& xml) {
+    S().krx[serverName] = {displayName, xml};
+}
+std::string KrxDataset(const std::string& serverName) {
+    auto it = S().krx.find(serverName);
+    return it == S().krx.end() ? std::string() : it->second.xml;
+}
+void FailNextExport() { S().failNextExport = true; }
 void Reset() { S() = State(); }
 }  // namespace kvhost::pdm

@@ -62,6 +62,9 @@ ZEV::VQOpen::IntegerPreference& SessionVisualization() {
 }
 }  // namespace
 
+UNDO_mark_id_t ZEV::VQOpen::Session::AskNewestUndoMark() const { return UNDO_KV_ask_newest_mark(); }
+int ZEV::VQOpen::Session::RenameUndoMark(UNDO_mark_id_t mark, const char* name) { return UNDO_KV_rename_mark(mark, name); }
+
 ZEV::VQOpen::IUnjournalled* JA_ask_unjournalled_interface(const char* name) {
     static ZEV::VQOpen::BasePart basePart;
     if (!name) return nullptr;

@@ -388,3 +388,13 @@ void Reset() {
 void KRU_display_error(int code) {
     kvhost::user::Ask("KRU_display_error", kvhost::user::Kind::Notice, "Error", "Error " + std::to_string(code));
 }
+
+void KRU_display_error_message(int code, const char* argument) {
+    std::string text = ERROR_decode(code);
+    const std::string arg = argument ? argument : "";
+    if (const auto at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, arg);
+    else if (!arg.empty())
+        text += " " + arg;
+    kvhost::user::Ask("KRU_display_error", kvhost::user::Kind::Notice, "Error", text);
+}

@@ -81,12 +81,6 @@ bool KRU_is_symbol_in_dorvex() {
     return S().symbolsInDorvex;
 }
 
-CadenasConfiguration* CadenasConfiguration::GetInstance() {
-    static CadenasConfiguration instance;
-    return &instance;
-}
-
-ZEV::UString CadenasConfiguration::GetSavePath() const { return ZEV::UString(kvhost::settings::HomeDir() + "/cadenas"); }
 
 ZEV::UString KRU_get_filename_noext(const ZEV::UString& path) {
     const std::string simple = CFI_get_simple_name(path.c_str(), -1);

@@ -17,6 +17,7 @@ int UICompDxClassSearch::ThisClassId = 0;
 int UICompReuseBrowserPreview::ThisClassId = 0;
 int UICompMemberView::ThisClassId = 0;
 int UICompBrowseView::ThisClassId = 0;
+int UICompSearchForCadenas::ThisClassId = 0;
 
 namespace {
 using kvhost::om::CreateHostObject;
@@ -34,6 +35,9 @@ using kvhost::om::RegisterHostClass;
     RegisterHostClass("ZEV::ToolingUI::UICompBrowseView", "ZEV::UIFW_navigator_command",
                       &UICompBrowseView::ThisClassId, CreateHostObject<UICompBrowseView>,
                       HostObjectSize<UICompBrowseView>),
+    RegisterHostClass("ZEV::ToolingUI::UICompSearchForCadenas", "ZEV::ToolingUI::UICompBrowseView",
+                      &UICompSearchForCadenas::ThisClassId, CreateHostObject<UICompSearchForCadenas>,
+                      HostObjectSize<UICompSearchForCadenas>),
 };
 
 constexpr const char* kMemberViewClass = "ZEV::ToolingUI::MemberViewApp";
@@ -67,6 +71,12 @@ UICOMP* Make(const std::string& className, void* clientData) {
         return c;
     }
     if (className == "ZEV::ToolingUI::UICompReuseBrowserPreview") return kvhost::om::Create<UICompReuseBrowserPreview>();
+    if (className == "ZEV::ToolingUI::UICompSearchForCadenas") {
+        auto* c = kvhost::om::Create<UICompSearchForCadenas>();
+        c->InitCreate();
+        if (clientData) c->SetWindowAttributesKind(static_cast<UIFW_window_attributes_s*>(clientData)->kind);
+        return c;
+    }
     return nullptr;
 }
 }  // namespace

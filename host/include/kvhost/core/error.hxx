@@ -22,10 +22,14 @@ public:
     int Code() const { return m_code; }
     const std::string& File() const { return m_file; }
     int Line() const { return m_line; }
+    // Whether a caller that showed the error passes it on (true unless the raiser said not).
+    bool Propagate() const { return m_propagate; }
+    void SetPropagate(bool on) { m_propagate = on; }
 private:
     std::string m_file;
     int m_line;
     int m_code;
+    bool m_propagate = true;
 };
 // A standard exception converted to the host's severe error, with where it happened.
 // Built from a Coded error it keeps that error's code; otherwise the code is 0.

@@ -616,6 +616,10 @@ int UNDO_KV_undo_to_mark(UNDO_mark_id_t mark);
 int UNDO_KV_undo_to_last_mark();
 int UNDO_KV_delete_mark(UNDO_mark_id_t mark);
 bool UNDO_KV_ask_mark_exist(UNDO_mark_id_t mark);
+// The newest mark's id; 0 without marks.
+UNDO_mark_id_t UNDO_KV_ask_newest_mark();
+// Gives the mark a new name; 0 when renamed, 1 for a mark that does not exist.
+int UNDO_KV_rename_mark(UNDO_mark_id_t mark, const char* name);
 // After a step undo cannot take back (files deleted, settings changed): the whole
 // history is let go, oldest mark first, as marks nothing can undo any more
 // (delayed calls run, deleted objects freed); the name is logged as the reason.
@@ -666,6 +670,7 @@ std::vector<const ZEV::OM::ClassAttributeStruct*> ClassRows(int classId);   // t
 uint32_t ClassNumber(int classId);
 int MarkCount();
 std::string LastMarkName();
+std::string MarkName(UNDO_mark_id_t mark);   // empty for a mark that does not exist
 std::vector<UNDO_mark_id_t> MarkIds();   // oldest first
 // Undo records held by every mark (a backup, a creation, a deletion, a set edit, ...).
 std::size_t RecordCount();

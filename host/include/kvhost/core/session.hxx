@@ -23,8 +23,8 @@ bool smUIinState(const MB_menubar_s* menubar, int state);
 void CADENASAPI_exit();
 
 namespace ZEV::Tooling {
-// The catalog client is told that an event of the value starts, for the life of
-// the scope (entering and leaving are recorded).
+// The catalog client's current event is the value for the life of the scope, and
+// what it was afterwards (entering and leaving are recorded).
 class CadenasEventScope {
 public:
     explicit CadenasEventScope(int event);
@@ -34,6 +34,7 @@ public:
 
 private:
     int m_event;
+    int m_previous = 0;
 };
 }  // namespace ZEV::Tooling
 

@@ -30,6 +30,7 @@ inline constexpr int CFI_TYPE_UNKNOWN = 0;       // no type known to the host (a
 inline constexpr int CFI_TYPE_PART = 2;          // ".prt"
 inline constexpr int CFI_TYPE_JPEG = 36;         // ".jpeg"
 inline constexpr int CFI_TYPE_PNG = 53;          // ".png"
+inline constexpr int CFI_TYPE_CATALOG = 69;      // ".cat", a folder's local file of the outside parts catalog
 inline constexpr int CFI_TYPE_PREVIEW = 94;      // ".qaf", the host's own preview picture
 inline constexpr int CFI_TYPE_DIRECTORY = 100;   // a directory (no extension)
 inline constexpr int CFI_TYPE_TGA = 144;         // ".tga"

@@ -53,6 +53,40 @@ std::string KVMGR_VQ_ask_dataset_name(tag_t dataset);
 // file names); the copied files into *files. 0 when exported, else 1.
 int KVMGR_VQ_export_named_refs(tag_t dataset, const char* referenceType, const char* directory,
                                std::vector<std::string>* files);
+// ---- description (KRX) datasets of managed parts
+// The server form ("<number>/<revision>") of the part behind a description dataset
+// named by a managed name ("@DX/..." or "<number>/<revision>"); false (emptied)
+// when the server does not hold that revision.
+bool KRU_ask_part_from_krx_dataset(const char* name, std::string* serverName);
+// The display name of the revision's description dataset; the part number when it has none.
+std::string KRU_ask_krx_dataset_display_name(const char* serverName);
+// Whether the revision has a description dataset.
+bool KRU_ask_krx_dataset(const char* number, const char* revision);
+// Exports the revision's dataset of that type ("KRX") to a new file in
+// $KVHOST_HOME/export (named after the display name, characters a file name cannot
+// hold becoming "_"), which the caller deletes; false when there is none to
+// export or the export fails (logged). The read-only flag is the host's and ignored.
+bool KRU_ask_exported_dataset(const char* serverName, bool readOnly, const char* type, const char* displayName,
+                              std::string* file);
+
+// ---- folders as containers (the user's folder tree, "Home" at its top)
+// A container path is its folders' names from the top joined by ":"
+// ("Home:Parts:Bolts"). The folder of a path (names compared ignoring case); 0 when none.
+tag_t KVMGR__locate_container(const char* path);
+// Makes the folder the default container (0: none); 0 when set, 1 for an unknown folder.
+int KVMGR_set_default_container_details(tag_t folder);
+// The default container's folders from the top: their names and tags (both
+// emptied without default container).
+void KVMGR_ask_default_container_details(std::vector<std::string>* names, std::vector<tag_t>* tags);
+// The owner's user name of a folder; empty for an unknown folder.
+std::string PDI_ask_object_owner(tag_t folder);
+// The product-data-management modal dialog of the class name. Only
+// "ZEV::PdmUI::UicompFolderSelect" is known: it is answered under its class name
+// with a container path, which becomes the default container (-2), or "ok" to
+// choose the default container as it is (-2); "cancel", no answer or an unknown
+// path cancel it (-1, default unchanged). Another class: -1 with a log line.
+int PDMUI_invoke_modal_dialog(const char* className);
+
 // A file path as the host writes it: "." and ".." parts removed.
 std::string KRU_format_file_name(const char* path);
 
@@ -64,7 +98,13 @@ void AddSpecificationDataset(const std::string& number, const std::string& revis
 void SetReadOnly(const std::string& partName, bool readOnly);
 void SetForeignDataset(const std::string& partName, const std::string& dataset);
 void ThrowOnIdentify(const std::string& partName);
-// A new server folder; its tag.
-tag_t AddFolder(const std::string& name);
+// A new server folder; its tag. Without parent it is a top folder; the owner is
+// the user it belongs to (empty: the session's user, $USER, else "user").
+tag_t AddFolder(const std::string& name, tag_t parent = NULL_TAG, const std::string& owner = "");
+// The revision's description dataset ("<number>/<revision>"), as its XML text.
+void SetKrxDataset(const std::string& serverName, const std::string& displayName, const std::string& xml);
+std::string KrxDataset(const std::string& serverName);   // empty when none
+// The next export fails (tests).
+void FailNextExport();
 void Reset();
 }  // namespace kvhost::pdm

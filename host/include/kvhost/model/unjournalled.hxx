@@ -35,6 +35,10 @@ public:
     // sketch is edited or the application restricts it (false unless set).
     bool AskDefineAllowed() const { return m_defineAllowed; }
     void SetDefineAllowed(bool on) { m_defineAllowed = on; }
+    // The newest undo mark (0 without marks) and renaming one (0 when renamed):
+    // commands name the mark a dialog set for them.
+    virtual UNDO_mark_id_t AskNewestUndoMark() const;
+    virtual int RenameUndoMark(UNDO_mark_id_t mark, const char* name);
 
 private:
     bool m_state = false;

@@ -179,6 +179,8 @@ public:
 // Shows the host message of an error code in an error box (key "KRU_display_error";
 // the text names the code, the host's own texts are not known here).
 void KRU_display_error(int code);
+// The same with the host's text of the code, its "%s" filled with the argument.
+void KRU_display_error_message(int code, const char* argument);
 
 namespace kvhost::krucore {
 // Whether the two services exist (both do by default).

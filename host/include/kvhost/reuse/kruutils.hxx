@@ -2,6 +2,7 @@
 // names, member file names and the write-access test of library members.
 #pragma once
 #include <kvhost/core/ustring.hxx>
+#include <kvhost/reuse/cadenas.hxx>
 
 #include <string>
 
@@ -29,13 +30,8 @@ bool KRU_is_write_access_permitted(const ZEV::UString& path, const ZEV::UString&
 // server does not know (every folder on this machine, unless a test names one).
 ZEV::UString KRU_AskUidOfFolderPath(const ZEV::UString& path);
 
-// The CADENAS catalog's configuration: the local folder of downloaded catalog parts
-// ($KVHOST_HOME/cadenas).
-class CadenasConfiguration {
-public:
-    static CadenasConfiguration* GetInstance();
-    ZEV::UString GetSavePath() const;
-};
+// The outside parts catalog's configuration (kvhost/reuse/cadenas.hxx).
+using ZEV::Tooling::CadenasConfiguration;
 
 // The placeholders of a text: every "<...>" and "{...}" (delimiters included, up
 // to the first matching closer; an unclosed opener is no placeholder), in order.

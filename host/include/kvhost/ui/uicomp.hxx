@@ -4,6 +4,7 @@
 //   "ZEV::ToolingUI::UICompBrowseView"           the member-view command; it yields the
 //                                                member-view component, which holds the member view
 //   "ZEV::ToolingUI::UICompReuseBrowserPreview"  the member preview and its preview dialog
+//   "ZEV::ToolingUI::UICompSearchForCadenas"     the outside parts catalog's web-search pane
 // Headless: the components record what they are told, for checks; the member-view
 // component calls back the member-select callback its navigator gave it when it
 // is asked to fill itself.
@@ -151,6 +152,24 @@ public:
 
 private:
     tag_t m_memberViewComponent = NULL_TAG;
+};
+
+// Host window attributes a component is made with.
+struct UIFW_window_attributes_s {
+    int kind = 0;
+};
+
+// The outside parts catalog's web-search pane: a browse view of its own (its
+// member view shows the search's hits), made with window attributes (client data:
+// a UIFW_window_attributes_s).
+class UICompSearchForCadenas : public UICompBrowseView {
+public:
+    static int ThisClassId;
+    int WindowAttributesKind() const { return m_windowKind; }
+    void SetWindowAttributesKind(int kind) { m_windowKind = kind; }
+
+private:
+    int m_windowKind = 0;
 };
 
 }  // namespace ZEV::ToolingUI
