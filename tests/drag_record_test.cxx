@@ -337,12 +337,19 @@ TEST_F(DragRecordTest, StandardPartJoinsCatalogClassificationAndMember) {
     part->SetLibraryDataType(4);
     const std::string longFile = "/tooling/mold/" + Repeat("s", 2000) + ".prt";
     auto& records = kvhost::tooling::AddLibrary(1, 4, "Mold Standard", "/tooling/mold").records;
-    records = {{"DME_MM", "SHCS M5", "/tooling/mold/shcs_m5.prt"}, {"DME_MM", "SHCS M6", longFile}};
+    auto rec = [](const std::string& catalog, const std::string& title, const std::string& file) {
+        ZEV::Tooling::SingleStandardPartInformation r;
+        r.catalog = catalog;
+        r.title = title;
+        r.partFile = file;
+        return r;
+    };
+    records = {rec("DME_MM", "SHCS M5", "/tooling/mold/shcs_m5.prt"), rec("DME_MM", "SHCS M6", longFile)};
     KRUNAV_get_drag_data(part, record);
     EXPECT_STREQ(record->lib_path, "/tooling/mold");
     EXPECT_EQ(Field(record->part_name), longFile.substr(0, Record::kPartNameChars));
 
-    records.push_back({"DME_MM", "SHCS M6", "/other.prt"});   // ambiguous: the member's own path stays
+    records.push_back(rec("DME_MM", "SHCS M6", "/other.prt"));   // ambiguous: the member's own path stays
     KRUNAV_get_drag_data(part, record);
     EXPECT_STREQ(record->part_name, "SHCS M6");
 }

@@ -465,7 +465,7 @@ TEST_F(IndexRebuildTest, AToolingLibraryIsWalkedInBothUnitSystemsAndSwitchedBack
     const fs::path mold = m_dir / "mold";
     fs::create_directories(mold);
     m_service->AddRelativeNamePath(ZEV::UString("Mold"), ZEV::UString(mold.string()));
-    ZEV::Tooling::ToolingLibrary& library = kvhost::tooling::AddLibrary(1, 3, "Mold", mold.string());
+    ZEV::Tooling::StandardPartClientData& library = kvhost::tooling::AddLibrary(1, 3, "Mold", mold.string());
     const Switches before = Snapshot();
     m_service->CreateIndexForLibrary({ZEV::UString("Mold")}, {ZEV::UString(mold.string())}, {8}, {3});
     // A standard-part item's id carries its name and the unit of its library: one

@@ -336,35 +336,53 @@ void PrintShownNotices(std::ostream& out, std::size_t from) { PrintNotices(out, 
 void RunNodeCommand(Shell& s, const std::string& path, int id) { PickMenuCommand(s, Node(path), std::to_string(id)); }
 
 void AddNavigatorCommands(Shell& sh) {
-    sh.Add("library add", "library add NAME PATH [category=N]",
-           "add a folder library (or, with category=N, a library of another kind: 1 classification, PATH the top "
-           "class id; 3 user-defined features) to the library root entries (shown when the navigator is next built)",
+    sh.Add("library add", "library add NAME PATH [category=N] [datatype=N] [app=NAME]... [index]",
+           "add a library to the library root entries (shown when the navigator is next built): a folder library, "
+           "or with category=N one of another kind (1 classification, PATH the top class id; 3 user-defined "
+           "features; 7 mold standard parts, ...); "
+           "datatype=N its library data type (default 0), app=NAME an application it shows in (repeatable; default "
+           "the current one), index builds it by index data",
            [](Shell&, const Args& a) {
-               constexpr const char* kUsage = "usage: library add NAME PATH [category=N]";
-               if (a.size() != 2 && a.size() != 3) throw CommandError(kUsage);
-               int category = 2;
-               if (a.size() == 3) {
-                   const std::string prefix = "category=";
-                   const std::string& word = a[2];
-                   if (word.rfind(prefix, 0) != 0 || word.size() == prefix.size() || word.size() > prefix.size() + 4)
-                       throw CommandError(kUsage);
-                   category = 0;
+               constexpr const char* kUsage =
+                   "usage: library add NAME PATH [category=N] [datatype=N] [app=NAME]... [index]";
+               if (a.size() < 2) throw CommandError(kUsage);
+               kvhost::rootentries::LibrarySettings settings;
+               auto number = [&](const std::string& word, const std::string& prefix, const char* what) {
+                   if (word.size() == prefix.size() || word.size() > prefix.size() + 4) throw CommandError(kUsage);
+                   int n = 0;
                    for (std::size_t i = prefix.size(); i < word.size(); ++i) {
-                       if (word[i] < '0' || word[i] > '9') throw CommandError("not a library category: " + word);
-                       category = category * 10 + (word[i] - '0');
+                       if (word[i] < '0' || word[i] > '9') throw CommandError(std::string("not a ") + what + ": " + word);
+                       n = n * 10 + (word[i] - '0');
                    }
-                   if (category < 1) throw CommandError("not a library category: " + word);
+                   return n;
+               };
+               for (std::size_t k = 2; k < a.size(); ++k) {
+                   const std::string& word = a[k];
+                   if (word.rfind("category=", 0) == 0) {
+                       settings.category = number(word, "category=", "library category");
+                       if (settings.category < 1) throw CommandError("not a library category: " + word);
+                   } else if (word.rfind("datatype=", 0) == 0) {
+                       settings.dataType = number(word, "datatype=", "library data type");
+                   } else if (word.rfind("app=", 0) == 0 && word.size() > 4) {
+                       settings.applications.push_back(word.substr(4));
+                   } else if (word == "index") {
+                       settings.buildByIndexData = true;
+                   } else {
+                       throw CommandError(kUsage);
+                   }
                }
+               // As the host's own dialog adds it: for the current application.
+               if (settings.applications.empty()) settings.applications.push_back(APP_ask_current_app_name().str());
                // A relative folder is taken from where the shell runs, not from where the
                // navigator is later built; environment-variable paths stay as written.
                // Classification and product-data-management libraries name server ids.
                std::string path = a[1];
-               if (!path.empty() && path[0] != '$' && path[0] != '%' && category != 1 && category != 15) {
+               if (!path.empty() && path[0] != '$' && path[0] != '%' && settings.category != 1 &&
+                   settings.category != 15) {
                    std::filesystem::path p = std::filesystem::absolute(path).lexically_normal();
                    path = p.has_filename() ? p.string() : p.parent_path().string();
                }
-               // As the host's own dialog adds it: for the current application.
-               if (!kvhost::rootentries::AddFolderLibrary(a[0], path, APP_ask_current_app_name().str(), category))
+               if (!kvhost::rootentries::AddLibrary(a[0], path, settings))
                    throw CommandError("cannot add library '" + a[0] + "' (see 'log')");
            });
     sh.Add("library favorites", "library favorites",

@@ -67,6 +67,7 @@ Shell::Shell() {
     AddManagedCommands(*this);
     AddButtonCommands(*this);
     AddReindexCommands(*this);
+    AddToolingCommands(*this);
 }
 
 void* Shell::Symbol(const char* name) const { return m_library ? dlsym(m_library, name) : nullptr; }

@@ -87,6 +87,7 @@ void AddJournalCommands(Shell& shell);     // journal_commands.cxx
 void AddManagedCommands(Shell& shell);     // managed_commands.cxx
 void AddButtonCommands(Shell& shell);      // button_commands.cxx
 void AddReindexCommands(Shell& shell);     // reindex_commands.cxx
+void AddToolingCommands(Shell& shell);     // tooling_commands.cxx
 
 // The message boxes and dialogs shown since the transcript had `from` entries, one
 // "notice TITLE: TEXT" line each (nav_commands.cxx).

@@ -305,7 +305,9 @@ struct PagingSession {
         starts.clear();
     }
 };
-thread_local PagingSession* t_paging = nullptr;
+// Member views are paged on the UI thread only: a plain static keeps the library free
+// of dynamic thread-local storage, which the leak checker reads at exit.
+PagingSession* t_paging = nullptr;
 
 class PagingScope {
 public:

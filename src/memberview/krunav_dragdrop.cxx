@@ -150,11 +150,11 @@ void FillStandardPart(KRUNAV_drag_data_s* record, FormavexStandardMemberViewItem
     const ZEV::UString libraryName = top->GetDescriptiveName();
     const ZEV::UString libraryPath = top->GetPathId();
     CopyText(record->lib_path, libraryPath);
-    const ZEV::Tooling::ToolingLibrary* library = ZEV::Tooling::ToolingDataBaseCollection::GetLibrary(
+    const ZEV::Tooling::StandardPartClientData* library = ZEV::Tooling::ToolingDataBaseCollection::GetLibrary(
         item->GetWizardType(), item->GetLibraryDataType(), libraryName, libraryPath);
-    const ZEV::Tooling::StandardPartRecord* found =
-        library ? library->FindMatchedSingleStandardPartRecord(catalog, member) : nullptr;
-    if (found && !found->partFile.empty()) CopyPartName(record, ZEV::UString(found->partFile));
+    ZEV::Tooling::SingleStandardPartInformation found;
+    if (library && library->FindMatchedSingleStandardPartRecord(catalog, member, found) && !found.partFile.empty())
+        CopyPartName(record, ZEV::UString(found.partFile));
 }
 
 }  // namespace

@@ -152,8 +152,10 @@ KRUNAVNode* KRUNAVNavBase::ExpandTreeByRule(ZEV::OM::Object* object, int mode) {
     }
     if (!object || !ZEV::OM::OM_valid_pointer(object)) return nullptr;
     MemberViewItem* target = ItemOf(object);
+    // A standard part has no node of its own: the node whose children hold it answers.
     if (target && !ZEV::OM::IsSubClass<MemberViewFolderItem>(target) &&
-        !ZEV::OM::IsSubClass<FormavexStandardMemberViewItem>(target))
+        (!ZEV::OM::IsSubClass<FormavexStandardMemberViewItem>(target) ||
+         static_cast<FormavexStandardMemberViewItem*>(target)->GetNodeType() == 3))
         target = ItemOf(target->GetParent());
     if (!target) return nullptr;
 

@@ -494,6 +494,8 @@ bool IsRuntimeDebugging() { return RDEBUG__enabled() && RDEBUG_ask_flag("KRU_deb
 
 }  // namespace
 
+TL_menu_entry_s* KRUNAV__auxiliary_sub_menu(MemberViewItem* item, int n) { return AuxiliarySubMenu(item, n); }
+
 // ---- rule-create table ------------------------------------------------------------------
 
 void KRUNAV_register_rule_create_fn(KRUNAV_rule_create_fn_t create, void* data, const char* name,

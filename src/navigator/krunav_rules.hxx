@@ -23,6 +23,11 @@ class MemberViewItem;
 
 using KRUNAV_text_list_t = std::vector<ZEV::UString>;
 
+// The "Auxiliary file" sub-menu of an item's first n auxiliary entries: ids 56545 + i,
+// a file's simple name or "Link%d: %s" for a link (numbered among the links), then an
+// end row; the labels are persistent copies freeing the menu frees.
+TL_menu_entry_s* KRUNAV__auxiliary_sub_menu(ZEV::ToolingUI::MemberViewItem* item, int n);
+
 // Makes the rules object of a library kind for a navigator; may answer null.
 using KRUNAV_rule_create_fn_t = ZEV::ToolingUI::KRUNAVRules* (*)(ZEV::ToolingUI::KRUNAVNavBase* navigator, void* data);
 // Recognisers answer the file-type id, or -1 when the part is not of their kind.

@@ -461,7 +461,7 @@ void IndexSearchService::CreateIndexForLibrary(std::vector<ZEV::UString> names, 
 
         if (IsToolingType(type) && created && add.root) {
             auto* standard = static_cast<FormavexStandardMemberViewItem*>(item);
-            ZEV::Tooling::ToolingLibrary* library = ZEV::Tooling::ToolingDataBaseCollection::GetLibrary(
+            ZEV::Tooling::StandardPartClientData* library = ZEV::Tooling::ToolingDataBaseCollection::GetLibrary(
                 standard->GetWizardType(), standard->GetLibraryDataType(), name, path);
             if (library) {
                 // The other unit system's members, then the library back as it was.

@@ -356,7 +356,7 @@ void KRUNAV_get_displayed_tooling_library_information(std::vector<ZEV::UString>&
         MemberViewItem* item = ItemOfRow(tree, row);
         if (!ZEV::OM::IsSubClass<ZEV::ToolingUI::FormavexStandardMemberViewItem>(item)) continue;
         auto* tooling = static_cast<ZEV::ToolingUI::FormavexStandardMemberViewItem*>(item);
-        const ZEV::Tooling::ToolingLibrary* library = ZEV::Tooling::ToolingDataBaseCollection::GetLibrary(
+        const ZEV::Tooling::StandardPartClientData* library = ZEV::Tooling::ToolingDataBaseCollection::GetLibrary(
             tooling->GetWizardType(), tooling->GetLibraryDataType(), tooling->GetDescriptiveName(), tooling->GetPathId());
         if (!library) continue;
         names.push_back(Translated(tooling->GetDescriptiveName()));

@@ -263,7 +263,7 @@ bool KRUNAV_get_index_info_from_member_view_item(MemberViewItem* item, int ruleT
         const ZEV::UString partFile = PaletteImage(standard, 0);
         v.imageFile = partFile;
         // The unit is the library's, whatever the part says.
-        if (const ZEV::Tooling::ToolingLibrary* library = ZEV::Tooling::ToolingDataBaseCollection::GetLibrary(
+        if (const ZEV::Tooling::StandardPartClientData* library = ZEV::Tooling::ToolingDataBaseCollection::GetLibrary(
                 v.wizardType, v.toolingLibraryDataType, place.libraryName, place.libraryPath))
             v.unit = library->unit != 0 ? "inch" : "metric";
         if (v.fileType != KRUNAV_FILE_TYPE_FOLDER && !partFile.empty()) {

@@ -12,6 +12,8 @@
 
 #include "libraries/drafting/AnnotUI_KRUNAVCustomSymbolUtils.hxx"
 #include "libraries/folder/ToolingUI_CopyPaste.hxx"
+#include "libraries/tooling/ToolingUI_KRUNAVStandardPartUtils.hxx"
+#include "libraries/tooling/ToolingUI_StandardRulesCommon.hxx"
 #include "memberview/ToolingUI_KRUNAVDnD.hxx"
 #include "navigator/ToolingUI_KRUNAVNavBase.hxx"
 #include "navigator/ToolingUI_ReuseLibraryObjectAdapterRegistryService.hxx"
@@ -79,6 +81,8 @@ void ResetHostAndSystem() {
     // Objects first: their destructors drop what they registered with the host.
     KRUNAV__reset_dnd_for_tests();
     KRUNAV__reset_copy_buffer_for_tests();
+    KRUNAV__reset_standard_part_drop_for_tests();
+    ZEV::ToolingUI::KRUNAV__reset_tooling_storage_setting();
     kvhost::om::DeleteAllObjects();
     kvhost::settings::ResetAll();
     kvhost::session::Reset();

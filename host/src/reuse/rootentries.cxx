@@ -558,12 +558,19 @@ std::string SettingsFile() { return kvhost::settings::HomeDir() + "/ReuseLibrary
 
 bool AddFolderLibrary(const std::string& name, const std::string& path, const std::string& taskName,
                       int category) {
+    LibrarySettings settings;
+    settings.category = category;
+    settings.applications.push_back(taskName);
+    return AddLibrary(name, path, settings);
+}
+
+bool AddLibrary(const std::string& name, const std::string& path, const LibrarySettings& settings) {
     if (name.empty() || path.empty()) {
         ERROR_lprintf("library add: a library needs a name and a path\n");
         return false;
     }
-    if (category < 1) {
-        ERROR_lprintf("library add: no library category %d\n", category);
+    if (settings.category < 1) {
+        ERROR_lprintf("library add: no library category %d\n", settings.category);
         return false;
     }
     ZEV::Tooling::ReuseLibraryRootNodeEntryCollection collection;
@@ -580,10 +587,12 @@ bool AddFolderLibrary(const std::string& name, const std::string& path, const st
     entry.SetLibraryName(ZEV::UString(name));
     entry.SetLibraryPath(ZEV::UString(path));
     entry.SetLibraryIcon(ZEV::UString("library"));
-    entry.SetCategoryType(category);
+    entry.SetCategoryType(settings.category);
+    entry.SetLibraryDataType(settings.dataType);
+    entry.SetBuildByIndexData(settings.buildByIndexData);
     entry.SetRunEnvironment(1);
     entry.SetLibraryOrigin(2);
-    entry.AddApplicationTaskName(ZEV::UString(taskName));
+    for (const std::string& task : settings.applications) entry.AddApplicationTaskName(ZEV::UString(task));
     collection.AddRootNodeEntry(entry);
     return collection.ExportXmlFile(collection.GetXmlFileName());
 }

@@ -1,4 +1,4 @@
-// Member item of a tooling standard-part catalog, classification or part.
+// Member item of a tooling standard-part library root, catalog, classification or part.
 #pragma once
 #include "ToolingUI_FormavexStandardLibrary_om.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
@@ -9,6 +9,33 @@ class FormavexStandardMemberViewItem : public MemberViewItem {
 #include "ToolingUI_FormavexStandardLibrary/FormavexStandardMemberViewItem.om.inc"
 public:
     void InitCreate(tag_t tag);
+
+    const char* GetPaletteTitle() override;
+    char* GetPaletteImage(int index) override;
+    char* AskItemText(ZEV::NAV_column* column) override;
+    ZEV::UString GetIconName() override;
+    void OnDefaultAction(MemberViewApp* app, MemberView_cell_t cell) override;
+    TL_menu_entry_s* GetContextMenu(MemberViewApp* app, MemberView_cell_t cell, MemberView_point_t point) override;
+    void OnMenuCommand(MemberViewApp* app, MemberView_cell_t cell, int id, void* data) override;
+    bool IsDesiredItem(std::vector<int> fileTypes) override;
+
+    // The catalog (nearest catalog ancestor), classification, and the library's
+    // name and path (topmost tooling ancestor).
+    virtual ZEV::UString GetCatalogName() const;
+    virtual ZEV::UString GetClassificationName() const;
+    virtual ZEV::UString GetLibraryName() const;
+    virtual ZEV::UString GetLibraryPath() const;
+    virtual bool IsAllowSortChildren() { return false; }
+
+    // The root entry's position (from 1), set by the rules on a library root.
+    void SetRootObjectSubId(int id) {
+        if (!(ZEV::OM::StatusOf(this) & 4)) ZEV::OM::OM__log(this);
+        m_rootSubId = id;
+    }
+
+private:
+    const FormavexStandardMemberViewItem* Top() const;
+    std::string m_paletteTitle;
 };
 #include "ToolingUI_FormavexStandardLibrary/FormavexStandardMemberViewItem.om.factory.inc"
 }  // namespace ZEV::ToolingUI

@@ -1,6 +1,7 @@
 // Rules of the progressive-die standard-part library.
 #pragma once
 #include "ToolingUI_FormavexStandardLibrary_om.hxx"
+#include "libraries/tooling/ToolingUI_StandardRulesCommon.hxx"
 #include "navigator/ToolingUI_KRUNAVRules.hxx"
 #include <kvhost/core/om.hxx>
 
@@ -8,11 +9,7 @@ namespace ZEV::ToolingUI {
 class ProgressiveDieStandardRules : public KRUNAVRules {
 #include "ToolingUI_FormavexStandardLibrary/ProgressiveDieStandardRules.om.inc"
 public:
-    // This kind shows no libraries yet: it applies to no object and has no root node.
-    bool CanApplyRule(ZEV::OM::Object* /*object*/, KRUNAVNode* /*node*/) override { return false; }
-    KRUNAVNode* AskRootNode(KRUNAVNav* /*navigator*/, ZEV::OM::Object* /*object*/) override {
-        return nullptr;
-    }
+    TOOLING_STANDARD_RULES_OPERATIONS
 };
 #include "ToolingUI_FormavexStandardLibrary/ProgressiveDieStandardRules.om.factory.inc"
 }  // namespace ZEV::ToolingUI

@@ -162,6 +162,15 @@ std::string SettingsFile();
 // be read or written.
 bool AddFolderLibrary(const std::string& name, const std::string& path, const std::string& taskName = "",
                       int category = 2);
+// The settings a library is added with.
+struct LibrarySettings {
+    int category = 2;
+    int dataType = 0;
+    std::vector<std::string> applications;   // task names; none: every application
+    bool buildByIndexData = false;
+};
+// The same with every setting.
+bool AddLibrary(const std::string& name, const std::string& path, const LibrarySettings& settings);
 // Test switch: the next reads throw std::runtime_error once they have added n entries
 // (a negative n switches it off).
 void SetReadFailureAfter(int n);
