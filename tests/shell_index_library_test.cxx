@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -73,6 +74,45 @@ TEST(ShellIndexLibrary, ALibraryBuiltFromTheIndexAndSearchResultsAsMembers) {
                          "skipped\n",
                          expected.size()))
         << r.out;
+    kvtest::RemoveScratchDir(dir);
+}
+
+// A folder browsed from the index shows its members' attributes as table columns; a
+// number column sorts by value both ways, texts after the numbers.
+TEST(ShellIndexLibrary, AnAttributeColumnOfIndexedMembersSortsNumbersByValue) {
+    const std::filesystem::path dir = kvtest::MakeScratchDir("shell-index-table");
+    setenv("KVHOST_HOME", (dir / "home").c_str(), 1);
+    std::string docs = "<add>" + Doc("", "", "Lib", true, 0) + Doc("Alpha", "", "Alpha", true, 1);
+    const std::pair<const char*, std::string> parts[] = {{"bolt", Field("solrAttrInt_Count", "10")},
+                                                         {"cap", Field("solrAttrString_Count", "n/a")},
+                                                         {"nut", Field("solrAttrInt_Count", "9")},
+                                                         {"pin", Field("solrAttrInt_Count", "100")}};
+    for (const auto& [name, count] : parts) {
+        const std::string id = std::string("Alpha/") + name + ".prt";
+        kvtest::WriteFile(dir / "lib" / id, R"({"kvhostPart": 1, "units": "mm"})");
+        std::string doc = Doc(id, "Alpha", name, false, 2);
+        docs += doc.insert(doc.size() - std::string("</doc>").size(), count);
+    }
+    kvtest::WriteFile(dir / "docs.xml", docs + "</add>");
+    const std::string d = dir.string();
+    const kvtest::ShellRun r = kvtest::Shell("library add Lib " + d + "/lib; open; index post " + d +
+                                             "/docs.xml; command Lib 56402; expand Lib; select Lib/Alpha; view 1; "
+                                             "table sort \"count (a)\"; table; table sort \"Count (a)\" desc; table");
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_EQ("posted " + d + "/docs.xml\n"
+              "ran 56402\n"
+              "view type 1: mode 3\n"
+              "Name\tType\tCount (a)\n"
+              "nut\tPart\t9\n"
+              "bolt\tPart\t10\n"
+              "pin\tPart\t100\n"
+              "cap\tPart\tn/a\n"
+              "Name\tType\tCount (a)\n"
+              "cap\tPart\tn/a\n"
+              "pin\tPart\t100\n"
+              "bolt\tPart\t10\n"
+              "nut\tPart\t9\n",
+              r.out);
     kvtest::RemoveScratchDir(dir);
 }
 
