@@ -110,16 +110,7 @@ void KRUNAVFastenerAssemRules::CreateRootNodes(int option, ZEV::OM::Set* rootNod
             item = folder;
         }
         KRUNAVNode* node = CreateRootNode(item, option, rootNodes);
-        if (!KRUNAV__is_fastener_root_node(node, nullptr)) {
-            if (node) ZEV::OM::OM_delete_object(node);
-            return;
-        }
-        auto* root = static_cast<KRUNAVRootNode*>(node);
-        ZEV::OM::OM_insert_into_set(rootNodes, root);
-        for (const ZEV::UString& task : entry->GetApplicationTaskNames())
-            root->AddApplication(KRUNAV_ask_application_id_from_name(task));
-        root->SetRootNodeIcon(entry->GetLibraryIcon().c_str());
-        root->SetRootNodeOrderIndex(i);
+        KRUNAV__keep_library_root_node(node, KRUNAV__is_fastener_root_node(node, nullptr), rootNodes, *entry, i);
         return;
     }
 }

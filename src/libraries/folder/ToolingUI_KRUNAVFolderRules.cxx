@@ -627,16 +627,7 @@ void KRUNAVFolderRules::CreateRootNodes(int option, ZEV::OM::Set* rootNodes) {
             item = folder;
         }
         KRUNAVNode* node = CreateRootNode(item, option, rootNodes);
-        if (!ZEV::OM::IsSubClass<KRUNAVRootNode>(node)) {
-            if (node) ZEV::OM::OM_delete_object(node);
-            continue;
-        }
-        auto* root = static_cast<KRUNAVRootNode*>(node);
-        ZEV::OM::OM_insert_into_set(rootNodes, root);
-        for (const ZEV::UString& task : entry->GetApplicationTaskNames())
-            root->AddApplication(KRUNAV_ask_application_id_from_name(task));
-        root->SetRootNodeIcon(entry->GetLibraryIcon().c_str());
-        root->SetRootNodeOrderIndex(i);
+        KRUNAV__keep_library_root_node(node, ZEV::OM::IsSubClass<KRUNAVRootNode>(node), rootNodes, *entry, i);
     }
 }
 
@@ -944,6 +935,20 @@ ZEV::UString KRUNAV_get_linked_path_from_shortcut(const char* path, int* fileTyp
     int type = CFI_TYPE_UNKNOWN;
     if (CFI_get_file_type(result.c_str(), &type) == 0) *fileType = type;
     return ZEV::UString(std::move(result));
+}
+
+void KRUNAV__keep_library_root_node(KRUNAVNode* node, bool isRoot, ZEV::OM::Set* rootNodes,
+                                    const ZEV::Tooling::ReuseLibraryRootNodeEntry& entry, int index) {
+    if (!isRoot) {
+        if (node) ZEV::OM::OM_delete_object(node);
+        return;
+    }
+    auto* root = static_cast<KRUNAVRootNode*>(node);
+    ZEV::OM::OM_insert_into_set(rootNodes, root);
+    for (const ZEV::UString& task : entry.GetApplicationTaskNames())
+        root->AddApplication(KRUNAV_ask_application_id_from_name(task));
+    root->SetRootNodeIcon(entry.GetLibraryIcon().c_str());
+    root->SetRootNodeOrderIndex(index);
 }
 
 bool KRUNAV_is_root_level_node(Object* object) {

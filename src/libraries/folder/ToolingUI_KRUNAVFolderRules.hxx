@@ -8,6 +8,7 @@
 #include "navigator/ToolingUI_KRUNAVRules.hxx"
 #include <kvhost/core/om.hxx>
 #include <kvhost/core/ustring.hxx>
+#include <kvhost/reuse/rootentries.hxx>
 
 #include <string>
 #include <vector>
@@ -133,6 +134,11 @@ ZEV::UString KRUNAV_get_linked_path_from_shortcut(const char* path, int* fileTyp
 // Whether the object is a member item that is a library root (its is-root flag);
 // false for null and for any other object.
 bool KRUNAV_is_root_level_node(ZEV::OM::Object* object);
+
+// A library kind's new root node for a root entry: when isRoot, it joins the set
+// with the entry's applications, icon and place index; otherwise it is deleted.
+void KRUNAV__keep_library_root_node(ZEV::ToolingUI::KRUNAVNode* node, bool isRoot, ZEV::OM::Set* rootNodes,
+                                    const ZEV::Tooling::ReuseLibraryRootNodeEntry& entry, int index);
 
 // The member item(s) of one library file (partType: its file-type id). Items come
 // back in an SM_alloc array the caller frees with SM_free; count 0 and no array

@@ -20,7 +20,7 @@ public:
     TL_menu_entry_s* GetContextMenu(MemberViewApp* app, MemberView_cell_t cell, MemberView_point_t point) override;
     void OnMenuCommand(MemberViewApp* app, MemberView_cell_t cell, int id, void* data) override;
 
-    // Collects the specification documents of the material's server revision.
+    // Collects the datasheet documents of the material's server revision.
     void ReadReference();
 };
 #include "ToolingUI_MemberViewApp/MemberViewMaterialItem.om.factory.inc"
