@@ -12,8 +12,9 @@
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/search/client.hxx>
 
+#include "bench_posts.hxx"
+
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,12 +46,7 @@ const fs::path& Home() {
     return home;
 }
 
-int RequestsSoFar() {
-    std::ifstream in(Home() / "requests.log");
-    int n = 0;
-    for (std::string line; std::getline(in, line);) ++n;
-    return n;
-}
+int RequestsSoFar() { return benchposts::RequestsSoFar(Home() / "requests.log"); }
 
 std::string Escaped(const std::string& text) {
     std::string out;
@@ -110,38 +106,14 @@ Library& Lib() {
     return lib;
 }
 
-size_t Keep(char* data, size_t size, size_t n, void* out) {
-    static_cast<std::string*>(out)->append(data, size * n);
-    return size * n;
-}
-
 void BM_PostPrebuiltDocuments(benchmark::State& state) {
     Library& lib = Lib();
-    CURL* curl = curl_easy_init();
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: text/xml; charset=utf-8");
-    const std::string url = lib.base + "/update?commit=true";
     const int before = RequestsSoFar();
-    for (auto _ : state) {
-        for (const std::string& body : lib.batches) {
-            std::string answer;
-            curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Keep);
-            curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-            long status = 0;
-            if (curl_easy_perform(curl) != CURLE_OK ||
-                (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status), status != 200))
-                state.SkipWithError("a batch was refused");
-        }
-    }
+    benchposts::PostBatches(state, lib.base + "/update?commit=true", lib.batches);
     state.counters["members_per_s"] =
         benchmark::Counter(static_cast<double>(kParts) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
     state.counters["requests"] = static_cast<double>(RequestsSoFar() - before) / static_cast<double>(state.iterations());
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
 }
 BENCHMARK(BM_PostPrebuiltDocuments)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
