@@ -29,6 +29,17 @@
 #include <kvhost/core/sm.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/reuse/tooling.hxx>
+#include <kvhost/reuse/toolingparts.hxx>
+#include <kvhost/reuse/krucore.hxx>
+#include <kvhost/core/user.hxx>
+#include <kvhost/model/partops.hxx>
+#include <kvhost/model/scene.hxx>
+#include <kvhost/model/sketch.hxx>
+#include <kvhost/ui/memberview.hxx>
+#include "memberview/ToolingUI_InformationDialog.hxx"
+#include "memberview/ToolingUI_MemberViewApp.hxx"
+#include "memberview/pal_kru.hxx"
+#include "search/ToolingUI_ReuseSearchService.hxx"
 #include <kvhost/ui/launch.hxx>
 #include <kvhost/ui/menu.hxx>
 #include <kvhost/ui/treelist.hxx>
@@ -683,6 +694,327 @@ TEST_F(ToolingTest, AnInchPartSwitchesTheLibraryAndEveryApplicationsRootFollowsA
     // Only a search-result item has a source item.
     const auto catalogs = Children(item);
     EXPECT_EQ(nullptr, KRUNAVStandardPartUtils::GetSourceItemForIndexItem(catalogs[0]));
+}
+
+
+// ---- previews, information and the menus of parts -----------------------------------------
+
+TEST_F(ToolingTest, ASelectedPartPreviewsItsImageAndTakesItsHtmlPage) {
+    const std::string dir = m_folder.Library("lib");
+    const std::string bitmap = m_folder.Write("lib/slide/AL30.bmp", "bmp");
+    const std::string html = m_folder.Write("lib/slide/al20.html", "<p/>");
+    m_folder.Write("lib/slide/al20.htm", "<p/>");
+    const std::string htm = m_folder.Write("lib/slide/al30.htm", "<p/>");
+    Add("Mold", dir, 7);
+    KRUNAV_open();
+    const auto parts = Children(Children(Children(ItemAt(Find("Mold")))[0])[0]);
+    MemberViewApp* app = KRUNAV_get_member_view_app(KRUNAV__get_current_navigator());
+    ASSERT_TRUE(app && app->Widget());
+    struct Case {
+        int part, wizard;
+        std::string preview;   // empty: none shown
+    };
+    for (const Case& c : {Case{1, 1, bitmap}, Case{0, 4, dir + "/slide/al20.prt"}, Case{1, 5, ""}, Case{1, 6, bitmap}}) {
+        app->Widget()->ShowPreviewImage("");
+        parts[c.part]->SetWizardType(c.wizard);
+        parts[c.part]->OnSelected(app, MemberView_cell_t{}, true);
+        EXPECT_EQ(c.preview, app->Widget()->PreviewImage()) << c.wizard;
+    }
+    // The ".html" page comes before the ".htm" one.
+    EXPECT_EQ(html, parts[0]->GetInformationData().str());
+    EXPECT_EQ(htm, parts[1]->GetInformationData().str());
+    // Information opens the page in the information dialog.
+    parts[0]->OnMenuCommand(app, MemberView_cell_t{}, 56384, nullptr);
+    EXPECT_TRUE(ToolingUI_IsInformationDialogOn());
+}
+
+TEST_F(ToolingTest, AManagedPartShowsTheServersPreview) {
+    const char* library = R"({"kvhostTooling": 1, "metric": {"catalogs": [{"name": "PINS", "parts": [
+        {"title": "P1", "path": "pins/p1.prt", "partFile": "4711/A", "storage": 3},
+        {"title": "P2", "path": "pins/p2.prt", "partFile": "4712/A", "storage": 4}]}]}})";
+    const std::string dir = m_folder.Library("lib", library);
+    const std::string picture = m_folder.Write("cache/4711.bmp", "bmp");
+    ZEV::Tooling::ReuseLibraryCachedDataService::GetInstance()->AddPreviewImage("4711/A", ZEV::UString(picture));
+    Add("Mold", dir, 7);
+    KRUNAV_open();
+    const auto parts = Children(Children(ItemAt(Find("Mold")))[0]);
+    ASSERT_EQ(2u, parts.size());
+    ZEV::UString preview;
+    KRUNAV__ask_managed_standard_part_preview(preview, "4711/A");
+    EXPECT_TRUE(preview.empty());   // not connected
+    RTENV_set_kvmanager_active(true);
+    KRUNAV__ask_managed_standard_part_preview(preview, "4711/A");
+    EXPECT_EQ(picture, preview.str());
+    char* image = parts[0]->GetPaletteImage(0);
+    EXPECT_STREQ(picture.c_str(), image);
+    SM_free(image);
+    // A part the server has no preview of shows none.
+    MemberViewApp* app = KRUNAV_get_member_view_app(KRUNAV__get_current_navigator());
+    app->Widget()->ShowPreviewImage("");
+    parts[1]->SetWizardType(1);
+    parts[1]->OnSelected(app, MemberView_cell_t{}, true);
+    EXPECT_EQ("", app->Widget()->PreviewImage());
+    RTENV_set_kvmanager_active(false);
+}
+
+TEST_F(ToolingTest, OnlyPartsOfferTheSavedSearchRowsForSeveralMembers) {
+    const std::string dir = m_folder.Library("lib");
+    Add("Mold", dir, 7);
+    KRUNAV_open();
+    auto* catalog = Children(ItemAt(Find("Mold")))[0];
+    auto* part = Children(Children(catalog)[0])[0];
+    EXPECT_EQ(nullptr, catalog->GetMultiObjectContextMenu());
+    ReuseSearchService::GetInstance()->GetSearchFavorites()->SetDisplayFavoriteNode(true);
+    TL_menu_entry_s* menu = part->GetMultiObjectContextMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(56424, menu[0].id);
+    EXPECT_EQ(56425, menu[1].id);
+    EXPECT_EQ(TL_MENU_END, menu[2].kind);
+    // Not in the saved searches: it can be added, not deleted.
+    EXPECT_EQ(0, menu[0].state & TL_MENU_STATE_UNAVAILABLE);
+    EXPECT_NE(0, menu[1].state & TL_MENU_STATE_UNAVAILABLE);
+    KRUNAV_free_menu(menu);
+    // None while a sketch is edited.
+    const tag_t work = kvhost::assembly::NewPart("asm", m_folder.Path("parts"));
+    kvhost::scene::EntityData sketch;
+    sketch.type = kvhost::scene::kSketch;
+    sketch.part = work;
+    kvhost::sketch::SetActiveSketch(kvhost::scene::Add(sketch));
+    EXPECT_EQ(nullptr, part->GetMultiObjectContextMenu());
+    kvhost::sketch::SetActiveSketch(NULL_TAG);
+}
+
+// ---- resetting the library path ------------------------------------------------------------
+
+TEST_F(ToolingTest, ResetLibraryPathRemembersTheFirstPathAndForgetsItOnTheWayBack) {
+    const std::string dir = m_folder.Library("lib");
+    const std::string other = m_folder.Library("other", R"({"kvhostTooling": 1, "metric": {"catalogs": [
+        {"name": "OTHER", "parts": [{"title": "O1", "path": "o1.prt"}]}]}})");
+    Add("Mold", dir, 7);
+    KRUNAV_open();
+    TL_item_s* root = Find("Mold");
+    TL_expand_item(Tree(), root, TL_expand);
+    StandardPartClientData* lib = ZEV::Tooling::ToolingDataBaseCollection::GetLibrary(1, 3, "Mold", dir);
+    auto entry = [] {
+        ZEV::Tooling::ReuseLibraryRootNodeEntryCollection c;
+        c.SetXmlFileName(ZEV::UString(kvhost::rootentries::SettingsFile()));
+        EXPECT_TRUE(c.ReadLibraryData(true));
+        auto* e = c.GetRootNodeEntry(c.GetRootNodeEntryCount() - 1);
+        return std::make_pair(e->GetLibraryPath().str(), e->GetDefaultLibraryPath().str());
+    };
+    struct Step {
+        const char* answer;   // null: none queued (cancelled)
+        std::string path, defaultPath;
+        const char* catalog;
+    };
+    const Step steps[] = {
+        {nullptr, dir, "", "SLIDE"},
+        {"/no/such/folder", dir, "", "SLIDE"},
+        {"SAME", dir, "", "SLIDE"},        // the same folder with a trailing separator
+        {"OTHER", other, dir, "OTHER"},    // the first reset remembers where it was
+        {"BACK", dir, "", "SLIDE"},        // back at the remembered path: forgotten
+    };
+    for (const Step& s : steps) {
+        if (s.answer) {
+            const std::string a = std::string(s.answer) == "SAME"  ? dir + "/"
+                                  : std::string(s.answer) == "OTHER" ? other
+                                  : std::string(s.answer) == "BACK"  ? dir
+                                                                     : s.answer;
+            kvhost::user::QueueAnswer("MT_create_directory_dialog", a);
+        }
+        NodeAt(root)->OnMenuCommand(Tree(), root, 56389, nullptr);
+        EXPECT_EQ(0, kvhost::toolingparts::OpenDirectoryAttributes());
+        EXPECT_EQ(s.path, ItemAt(root)->GetPathId().str()) << s.path;
+        EXPECT_EQ(std::make_pair(s.path, s.defaultPath), entry()) << s.path;
+        EXPECT_TRUE(Find(s.catalog, root)) << s.path;
+    }
+    EXPECT_EQ(dir, lib->GetLibraryPath().str());
+    EXPECT_EQ(5, kvhost::toolingparts::DirectoryDialogs());
+    // Refresh clears the spreadsheet cache as well.
+    NodeAt(root)->OnMenuCommand(Tree(), root, 56388, nullptr);
+    EXPECT_EQ(1, SPREADSHEETCachedDataService::GetInstance()->clears);
+}
+
+// ---- the tooling project ------------------------------------------------------------------
+
+TEST_F(ToolingTest, TheProjectsTopProductAndMoldBasePartsAreFoundByTheirAttributes) {
+    // top holds product and base; the product list names the product by its value.
+    const tag_t top = kvhost::assembly::NewPart("top", m_folder.Path("parts"));
+    const tag_t product = kvhost::assembly::NewPart("product", m_folder.Path("parts"));
+    const tag_t base = kvhost::assembly::NewPart("base", m_folder.Path("parts"));
+    const tag_t loose = kvhost::assembly::NewPart("loose", m_folder.Path("parts"));
+    const double at[3] = {0, 0, 0};
+    ASSERT_TRUE(KRU_add_member_to_assembly(product, top, at, nullptr, nullptr, nullptr, 1));
+    ASSERT_TRUE(KRU_add_member_to_assembly(base, top, at, nullptr, nullptr, nullptr, 1));
+    ATTR_set_string_attribute(top, "PQ_TOP", "1");
+    ATTR_set_string_attribute(product, "PQ_PROD", "P-1");
+    ATTR_set_string_attribute(base, "PQ_MOLDBASE", "LKM");
+    CONTEXT_set_root_part_quiet(loose);
+    CONTEXT_set_work_part_quiet(loose);
+
+    KRUNAVStandardPartUtils::SetFXTopPartAsWorkPart();
+    EXPECT_EQ(top, CONTEXT_ask_root_part());
+    EXPECT_EQ(top, CONTEXT_ask_work_part());
+
+    // Without a product list, the first product part in the assembly.
+    EXPECT_EQ(1, KRUNAVStandardPartUtils::InitializeDesignEjectorPinCommand());
+    EXPECT_EQ(product, CONTEXT_ask_work_part());
+    // A listed product used with the empty reference set is none: the work part stays.
+    CONTEXT_set_work_part_quiet(top);
+    ATTR_set_string_attribute(loose, "PQ_PROD_LIST", "P-1");
+    ATTR_set_string_attribute(product, "REFERENCE_SET", "Empty");
+    KRUNAVStandardPartUtils::InitializeDesignEjectorPinCommand();
+    EXPECT_EQ(top, CONTEXT_ask_work_part());
+    ATTR_set_string_attribute(product, "REFERENCE_SET", "Entire Part");
+    KRUNAVStandardPartUtils::InitializeDesignEjectorPinCommand();
+    EXPECT_EQ(product, CONTEXT_ask_work_part());
+
+    ZEV::UString value;
+    EXPECT_EQ(base, KRUNAVStandardPartUtils::GetExistingMoldBasePartOccurrence(value));
+    EXPECT_EQ("LKM", value.str());
+    CONTEXT_set_root_part_quiet(loose);   // not below this displayed part
+    EXPECT_EQ(NULL_TAG, KRUNAVStandardPartUtils::GetExistingMoldBasePartOccurrence(value));
+}
+
+TEST_F(ToolingTest, TheSlideBarTakesTheEditableParametersOfTheTree) {
+    KRUSpreadsheetData sheet;
+    auto parameter = [&](const char* text, const char* name, unsigned status, bool key) {
+        KRUSpreadsheetParameter p;
+        p.name = ZEV::UString(name);
+        p.status = status;
+        p.key = key;
+        sheet.parameters[text] = p;
+    };
+    parameter("L", "LENGTH", 0x10, false);
+    parameter("D", "DIAMETER", 0x11, false);
+    parameter("K", "KEY", 0x10, true);
+    parameter("F", "FIXED", 0x01, false);
+    KruEasyTreeApp tree;
+    tree.rows = {{"L", "40"}, {"K", "1"}, {"F", "2"}, {"X", "3"}, {"D", std::nullopt}, {"D"}, {"D", "6", "x"}, {}};
+    std::vector<ZEV::UString> names, values;
+    KRUNAVStandardPartUtils::GetSlideBarParametersFromTree(&tree, &sheet, names, values);
+    EXPECT_EQ((std::vector<std::string>{"LENGTH", "DIAMETER"}), Names(names));
+    EXPECT_EQ((std::vector<std::string>{"40", "6"}), Names(values));
+    KRUNAVStandardPartUtils::GetSlideBarParametersFromTree(nullptr, &sheet, names, values);
+    EXPECT_EQ(2u, names.size());
+}
+
+TEST_F(ToolingTest, TheDropsEndPutsBackWorkPartCoordinateSystemAndLayerExceptForAMoldBase) {
+    const std::string dir = m_folder.Library("lib");
+    Add("Mold", dir, 7);
+    KRUNAV_open();
+    ASSERT_TRUE(kvhost::session::SetApplication("KV_APP_MODELING"));
+    auto* part = Children(Children(Children(ItemAt(Find("Mold")))[0])[0])[0];
+    const tag_t top = kvhost::assembly::NewPart("top", m_folder.Path("parts"));
+    const tag_t work = kvhost::assembly::NewPart("work", m_folder.Path("parts"));
+    const double at[3] = {0, 0, 0};
+    ASSERT_TRUE(KRU_add_member_to_assembly(work, top, at, nullptr, nullptr, nullptr, 1));
+    ATTR_set_string_attribute(top, "PQ_TOP", "1");
+    kvhost::scene::EntityData csys;
+    csys.type = kvhost::scene::kCoordinateSystem;
+    csys.part = work;
+    struct Case {
+        int dataType;
+        bool csysDeleted;
+        bool restored;
+    };
+    for (const Case& c : {Case{3, false, true}, Case{3, true, true}, Case{2, false, false}}) {
+        CONTEXT_set_root_part_quiet(top);
+        CONTEXT_set_work_part_quiet(work);
+        const tag_t wcs = kvhost::scene::Add(csys);
+        ASSERT_EQ(0, WCS_set(wcs));
+        TOOLING_set_layer_status(99, 3);
+        part->SetLibraryDataType(c.dataType);
+        // The command moves the work part, coordinate system and layer.
+        tag_t during = NULL_TAG;
+        kvhost::tooling::SetCommandAction([&] {
+            during = CONTEXT_ask_work_part();
+            CONTEXT_set_work_part_quiet(top);
+            WCS_set(TOOLING_abs_csys());
+            TOOLING_set_layer_status(99, 0);
+            if (c.csysDeleted) kvhost::scene::Remove(wcs);
+        });
+        KRUNAV_drag_data_s record{};
+        ASSERT_TRUE(KRUNAVStandardPartUtils::KRUNAVStandardPartDrop(&record, part));
+        kvhost::tooling::SetCommandAction(nullptr);
+        EXPECT_EQ(c.dataType == 2 ? top : work, during);   // the mold base works on the top part
+        int layer = 0;
+        TOOLING_ask_layer_status(99, &layer);
+        if (c.restored) {
+            EXPECT_EQ(work, CONTEXT_ask_work_part()) << c.dataType;
+            EXPECT_EQ(c.csysDeleted ? TOOLING_abs_csys() : wcs, WCS_ask_tag()) << c.dataType;
+            EXPECT_EQ(3, layer);
+        } else {
+            EXPECT_EQ(top, CONTEXT_ask_work_part());
+        }
+    }
+}
+
+// ---- the library of a part in the assembly ---------------------------------------------------
+
+TEST_F(ToolingTest, APartsLibraryValuesFindItsRecordInEitherUnitAndOpenTheLibrary) {
+    const std::string dir = m_folder.Library("lib");
+    Add("Mold", dir, 7);
+    KRUNAV_open();
+    TL_item_s* root = Find("Mold");
+    TL_expand_item(Tree(), root, TL_expand);
+    StandardPartClientData* lib = ZEV::Tooling::ToolingDataBaseCollection::GetLibrary(1, 3, "Mold", dir);
+    const std::string parts = m_folder.Path("parts");
+    auto standard = [&parts](const std::string& name, const char* catalog, const char* classification, const char* title,
+                       bool inch) {
+        const tag_t p = kvhost::assembly::NewPart(name, parts);
+        ATTR_set_string_attribute(p, "FX_LIBRARY_NAME", "Mold");
+        ATTR_set_string_attribute(p, "FX_CATALOG_NAME", catalog);
+        ATTR_set_string_attribute(p, "FX_CLASSIFICATION_NAME", classification);
+        ATTR_set_string_attribute(p, "FX_PART_TITLE", title);
+        if (inch) kvhost::assembly::Find(p)->data.units = kvhost::part::Units::Inch;
+        return p;
+    };
+    const tag_t metric = standard("m", "SLIDE", "ANGLE", "AL-20", false);
+    const tag_t inch = standard("i", "SLIDE_IN", "", "AL-1", true);
+    const tag_t missing = standard("x", "SLIDE", "ANGLE", "NONE", true);
+    auto* collection = ZEV::Tooling::ToolingDataBaseCollection::Instance();
+    collection->SetCurrentDataType(7);
+
+    EXPECT_FALSE(KRUNAVStandardPartUtils::IsStandardPartInLibrary(NULL_TAG, 1, 3));
+    EXPECT_TRUE(KRUNAVStandardPartUtils::IsStandardPartInLibrary(metric, 1, 3));
+    EXPECT_EQ(0, kvhost::tooling::UnitSwitches());
+    // Missing in both units: the library ends in its first unit.
+    EXPECT_FALSE(KRUNAVStandardPartUtils::IsStandardPartInLibrary(missing, 1, 3));
+    EXPECT_EQ(0, lib->GetUnit());
+    EXPECT_EQ(2, kvhost::tooling::UnitSwitches());
+    // An inch part switches the library and its shown root follows.
+    EXPECT_TRUE(KRUNAVStandardPartUtils::IsStandardPartInLibrary(inch, 1, 3));
+    EXPECT_EQ(1, lib->GetUnit());
+    EXPECT_TRUE(lib->unitSwitched);
+    EXPECT_TRUE(Find("SLIDE_IN", root));
+    EXPECT_EQ(7, collection->GetCurrentDataType());
+
+    // The library a metric part belongs to switches back to metric; data type and title stay.
+    collection->SetTitle("Slide and Lifter Design");
+    EXPECT_EQ(lib, KRUNAVStandardPartUtils::GetLibraryStandardPartBelongTo(metric, 1));
+    EXPECT_EQ(0, lib->GetUnit());
+    EXPECT_EQ(7, collection->GetCurrentDataType());
+    EXPECT_EQ("Slide and Lifter Design", collection->GetTitle());
+    EXPECT_EQ(nullptr, KRUNAVStandardPartUtils::GetLibraryStandardPartBelongTo(NULL_TAG, 1));
+
+    // Opened at the part: its classification selected in the tree, the part in the member view.
+    StandardPartClientData::SwitchLibraryUnit(lib);
+    KRUNAVStandardPartUtils::RefreshReuseLibraryForUnitChange(lib);
+    StandardPartClientData::SwitchLibraryUnit(lib);
+    KRUNAVStandardPartUtils::RefreshReuseLibraryForUnitChange(lib);
+    auto* nav = KRUNAV__get_current_navigator();
+    nav->SetForceToSelectNode(false);
+    KRUNAVStandardPartUtils::ExpandReuseLibraryWithSelectedStandardPart(metric, 1, 8);
+    ASSERT_TRUE(nav->AskSelNode());
+    EXPECT_EQ("ANGLE", static_cast<MemberViewItem*>(nav->AskSelNode()->AskObject())->GetDescriptiveName().str());
+    EXPECT_FALSE(nav->IsForcedToSelectNode());
+    EXPECT_EQ(std::vector<std::string>{"2 KRUNAV"}, kvhost::toolingparts::ActivatedTabs());
+    // Without a part: the library's last used part.
+    lib->lastUsedCatalog = "SCREWS";
+    lib->lastUsedTitle = "M6";
+    KRUNAVStandardPartUtils::ExpandReuseLibraryWithSelectedStandardPart(NULL_TAG, 1, 8);
+    EXPECT_EQ("SCREWS", static_cast<MemberViewItem*>(nav->AskSelNode()->AskObject())->GetDescriptiveName().str());
 }
 
 // ---- the shell ---------------------------------------------------------------------------

@@ -23,10 +23,22 @@ std::map<Key, StandardPartClientData>& Libraries() {
     static std::map<Key, StandardPartClientData> libraries;
     return libraries;
 }
-// Libraries read from their folder's file, by folder; null when the file could not be read.
-std::map<std::string, std::unique_ptr<StandardPartClientData>>& ReadLibraries() {
-    static std::map<std::string, std::unique_ptr<StandardPartClientData>> libraries;
+// Libraries read from their folder's file. A library lives where its own path says
+// (the folder it was read from while that is empty): one whose path was reset is
+// found at its new path only.
+std::vector<std::unique_ptr<StandardPartClientData>>& ReadLibraries() {
+    static std::vector<std::unique_ptr<StandardPartClientData>> libraries;
     return libraries;
+}
+// Folders whose file could not be read.
+std::map<std::string, bool>& Unreadable() {
+    static std::map<std::string, bool> folders;
+    return folders;
+}
+std::string Folder(const std::string& path) {
+    std::string folder = KRU_expand_library_path(ZEV::UString(path)).str();
+    while (folder.size() > 1 && folder.back() == CFI_DIRECTORY_SEPARATOR_CHAR) folder.pop_back();
+    return folder;
 }
 std::map<std::pair<int, int>, std::string>& ManagedPaths() {
     static std::map<std::pair<int, int>, std::string> paths;
@@ -38,6 +50,7 @@ std::string g_currentClass;
 void* g_currentObject = nullptr;
 bool g_sessionPmi = true;
 std::vector<kvhost::tooling::Command> g_commands;
+std::function<void()> g_commandAction;
 void InitialProjectDialog(void*) {}
 
 std::string TitleKey(const std::string& catalog, const std::string& title) { return catalog + '\x1f' + title; }
@@ -120,8 +133,14 @@ struct Reader {
             }
             r.storage = it->get<int>();
         }
-        if (!Inside(folder, path, r.path) || !Inside(folder, partFile, r.partFile) ||
-            !Inside(folder, second, r.secondPartFile)) {
+        // The server's parts (storage 3 and 4) are named as the server names them.
+        const bool managed = r.storage == 3 || r.storage == 4;
+        if (managed) {
+            r.partFile = partFile;
+            r.secondPartFile = second;
+        }
+        if (!Inside(folder, path, r.path) || (!managed && !Inside(folder, partFile, r.partFile)) ||
+            (!managed && !Inside(folder, second, r.secondPartFile))) {
             ERROR_lprintf("tooling library %s: %s names a file outside the library folder: left out\n", file.c_str(),
                           where().c_str());
             return false;
@@ -420,17 +439,20 @@ StandardPartClientData* ToolingDataBaseCollection::GetLibrary(int wizardType, in
     auto it = Libraries().find(Key{wizardType, libraryDataType, name.str(), path.str()});
     if (it != Libraries().end()) return &it->second;
     if (path.empty()) return nullptr;
-    std::string folder = KRU_expand_library_path(path).str();
-    while (folder.size() > 1 && folder.back() == CFI_DIRECTORY_SEPARATOR_CHAR) folder.pop_back();
-    auto& read = ReadLibraries();
-    auto found = read.find(folder);
-    if (found == read.end()) {
-        auto library = std::make_unique<StandardPartClientData>();
-        if (!Load(folder, *library)) library.reset();
-        else library->dataType = libraryDataType;
-        found = read.emplace(folder, std::move(library)).first;
+    const std::string folder = Folder(path.str());
+    for (const auto& library : ReadLibraries()) {
+        const std::string at = library->libraryPath.empty() ? library->folder : Folder(library->libraryPath.str());
+        if (at == folder) return library.get();
     }
-    return found->second.get();
+    if (Unreadable().count(folder)) return nullptr;
+    auto library = std::make_unique<StandardPartClientData>();
+    if (!Load(folder, *library)) {
+        Unreadable()[folder] = true;
+        return nullptr;
+    }
+    library->dataType = libraryDataType;
+    ReadLibraries().push_back(std::move(library));
+    return ReadLibraries().back().get();
 }
 
 namespace {
@@ -513,6 +535,7 @@ void UIFW_launch_command(void*) {
     }
     ERROR_lprintf("tooling command %s started\n", c.dialogClass.c_str());
     g_commands.push_back(std::move(c));
+    if (g_commandAction) g_commandAction();
 }
 bool VQOpen_Preferences_SessionPmi_ask() { return g_sessionPmi; }
 void VQOpen_Preferences_SessionPmi_set(bool on) { g_sessionPmi = on; }
@@ -523,6 +546,7 @@ void* LDR_find_symbol_tol(const char* library, const char* symbol) {
 
 namespace kvhost::tooling {
 const std::vector<Command>& Commands() { return g_commands; }
+void SetCommandAction(std::function<void()> action) { g_commandAction = std::move(action); }
 ZEV::Tooling::StandardPartClientData& AddLibrary(int wizardType, int libraryDataType, const std::string& name,
                                                  const std::string& path) {
     ZEV::Tooling::StandardPartClientData& library = Libraries()[Key{wizardType, libraryDataType, name, path}];
@@ -541,6 +565,7 @@ int UnitSwitches() { return g_unitSwitches; }
 void Reset() {
     Libraries().clear();
     ReadLibraries().clear();
+    Unreadable().clear();
     ManagedPaths().clear();
     g_unitSwitches = 0;
     g_wizardType = 0;
@@ -548,6 +573,7 @@ void Reset() {
     g_currentObject = nullptr;
     g_sessionPmi = true;
     g_commands.clear();
+    g_commandAction = nullptr;
     auto* c = ZEV::Tooling::ToolingDataBaseCollection::Instance();
     *c = ZEV::Tooling::ToolingDataBaseCollection();
 }
