@@ -40,6 +40,8 @@
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 #include "memberview/pal_kru.hxx"
 #include "search/ToolingUI_ReuseSearchService.hxx"
+#include "search/ToolingUI_IndexSearchService.hxx"
+#include "search/ToolingUI_IndexValues.hxx"
 #include <kvhost/ui/launch.hxx>
 #include <kvhost/ui/menu.hxx>
 #include <kvhost/ui/treelist.hxx>
@@ -1015,6 +1017,52 @@ TEST_F(ToolingTest, APartsLibraryValuesFindItsRecordInEitherUnitAndOpenTheLibrar
     lib->lastUsedTitle = "M6";
     KRUNAVStandardPartUtils::ExpandReuseLibraryWithSelectedStandardPart(NULL_TAG, 1, 8);
     EXPECT_EQ("SCREWS", static_cast<MemberViewItem*>(nav->AskSelNode()->AskObject())->GetDescriptiveName().str());
+}
+
+// ---- index values ------------------------------------------------------------------------
+
+TEST_F(ToolingTest, IndexValuesOfStandardPartsComeFromTheirLibraryAndTheirImagesFile) {
+    const std::string dir = m_folder.Library("lib");
+    m_folder.Write("lib/slide/al20.prt", R"({"kvhostPart": 1, "units": "mm",
+        "attributes": {"MATERIAL": {"type": "string", "value": "steel"}}})");
+    m_folder.Write("lib/slide/AL30.bmp", "bmp");
+    Add("Mold", dir, 7);
+    KRUNAV_open();
+    const auto catalogs = Children(ItemAt(Find("Mold")));
+    const auto slide = Children(Children(catalogs[0])[0]);
+    const auto screws = Children(catalogs[2]);
+    IndexSearchService::GetInstance()->SetCreateIndexForAttribute(true);
+    StandardPartClientData* lib = ZEV::Tooling::ToolingDataBaseCollection::GetLibrary(1, 3, "Mold", dir);
+    struct Case {
+        FormavexStandardMemberViewItem* item;
+        bool inch;
+        const char *type, *catalog, *className, *image, *attribute;
+    };
+    const Case cases[] = {
+        // Without a bitmap the image is the part file, whose attributes are read.
+        {slide[0], false, "Standard Part", "SLIDE", "ANGLE", "/slide/al20.prt", "MATERIAL"},
+        {slide[1], false, "Standard Part", "SLIDE", "ANGLE", "/slide/AL30.bmp", nullptr},
+        {screws[0], false, "Standard Part", "SCREWS", "", nullptr, nullptr},   // no part file
+        // A catalog is a folder: no image, no attributes.
+        {catalogs[0], true, "Folder", "SLIDE", "", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        if (lib->GetUnit() != (c.inch ? 1 : 0)) StandardPartClientData::SwitchLibraryUnit(lib);
+        const std::string name = c.item->GetDescriptiveName().str();
+        KRUNAV_index_values_t v;
+        ASSERT_TRUE(KRUNAV_get_index_info_from_member_view_item(c.item, KRUNAV_ROOT_NODE_MOLD_STANDARD, false, v));
+        EXPECT_EQ(c.type, v.type.str()) << name;
+        EXPECT_EQ(c.catalog, v.catalogName.str()) << name;
+        EXPECT_EQ(c.className, v.className.str()) << name;
+        EXPECT_EQ(1, v.wizardType) << name;
+        EXPECT_EQ(3, v.toolingLibraryDataType) << name;
+        EXPECT_EQ(c.inch ? "inch" : "metric", v.unit.str()) << name;   // the library's, not the part's
+        EXPECT_EQ(c.image ? dir + c.image : "", v.imageFile.str()) << name;
+        ASSERT_EQ(c.attribute ? 1u : 0u, v.attributeStrings.size()) << name;
+        if (c.attribute) {
+            EXPECT_EQ(c.attribute, v.attributeStrings[0].first.str());
+        }
+    }
 }
 
 // ---- the shell ---------------------------------------------------------------------------
