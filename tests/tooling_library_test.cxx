@@ -30,6 +30,7 @@
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/reuse/tooling.hxx>
 #include <kvhost/reuse/toolingparts.hxx>
+#include <kvhost/search/result.hxx>
 #include <kvhost/reuse/krucore.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/model/partops.hxx>
@@ -1017,6 +1018,28 @@ TEST_F(ToolingTest, APartsLibraryValuesFindItsRecordInEitherUnitAndOpenTheLibrar
     lib->lastUsedTitle = "M6";
     KRUNAVStandardPartUtils::ExpandReuseLibraryWithSelectedStandardPart(NULL_TAG, 1, 8);
     EXPECT_EQ("SCREWS", static_cast<MemberViewItem*>(nav->AskSelNode()->AskObject())->GetDescriptiveName().str());
+}
+
+TEST_F(ToolingTest, ASavedSearchItemAnswersItsPlaceFromTheSavedSearch) {
+    const std::string dir = m_folder.Library("lib");
+    Add("Mold", dir, 7);
+    KRUNAV_open();
+    IndexSearchService::GetInstance()->AddRelativeNamePath(ZEV::UString("Mold"), ZEV::UString(dir));
+    auto* part = Children(Children(Children(ItemAt(Find("Mold")))[0])[0])[0];
+    KRUNAV_FAVORITE_add_item_to_saved_search(part);
+    // The saved part as the search library shows it: an item of its own, without parents.
+    FormavexStandardMemberViewItem* saved = FormavexStandardMemberViewItemFactory::Create(NULL_TAG);
+    saved->SetDescriptiveName(part->GetDescriptiveName());
+    saved->SetPathId(part->GetPathId());
+    saved->SetWizardType(1);
+    saved->SetNodeType(3);
+    EXPECT_EQ("", saved->GetCatalogName().str());
+    saved->SetMemberViewItemFlag(3);
+    EXPECT_EQ("SLIDE", saved->GetCatalogName().str());
+    EXPECT_EQ("ANGLE", saved->GetClassificationName().str());
+    EXPECT_EQ("Mold", saved->GetLibraryName().str());
+    EXPECT_EQ(dir, saved->GetLibraryPath().str());
+    ZEV::OM::OM_delete_object(saved);
 }
 
 // ---- index values ------------------------------------------------------------------------
