@@ -833,6 +833,14 @@ TEST_F(ToolingTest, ResetLibraryPathRemembersTheFirstPathAndForgetsItOnTheWayBac
     }
     EXPECT_EQ(dir, lib->GetLibraryPath().str());
     EXPECT_EQ(5, kvhost::toolingparts::DirectoryDialogs());
+    // Make Default goes back to the remembered path and forgets it.
+    kvhost::user::QueueAnswer("MT_create_directory_dialog", other);
+    NodeAt(root)->OnMenuCommand(Tree(), root, 56389, nullptr);
+    ASSERT_EQ(std::make_pair(other, dir), entry());
+    NodeAt(root)->OnMenuCommand(Tree(), root, 56390, nullptr);
+    EXPECT_EQ(dir, ItemAt(root)->GetPathId().str());
+    EXPECT_EQ(std::make_pair(dir, std::string()), entry());
+    EXPECT_TRUE(Find("SLIDE", root));
     // Refresh clears the spreadsheet cache as well.
     NodeAt(root)->OnMenuCommand(Tree(), root, 56388, nullptr);
     EXPECT_EQ(1, SPREADSHEETCachedDataService::GetInstance()->clears);
@@ -951,6 +959,53 @@ TEST_F(ToolingTest, TheDropsEndPutsBackWorkPartCoordinateSystemAndLayerExceptFor
             EXPECT_EQ(top, CONTEXT_ask_work_part());
         }
     }
+}
+
+TEST_F(ToolingTest, EveryApplicationsLibraryOpensAtItsPart) {
+    struct Case {
+        const char* name;
+        int category, wizard, dataType;
+    };
+    const Case cases[] = {{"Mold", 7, 1, 3}, {"Prog", 8, 2, 11}, {"Stamp", 9, 3, 0}, {"Eng", 12, 5, 21}, {"Cast", 20, 6, 46}};
+    for (const Case& c : cases) Add(c.name, m_folder.Library(c.name), c.category, c.dataType);
+    KRUNAV_open();
+    auto* nav = KRUNAV__get_current_navigator();
+    for (const Case& c : cases) {
+        KRUNAVStandardPartUtils::ExpandReuseLibraryWithGivenInfo(c.name, "SLIDE", "ANGLE", "AL-30", c.wizard, 2,
+                                                                 c.dataType);
+        KRUNAVNode* selected = nav->AskSelNode();
+        ASSERT_TRUE(selected) << c.name;
+        auto* item = static_cast<FormavexStandardMemberViewItem*>(selected->AskObject());
+        EXPECT_EQ("ANGLE", item->GetDescriptiveName().str()) << c.name;
+        EXPECT_EQ(c.name, item->GetLibraryName().str()) << c.name;
+    }
+}
+
+TEST_F(ToolingTest, ASearchResultPartStandsForThePartOfTheLibrary) {
+    const std::string dir = m_folder.Library("lib");
+    Add("Mold", dir, 7);
+    KRUNAV_open();
+    // The hit's item and its parent folders, as the search results make them.
+    std::vector<FormavexStandardMemberViewItem*> chain;
+    const char* names[] = {"Mold", "SLIDE", "ANGLE", "AL-30"};
+    for (int nodeType = 0; nodeType < 4; ++nodeType) {
+        FormavexStandardMemberViewItem* item = FormavexStandardMemberViewItemFactory::Create(NULL_TAG);
+        item->SetDescriptiveName(names[nodeType]);
+        item->SetNodeType(nodeType);
+        item->SetWizardType(1);
+        item->SetLibraryDataType(3);
+        item->SetMemberViewItemFlag(1);
+        if (!chain.empty()) item->SetParent(chain.back());
+        chain.push_back(item);
+    }
+    chain[0]->SetPathId(dir);
+    MemberViewItem* source = KRUNAVStandardPartUtils::GetSourceItemForIndexItem(chain[3]);
+    ASSERT_TRUE(source);
+    EXPECT_NE(chain[3], source);
+    EXPECT_EQ("AL-30", source->GetDescriptiveName().str());
+    EXPECT_EQ(dir + "/slide/al30.prt", source->GetPathId().str());
+    EXPECT_EQ(0, source->GetMemberViewItemFlag());
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) ZEV::OM::OM_delete_object(*it);
 }
 
 // ---- the library of a part in the assembly ---------------------------------------------------
