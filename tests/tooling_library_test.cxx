@@ -226,6 +226,9 @@ TEST_F(ToolingTest, BadLibraryFilesGiveNoLibraryOrLeaveTheBadCatalogOut) {
          true, "B", "metric.catalogs[0].classifications[0]"},
         {R"({"kvhostTooling": 1, "metric": {"catalogs": [{"name": "A", "parts": [{"title": "T", "path": "../../etc/x.prt"}, {"title": "U", "path": "u.prt"}]}]}})",
          true, "A", "outside the library folder"},
+        // A bad classification after a good one takes the catalog's parts out with it.
+        {R"({"kvhostTooling": 1, "metric": {"catalogs": [{"name": "A", "classifications": [{"name": "X", "parts": [{"title": "T", "path": "t.prt"}]}, {"name": 3}]}, {"name": "B", "parts": [{"title": "U", "path": "u.prt"}]}]}})",
+         true, "B", "metric.catalogs[0].classifications[1]"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -253,6 +256,12 @@ TEST_F(ToolingTest, BadLibraryFilesGiveNoLibraryOrLeaveTheBadCatalogOut) {
     ASSERT_TRUE(last);
     EXPECT_FALSE(last->FindMatchedSingleStandardPartRecord("A", "T", r));
     EXPECT_TRUE(last->FindMatchedSingleStandardPartRecord("A", "U", r));
+    StandardPartClientData* rolledBack =
+        ZEV::Tooling::ToolingDataBaseCollection::GetLibrary(1, 3, "lib8", m_folder.Path("lib8"));
+    ASSERT_TRUE(rolledBack);
+    EXPECT_EQ(1u, rolledBack->records.size());
+    ASSERT_TRUE(rolledBack->FindMatchedSingleStandardPartRecord("B", "U", r));
+    EXPECT_EQ(m_folder.Path("lib8") + "/u.prt", r.GetPath());
 }
 
 // ---- the rules in the navigator ------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -102,9 +103,10 @@ struct Reader {
     }
 
     // A part's fields; `list` and `index` name it in a log line (made only then).
+    template <class ListName>
     bool Part(const nlohmann::json& p, const std::string& catalog, const std::string& classification,
-              const std::string& list, std::size_t index, SingleStandardPartInformation& r) const {
-        auto where = [&] { return list + "[" + std::to_string(index) + "]"; };
+              const ListName& list, std::size_t index, SingleStandardPartInformation& r) const {
+        auto where = [&] { return list() + "[" + std::to_string(index) + "]"; };
         if (!p.is_object()) {
             ERROR_lprintf("tooling library %s: %s is not an object\n", file.c_str(), where().c_str());
             return false;
@@ -150,17 +152,31 @@ struct Reader {
         return true;
     }
 
-    // The parts of one list; a bad part is left out.
+    // The parts of one list (of the catalog at `where`, or of its classification
+    // `classes`[index]); a bad part is left out.
     void Parts(const nlohmann::json& list, const std::string& catalog, const std::string& classification,
-               const std::string& where, std::vector<SingleStandardPartInformation>& records,
-               std::vector<std::size_t>& indices) const {
-        records.reserve(records.size() + list.size());
+               const std::string& where, const char* classes, std::size_t index,
+               std::vector<SingleStandardPartInformation>& records, std::vector<std::size_t>& indices) const {
+        // Grown geometrically: a library of many small lists stays linear.
+        if (records.capacity() < records.size() + list.size())
+            records.reserve(std::max(records.size() + list.size(), 2 * records.capacity()));
         indices.reserve(indices.size() + list.size());
+        const std::string* lastName = nullptr;
+        std::string listName;
+        auto name = [&]() -> const std::string& {
+            if (!lastName) {
+                listName = classes ? where + "." + classes + "[" + std::to_string(index) + "].parts" : where + ".parts";
+                lastName = &listName;
+            }
+            return listName;
+        };
         for (std::size_t i = 0; i < list.size(); ++i) {
-            SingleStandardPartInformation r;
-            if (!Part(list[i], catalog, classification, where, i, r)) continue;
-            indices.push_back(records.size());
-            records.push_back(std::move(r));
+            records.emplace_back();
+            if (Part(list[i], catalog, classification, name, i, records.back())) {
+                indices.push_back(records.size() - 1);
+            } else {
+                records.pop_back();
+            }
         }
     }
 
@@ -179,7 +195,6 @@ struct Reader {
             const std::string where = base + ".catalogs[" + std::to_string(c) + "]";
             const nlohmann::json& j = list[c];
             StandardPartClientData::Catalog catalog;
-            std::vector<SingleStandardPartInformation> own;
             auto bad = [&](const char* member) {
                 ERROR_lprintf("tooling library %s: %s.%s is wrongly typed: catalog left out\n", file.c_str(),
                               where.c_str(), member);
@@ -214,29 +229,30 @@ struct Reader {
                 continue;
             }
             bool ok = true;
+            // The catalog's parts go straight into the records; a bad catalog takes them out again.
             const std::size_t offset = records.size();
             if (classes != j.end()) {
                 for (std::size_t k = 0; k < classes->size() && ok; ++k) {
                     const nlohmann::json& cj = (*classes)[k];
-                    const std::string cwhere = where + ".classifications[" + std::to_string(k) + "]";
                     StandardPartClientData::Classification cl;
-                    if (!cj.is_object() || !String(cj, "name", cl.name, cwhere + ".") ||
-                        (cj.contains("parts") && !cj["parts"].is_array())) {
-                        ERROR_lprintf("tooling library %s: %s is wrongly typed: catalog left out\n", file.c_str(),
-                                      cwhere.c_str());
+                    auto cparts = cj.is_object() ? cj.find("parts") : cj.end();
+                    if (!cj.is_object() || !String(cj, "name", cl.name, where + ".classifications[" + std::to_string(k) + "].") ||
+                        (cparts != cj.end() && !cparts->is_array())) {
+                        ERROR_lprintf("tooling library %s: %s.classifications[%zu] is wrongly typed: catalog left out\n",
+                                      file.c_str(), where.c_str(), k);
                         ok = false;
                         break;
                     }
-                    if (cj.contains("parts")) Parts(cj["parts"], catalog.name, cl.name, cwhere + ".parts", own, cl.parts);
+                    if (cparts != cj.end())
+                        Parts(*cparts, catalog.name, cl.name, where, "classifications", k, records, cl.parts);
                     catalog.classifications.push_back(std::move(cl));
                 }
             }
-            if (!ok) continue;
-            if (parts != j.end()) Parts(*parts, catalog.name, "", where + ".parts", own, catalog.parts);
-            for (auto& cl : catalog.classifications)
-                for (std::size_t& i : cl.parts) i += offset;
-            for (std::size_t& i : catalog.parts) i += offset;
-            for (auto& r : own) records.push_back(std::move(r));
+            if (!ok) {
+                records.erase(records.begin() + static_cast<std::ptrdiff_t>(offset), records.end());
+                continue;
+            }
+            if (parts != j.end()) Parts(*parts, catalog.name, "", where, nullptr, 0, records, catalog.parts);
             catalogs.push_back(std::move(catalog));
         }
     }
@@ -251,7 +267,17 @@ bool Load(const std::string& folder, StandardPartClientData& library) {
         ERROR_lprintf("tooling library %s: cannot be read\n", reader.file.c_str());
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<std::size_t>(in.gcount()));
+    } else {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         ERROR_lprintf("tooling library %s: not a JSON object\n", reader.file.c_str());
