@@ -254,15 +254,8 @@ void FormavexStandardMemberViewItem::OnSelected(MemberViewApp* app, MemberView_c
     // The HTML page beside the part becomes its information text.
     const std::string id = GetPathId().str();
     if (GetInformationData().IsEmpty() && !id.empty()) {
-        const std::string base = CFI_remove_extension(id.substr(0, id.find("::")).c_str());
-        for (int type : {172, 161}) {
-            std::string companion;
-            if (!base.empty() && CFI_add_extension(base.c_str(), type, &companion) == 0 &&
-                CFI_ask_file_exist(companion.c_str()) == 0) {
-                SetInformationData(companion);
-                break;
-            }
-        }
+        const std::string companion = KRUNAV__html_companion_of(id.substr(0, id.find("::")));
+        if (!companion.empty()) SetInformationData(companion);
     }
     KRUNAV_call_cbs(KRUNAV_MEMBER_SELECTED_CB, this);
 }
