@@ -626,6 +626,15 @@ TEST_F(ToolingTest, ThePreFilterTakesTheApplicationsComponentTypes) {
                                 part, const_cast<char*>(c.title)))
             << (&c - cases);
     }
+    // An integer-typed attribute counts as well as a text one; an object without a part is refused.
+    const tag_t typed = kvhost::assembly::NewPart("typed");
+    kvhost::assembly::Find(typed)->data.SetAttribute("FX_COMPONENT_TYPE", kvhost::part::AttributeType::Integer,
+                                                     std::int64_t{8});
+    TOOLING_set_wizard_type(1);
+    EXPECT_EQ(0, KRUNAVStandardPartUtils::KRUNAVStandardPartPreFilterFun(typed, const_cast<char*>("Slide and Lifter Design")));
+    EXPECT_EQ(-1, KRUNAVStandardPartUtils::KRUNAVStandardPartPreFilterFun(typed, const_cast<char*>("Mold Base Library")));
+    EXPECT_EQ(3, KRUNAVStandardPartUtils::AnalyzeStandardPartDataType(typed, 1));
+    EXPECT_EQ(-1, KRUNAVStandardPartUtils::KRUNAVStandardPartPreFilterFun(987654, nullptr));
     // A mold base part that is no standard part is refused, except by the mold base command.
     const tag_t base = kvhost::assembly::NewPart("base");
     ATTR_set_string_attribute(base, "PQ_MOLDBASE", "1");

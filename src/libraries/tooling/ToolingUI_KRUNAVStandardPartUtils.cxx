@@ -55,25 +55,19 @@ bool InitialProjectData(int t) { return t == 9 || t == 52; }
 
 void EndCallback(void*) { KRUNAV__standard_part_command_end_cb(0); }
 
-// A text attribute of the object's part; false when it has none.
-bool AskText(tag_t object, const char* name, std::string* out) {
-    // An occurrence or entity answers with its part; a part is its own.
-    tag_t part = PART_ask_part_of_object(object);
-    if (part == NULL_TAG) part = object;
-    char buffer[512];
-    if (part == NULL_TAG || ATTR_ask_string_attribute(part, name, buffer, sizeof buffer) != 0) return false;
-    if (out) *out = buffer;
-    return true;
+// The part of an object: a loaded part is its own, an occurrence or entity
+// answers with its prototype's part; 0 for none.
+tag_t PartOf(tag_t object) {
+    if (PART_ask_units(object) >= 0) return object;
+    return PART_ask_part_of_object(OCC_ask_prototype_of_occ(object));
 }
 
-// An integer attribute ("%d"); false when it is missing or no integer.
+// An integer attribute of the object's part (of any attribute type, read "%d");
+// false when it is missing or no integer.
 bool AskInt(tag_t object, const char* name, int* value) {
-    std::string text;
-    if (!AskText(object, name, &text) || text.empty()) return false;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0') return false;
-    *value = static_cast<int>(v);
+    int v = 0;
+    if (TOOLING_ask_attribute_value(object, name, "%d", &v) != 0) return false;
+    *value = v;
     return true;
 }
 
@@ -118,12 +112,13 @@ int KRUNAVStandardPartUtils::KRUNAVStandardPartPreFilterFun(tag_t object, void* 
     else if (title == "Design Fill") expected = 11;
     else if (title == "Mold Base Library") expected = 3;
     else if (title == "Design Insert Pocket") expected = 1;
-    std::string text;
-    if (title != "Mold Base Library" && AskText(object, "PQ_MOLDBASE", &text) &&
-        !AskText(object, "PQ_STANDARD_PART", &text))
+    const tag_t part = PartOf(object);
+    if (part == NULL_TAG) return -1;
+    if (title != "Mold Base Library" && Attr::HasUserAttribute(object, ZEV::UString("PQ_MOLDBASE"), 100) &&
+        !Attr::HasUserAttribute(object, ZEV::UString("PQ_STANDARD_PART"), 100))
         return -1;
     int value = 0;
-    if (!AskInt(object, "FX_COMPONENT_TYPE", &value)) return 0;
+    if (!AskInt(part, "FX_COMPONENT_TYPE", &value)) return 0;
     const int wizard = TOOLING_get_wizard_type();
     if (wizard == 1 || wizard == 6) return value == expected ? 0 : -1;
     return value == 2 || value == 3 ? 0 : -1;
@@ -415,10 +410,7 @@ void ExpandToPart(KRUNAVNavBase* navigator, ZEV::Tooling::StandardPartClientData
 }
 
 // The part's unit (of its prototype for an occurrence); -1 when unknown.
-int UnitOfPart(tag_t part) {
-    if (kvhost::assembly::Find(part)) return PART_ask_units(part);
-    return PART_ask_units(PART_ask_part_of_object(OCC_ask_prototype_of_occ(part)));
-}
+int UnitOfPart(tag_t part) { return PART_ask_units(PartOf(part)); }
 
 struct LibraryValues {
     ZEV::UString library, catalog, classification, title;
