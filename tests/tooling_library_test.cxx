@@ -37,6 +37,7 @@
 #include <kvhost/model/scene.hxx>
 #include <kvhost/model/sketch.hxx>
 #include <kvhost/ui/memberview.hxx>
+#include <kvhost/ui/infodialog.hxx>
 #include "memberview/ToolingUI_InformationDialog.hxx"
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 #include "memberview/pal_kru.hxx"
@@ -746,7 +747,11 @@ TEST_F(ToolingTest, ASelectedPartPreviewsItsImageAndTakesItsHtmlPage) {
     EXPECT_EQ(htm, parts[1]->GetInformationData().str());
     // Information opens the page in the information dialog.
     parts[0]->OnMenuCommand(app, MemberView_cell_t{}, 56384, nullptr);
-    EXPECT_TRUE(ToolingUI_IsInformationDialogOn());
+    ASSERT_TRUE(ToolingUI_IsInformationDialogOn());
+    // The open dialog follows the selection to the other part's page.
+    parts[1]->OnSelected(app, MemberView_cell_t{}, true);
+    ASSERT_EQ(1u, kvhost::infodialog::Dialog()->Lines().size());
+    EXPECT_EQ(htm, kvhost::infodialog::Dialog()->Lines()[0].str());
 }
 
 TEST_F(ToolingTest, AManagedPartShowsTheServersPreview) {

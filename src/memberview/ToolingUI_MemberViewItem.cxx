@@ -224,16 +224,7 @@ void MemberViewItem::ShowItemImage(MemberViewApp*, MemberView_cell_t, bool selec
         const std::string companion = KRUNAV__html_companion_of(GetPathId().str());
         if (!companion.empty()) SetInformationData(companion);
     }
-    // An open information dialog follows the selection.
-    const ZEV::UString information = GetInformationData();
-    if (information.IsEmpty()) {
-        ToolingUI_ShowHideInformationDialog(false, nullptr);
-    } else if (ToolingUI_IsInformationDialogOn()) {
-        if (selected)
-            ToolingUI_DisplayInformation(ZEV::UString(), information, true, false);
-        else
-            ToolingUI_DisplayInformation(ZEV::UString(), std::vector<ZEV::UString>(), false, false);
-    }
+    ToolingUI_InformationDialogFollowsSelection(GetInformationData(), selected);
 }
 
 void MemberViewItem::OnPreSelected(bool preSelected) {

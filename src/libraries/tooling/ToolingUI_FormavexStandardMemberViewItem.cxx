@@ -185,6 +185,10 @@ char* FormavexStandardMemberViewItem::GetPaletteImage(int) {
     if (RTENV_ask_kvmanager_active() && IsManagedStorage(record.storage)) {
         ZEV::UString preview;
         KRUNAV__ask_managed_standard_part_preview(preview, ZEV::UString(record.partFile));
+        if (preview.empty()) {
+            SetImageFile("");
+            return nullptr;
+        }
         image = preview.str();
     } else {
         image = ImageBesidePartFile(record);
@@ -243,6 +247,7 @@ void FormavexStandardMemberViewItem::OnSelected(MemberViewApp* app, MemberView_c
         }
     }
     if (!selected) {
+        ToolingUI_InformationDialogFollowsSelection(GetInformationData(), false);
         KRUNAV_call_cbs(KRUNAV_MEMBER_SELECTED_UNFLAGGED_CB, this);
         if (viewed && !app->IsClearAllItems()) app->RemoveFromLastSelectedItems(this);
         return;
@@ -257,6 +262,7 @@ void FormavexStandardMemberViewItem::OnSelected(MemberViewApp* app, MemberView_c
         const std::string companion = KRUNAV__html_companion_of(id.substr(0, id.find("::")));
         if (!companion.empty()) SetInformationData(companion);
     }
+    ToolingUI_InformationDialogFollowsSelection(GetInformationData(), true);
     KRUNAV_call_cbs(KRUNAV_MEMBER_SELECTED_CB, this);
 }
 
