@@ -783,6 +783,40 @@ TEST_F(ToolingTest, AManagedPartShowsTheServersPreview) {
     RTENV_set_kvmanager_active(false);
 }
 
+TEST_F(ToolingTest, APartsMenuGreysWhatItCannotDoAndInsertStartsTheCommand) {
+    const std::string dir = m_folder.Library("lib");
+    Add("Mold", dir, 7);
+    KRUNAV_open();
+    ASSERT_TRUE(kvhost::session::SetApplication("KV_APP_MODELING"));
+    auto* part = Children(Children(Children(ItemAt(Find("Mold")))[0])[0])[0];
+    MemberViewApp* app = KRUNAV_get_member_view_app(KRUNAV__get_current_navigator());
+    auto states = [&] {
+        std::vector<std::pair<int, bool>> out;   // id, available
+        TL_menu_entry_s* menu = part->GetContextMenu(app, MemberView_cell_t{}, MemberView_point_t{});
+        for (TL_menu_entry_s* r = menu; r && r->kind != TL_MENU_END; ++r)
+            out.emplace_back(r->id, (r->state & TL_MENU_STATE_UNAVAILABLE) == 0);
+        KRUNAV_free_menu(menu);
+        return out;
+    };
+    using Rows = std::vector<std::pair<int, bool>>;
+    // In a catalog: no Locate, no information, no auxiliary file, no index information.
+    app->SetSearchResultView(false);
+    EXPECT_EQ((Rows{{56386, true}, {56333, false}, {56384, false}, {56445, false}, {56403, false}, {56424, false},
+                    {56425, false}}),
+              states());
+    // Among search results with an information text: Locate and Information.
+    app->SetSearchResultView(true);
+    part->SetInformationData(ZEV::UString("notes"));
+    const Rows shown = states();
+    EXPECT_TRUE(shown[1].second);
+    EXPECT_TRUE(shown[2].second);
+    app->SetSearchResultView(false);
+    // Insert hands the part to its tooling command.
+    part->OnMenuCommand(app, MemberView_cell_t{}, 56386, nullptr);
+    ASSERT_EQ(1u, kvhost::tooling::Commands().size());
+    EXPECT_EQ("KVMOLD_SLIDER", kvhost::tooling::Commands()[0].menubarName);
+}
+
 TEST_F(ToolingTest, OnlyPartsOfferTheSavedSearchRowsForSeveralMembers) {
     const std::string dir = m_folder.Library("lib");
     Add("Mold", dir, 7);
