@@ -23,8 +23,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <strings.h>
 
 namespace {
 
@@ -308,8 +310,8 @@ void ReuseSearchFavorites::ReadFavoriteSearchFile() {
     std::vector<ReuseSearchFavoritesItem> read;
     for (XML_node_p n = XML_ask_first_child(root); n; n = XML_ask_next_sibling(n)) {
         if (!XML_is_element(n)) continue;
-        const std::string name = XML_ask_name(n);
-        if (name == "RecentSearch") {
+        const char* name = XML_ask_name(n);
+        if (std::strcmp(name, "RecentSearch") == 0) {
             ReuseSearchFavoritesItem r;
             r.SetSearchString(ZEV::UString(Attribute(n, "SearchString")));
             r.SetIndexSearch(IndexSearchAttribute(n));
@@ -317,7 +319,7 @@ void ReuseSearchFavorites::ReadFavoriteSearchFile() {
             AddRecentSearch(r);
             continue;
         }
-        if (name != "SavedSearch") continue;
+        if (std::strcmp(name, "SavedSearch") != 0) continue;
         ReuseSearchFavoritesItem r;
         r.SetLabel(ZEV::UString(Attribute(n, "Label")));
         r.SetSearchString(ZEV::UString(Attribute(n, "SearchString")));
@@ -342,12 +344,14 @@ void ReuseSearchFavorites::ReadFavoriteSearchFile() {
         bool hasUid = false;
         for (XML_node_p f = XML_ask_first_child(n); f; f = XML_ask_next_sibling(f)) {
             if (!XML_is_element(f)) continue;
-            const std::string kind = XML_ask_name(f);
-            const std::string fieldName = Attribute(f, "name");
-            if (SameNoCase(kind, "str")) {
-                result.AddField(ZEV::Tooling::SearchResultItemField(fieldName, FirstText(f)));
-                if (SameNoCase(fieldName, "itemUID")) hasUid = true;
-            } else if (SameNoCase(kind, "int")) {
+            const char* kind = XML_ask_name(f);
+            const bool text = strcasecmp(kind, "str") == 0;
+            if (!text && strcasecmp(kind, "int") != 0) continue;
+            std::string fieldName = Attribute(f, "name");
+            if (text) {
+                if (strcasecmp(fieldName.c_str(), "itemUID") == 0) hasUid = true;
+                result.AddField(ZEV::Tooling::SearchResultItemField(std::move(fieldName), FirstText(f)));
+            } else {
                 const std::string text = FirstText(f);
                 long long value = 0;
                 if (!text.empty()) {
@@ -360,11 +364,11 @@ void ReuseSearchFavorites::ReadFavoriteSearchFile() {
                         value = 0;
                     }
                 }
-                result.AddField(ZEV::Tooling::SearchResultItemField(fieldName, value));
+                result.AddField(ZEV::Tooling::SearchResultItemField(std::move(fieldName), value));
             }
         }
         if (!result.GetFields().empty()) {
-            r.SetSearchResult(result);
+            r.SetSearchResult(std::move(result));
             r.SetSearchCriteria({});
         } else if (Trimmed(r.GetSearchCriteria().str()).empty()) {
             // Neither a query nor a stored hit: nothing to run again.
@@ -384,22 +388,29 @@ void ReuseSearchFavorites::ReadFavoriteSearchFile() {
 }
 
 namespace {
+void AppendAttribute(XML_node_p element, const char* name, const ZEV::UString& value) {
+    if (!value.empty()) XML_set_attribute(element, name, value.c_str());
+}
+
 void AppendSaved(XML_node_p root, const ZEV::ToolingUI::ReuseSearchFavoritesItem& r) {
-    const bool item = r.GetSearchCriteria().empty();
+    const ZEV::UString criteria = r.GetSearchCriteria();
+    const bool item = criteria.empty();
     XML_append_text(root, "\n");
     if (item) XML_append_text(root, "\n");
     XML_node_p e = XML_append_element(root, "SavedSearch");
-    if (!r.GetLabel().empty()) XML_set_attribute(e, "Label", r.GetLabel().c_str());
-    if (!r.GetBitmap().empty()) XML_set_attribute(e, "Bitmap", r.GetBitmap().c_str());
-    if (!r.GetSearchString().empty()) XML_set_attribute(e, "SearchString", r.GetSearchString().c_str());
-    if (!r.GetRibbonBarButtonName().empty()) XML_set_attribute(e, "ButtonName", r.GetRibbonBarButtonName().c_str());
+    AppendAttribute(e, "Label", r.GetLabel());
+    AppendAttribute(e, "Bitmap", r.GetBitmap());
+    AppendAttribute(e, "SearchString", r.GetSearchString());
+    AppendAttribute(e, "ButtonName", r.GetRibbonBarButtonName());
     XML_set_attribute(e, "IndexSearch", r.GetIndexSearch() ? "true" : "false");
     if (!item) {
-        XML_append_text(e, r.GetSearchCriteria().c_str());
+        XML_append_text(e, criteria.c_str());
         return;
     }
     for (const ZEV::Tooling::SearchResultItemField& f : r.SearchResult().GetFields()) {
-        const ZEV::UString value = ZEV::ToolingUI::ReuseSearch_field_text(f);
+        const bool text = f.GetType() == ZEV::Tooling::SearchResultItemField::kString;
+        const ZEV::UString number = text ? ZEV::UString() : ZEV::ToolingUI::ReuseSearch_field_text(f);
+        const std::string& value = text ? f.Text() : number.str();
         if (value.empty()) continue;
         XML_append_text(e, "\n\t");
         XML_node_p s = XML_append_element(e, "str");

@@ -6,6 +6,7 @@
 #include <kvhost/core/ustring.hxx>
 #include <kvhost/search/result.hxx>
 
+#include <utility>
 #include <vector>
 
 struct DYN_POP_data_s;
@@ -30,6 +31,7 @@ public:
     void SetRibbonBarButtonName(const ZEV::UString& v) { m_buttonName = v; }
     ZEV::Tooling::SearchResultItem GetSearchResult() const { return m_result; }
     void SetSearchResult(const ZEV::Tooling::SearchResultItem& v) { m_result = v; }
+    void SetSearchResult(ZEV::Tooling::SearchResultItem&& v) { m_result = std::move(v); }
     // The stored hit without a copy.
     const ZEV::Tooling::SearchResultItem& SearchResult() const { return m_result; }
     // The text of the named field of the stored hit; empty when absent.

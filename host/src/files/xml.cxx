@@ -3,9 +3,9 @@
 
 #include <pugixml.hpp>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <strings.h>
@@ -65,18 +65,25 @@ std::string XML_write_node_to_string(XML_node_p node) {
 
 int XML_save_file(XML_document_p doc, const char* file, const char* encoding) {
     if (!doc || !file || !IsUtf8(encoding)) return 1;
-    // Layout between elements is the document's own text nodes.
-    std::ostringstream body;
-    for (pugi::xml_node n = doc->doc.first_child(); n; n = n.next_sibling())
-        if (n.type() != pugi::node_declaration) n.print(body, "", pugi::format_raw, pugi::encoding_utf8);
     // Written beside the file and moved over it, so a failed write leaves the old file.
+    // The nodes are printed straight into the file; layout between elements is the
+    // document's own text nodes.
     const std::string temp = std::string(file) + ".tmp";
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << "<?xml version=\"1.0\" encoding=\"" << encoding << "\"?>\n" << body.str() << "\n";
-    out.close();
+    std::FILE* out = std::fopen(temp.c_str(), "wb");
+    bool ok = out != nullptr;
+    if (ok) {
+        std::setvbuf(out, nullptr, _IOFBF, 1 << 16);
+        pugi::xml_writer_file writer(out);
+        std::fprintf(out, "<?xml version=\"1.0\" encoding=\"%s\"?>\n", encoding);
+        for (pugi::xml_node n = doc->doc.first_child(); n; n = n.next_sibling())
+            if (n.type() != pugi::node_declaration) n.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+        std::fputc('\n', out);
+        ok = !std::ferror(out);
+        ok = std::fclose(out) == 0 && ok;
+    }
     std::error_code ec;
-    if (out) std::filesystem::rename(temp, file, ec);
-    if (!out || ec) {
+    if (ok) std::filesystem::rename(temp, file, ec);
+    if (!ok || ec) {
         std::filesystem::remove(temp, ec);
         ERROR_lprintf("XML_save_file: cannot write %s\n", file);
         return 1;
