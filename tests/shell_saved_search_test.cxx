@@ -66,7 +66,8 @@ TEST(ShellSavedSearch, SearchesAndMembersAreKeptAcrossRunsAndABadFileIsLeftAlone
 
     // A new run reads them back, makes the button again and shows them under the library.
     r = kvtest::Shell(again + "saved; recent; buttons; button UI_REUSE_SEARCH_BUTTON_0; members; "
-                              "select \"Favorites/Saved Search\"; members");
+                              "select \"Favorites/Saved Search\"; members; menu member 1; menu member 3; "
+                              "select Lib; menu member 1");
     ASSERT_EQ(0, r.status) << r.out;
     EXPECT_NE(std::string::npos, r.out.find(saved)) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("UI_REUSE_SEARCH_BUTTON_0\ton\npressed UI_REUSE_SEARCH_BUTTON_0\n"
@@ -75,6 +76,12 @@ TEST(ShellSavedSearch, SearchesAndMembersAreKeptAcrossRunsAndABadFileIsLeftAlone
     EXPECT_NE(std::string::npos, r.out.find("page 1 of 1, 3 members\n")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("1\tbolt\t0\tMemberViewContainerItem\n2\ta1\t0\tMemberViewContainerItem\n"
                                             "3\tMy bolts\t14\tMemberViewSearchFolderItem\n"))
+        << r.out;
+    // A saved member or search only gets the ribbon at the end of its menu; a folder
+    // member gets the cascade.
+    EXPECT_NE(std::string::npos, r.out.find("56425\tDelete\n-\nUI_ADD_TO_LOCATION_1\tRibbon\n56422\tSearch\n")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("56331\tOpen\n56438\tFavorites\n  56424\tAdd to Saved Search\n  -\n"
+                                            "  UI_ADD_TO_LOCATION_1\tRibbon\n"))
         << r.out;
 
     // Buttons made at start run their saved searches in list order: the members, then
@@ -95,14 +102,18 @@ TEST(ShellSavedSearch, SearchesAndMembersAreKeptAcrossRunsAndABadFileIsLeftAlone
 
     // A search run again moves to the top of the shown folder, once.
     // The node menu of a recent search is shown as a popup with the favourites cascade;
-    // Clear empties the folder.
+    // its entry saves the search, Clear empties the folder.
     r = kvtest::Shell(again + "expand \"Favorites/Recent Search\"; search a1; search bolt; tree; "
-                              "menu \"Favorites/Recent Search/bolt\"; command \"Favorites/Recent Search\" 56423; tree");
+                              "menu \"Favorites/Recent Search/bolt\"; answer ZEV::ToolingUI::DefineSavedSearch \"From node\"; "
+                              "command \"Favorites/Recent Search/bolt\" 56419; saved; "
+                              "command \"Favorites/Recent Search\" 56423; tree");
     ASSERT_EQ(0, r.status) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("  - Recent Search\n    . bolt\n    . a1\n  + Saved Search\n")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("56327\tRefresh\n56364\tDelete\n-\n56438\tFavorites\n"
                                             "  56419\tAdd to Saved Search\n  -\n  UI_ADD_TO_LOCATION_1\tRibbon\n"))
         << r.out;
+    // The cascade's entry saves the recent search as the member view's does.
+    EXPECT_NE(std::string::npos, r.out.find("ran 56419\n0\tFrom node\tcriteria\t")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("ran 56423\n")) << r.out;
     EXPECT_EQ(std::string::npos, kvtest::ReadFile(home / "FavoriteSearch.krx").find("RecentSearch"));
 

@@ -26,7 +26,6 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
-#include <strings.h>
 
 namespace {
 
@@ -41,6 +40,13 @@ bool SameNoCase(const std::string& a, const std::string& b) {
     return true;
 }
 bool SameNoCase(const ZEV::UString& a, const ZEV::UString& b) { return SameNoCase(a.str(), b.str()); }
+// ASCII letters only, as the file's own names are.
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool SameNoCase(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (AsciiLower(*a) != AsciiLower(*b)) return false;
+    return *a == *b;
+}
 
 std::string Trimmed(const std::string& s) {
     const auto first = s.find_first_not_of(" \t\r\n");
@@ -63,7 +69,10 @@ std::string Attribute(XML_node_p element, const char* name) {
     return v ? v : "";
 }
 
-bool IndexSearchAttribute(XML_node_p element) { return SameNoCase(Attribute(element, "IndexSearch"), "true"); }
+bool IndexSearchAttribute(XML_node_p element) {
+    const char* v = XML_ask_attribute(element, "IndexSearch");
+    return v && SameNoCase(v, "true");
+}
 
 }  // namespace
 
@@ -308,6 +317,9 @@ void ReuseSearchFavorites::ReadFavoriteSearchFile() {
     // Each record goes in at index 0, as AddSavedSearch puts it: gathered in file
     // order and put in front once, newest (last in the file) first.
     std::vector<ReuseSearchFavoritesItem> read;
+    std::size_t elements = 0;
+    for (XML_node_p n = XML_ask_first_child(root); n; n = XML_ask_next_sibling(n)) elements += XML_is_element(n);
+    read.reserve(elements);
     for (XML_node_p n = XML_ask_first_child(root); n; n = XML_ask_next_sibling(n)) {
         if (!XML_is_element(n)) continue;
         const char* name = XML_ask_name(n);
@@ -320,7 +332,7 @@ void ReuseSearchFavorites::ReadFavoriteSearchFile() {
             continue;
         }
         if (std::strcmp(name, "SavedSearch") != 0) continue;
-        ReuseSearchFavoritesItem r;
+        ReuseSearchFavoritesItem& r = read.emplace_back();
         r.SetLabel(ZEV::UString(Attribute(n, "Label")));
         r.SetSearchString(ZEV::UString(Attribute(n, "SearchString")));
         r.SetRibbonBarButtonName(ZEV::UString(Attribute(n, "ButtonName")));
@@ -345,19 +357,19 @@ void ReuseSearchFavorites::ReadFavoriteSearchFile() {
         for (XML_node_p f = XML_ask_first_child(n); f; f = XML_ask_next_sibling(f)) {
             if (!XML_is_element(f)) continue;
             const char* kind = XML_ask_name(f);
-            const bool text = strcasecmp(kind, "str") == 0;
-            if (!text && strcasecmp(kind, "int") != 0) continue;
+            const bool text = SameNoCase(kind, "str");
+            if (!text && !SameNoCase(kind, "int")) continue;
             std::string fieldName = Attribute(f, "name");
             if (text) {
-                if (strcasecmp(fieldName.c_str(), "itemUID") == 0) hasUid = true;
+                if (SameNoCase(fieldName.c_str(), "itemUID")) hasUid = true;
                 result.AddField(ZEV::Tooling::SearchResultItemField(std::move(fieldName), FirstText(f)));
             } else {
-                const std::string text = FirstText(f);
+                const std::string digits = FirstText(f);
                 long long value = 0;
-                if (!text.empty()) {
+                if (!digits.empty()) {
                     errno = 0;
                     char* end = nullptr;
-                    value = std::strtoll(text.c_str(), &end, 10);
+                    value = std::strtoll(digits.c_str(), &end, 10);
                     if (errno != 0 || !end || *end != '\0' || value < INT_MIN || value > INT_MAX) {
                         ERROR_lprintf("Reuse Library: %s: the field \"%.80s\" of \"%.80s\" is no integer: read as 0\n",
                                       m_file.c_str(), fieldName.c_str(), r.GetLabel().c_str());
@@ -374,14 +386,14 @@ void ReuseSearchFavorites::ReadFavoriteSearchFile() {
             // Neither a query nor a stored hit: nothing to run again.
             ERROR_lprintf("Reuse Library: %s: the saved search \"%.80s\" holds neither criteria nor fields: skipped\n",
                           m_file.c_str(), r.GetLabel().c_str());
+            read.pop_back();
             continue;
         }
         if (hasUid && !managed) {
             // Kept for the next run in managed mode.
-            m_heldBack.push_back(r);
-            continue;
+            m_heldBack.push_back(std::move(r));
+            read.pop_back();
         }
-        read.push_back(std::move(r));
     }
     XML_release_document(doc);
     m_saved.insert(m_saved.begin(), std::make_move_iterator(read.rbegin()), std::make_move_iterator(read.rend()));
