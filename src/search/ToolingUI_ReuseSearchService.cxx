@@ -58,11 +58,7 @@ std::string Trimmed(const std::string& s) {
 bool HasSeparator(const std::string& s) { return s.find('/') != std::string::npos || s.find('\\') != std::string::npos; }
 
 // An element's first text child ("" when none).
-std::string FirstText(XML_node_p element) {
-    for (XML_node_p c = XML_ask_first_child(element); c; c = XML_ask_next_sibling(c))
-        if (XML_is_text(c)) return XML_ask_text(c);
-    return {};
-}
+std::string FirstText(XML_node_p element) { return XML_ask_element_text(element); }
 
 std::string Attribute(XML_node_p element, const char* name) {
     const char* v = XML_ask_attribute(element, name);
@@ -318,10 +314,9 @@ void ReuseSearchFavorites::ReadFavoriteSearchFile() {
     // order and put in front once, newest (last in the file) first.
     std::vector<ReuseSearchFavoritesItem> read;
     std::size_t elements = 0;
-    for (XML_node_p n = XML_ask_first_child(root); n; n = XML_ask_next_sibling(n)) elements += XML_is_element(n);
+    for (XML_node_p n = XML_ask_first_element(root); n; n = XML_ask_next_element(n)) ++elements;
     read.reserve(elements);
-    for (XML_node_p n = XML_ask_first_child(root); n; n = XML_ask_next_sibling(n)) {
-        if (!XML_is_element(n)) continue;
+    for (XML_node_p n = XML_ask_first_element(root); n; n = XML_ask_next_element(n)) {
         const char* name = XML_ask_name(n);
         if (std::strcmp(name, "RecentSearch") == 0) {
             ReuseSearchFavoritesItem r;
@@ -354,8 +349,7 @@ void ReuseSearchFavorites::ReadFavoriteSearchFile() {
         }
         ZEV::Tooling::SearchResultItem result;
         bool hasUid = false;
-        for (XML_node_p f = XML_ask_first_child(n); f; f = XML_ask_next_sibling(f)) {
-            if (!XML_is_element(f)) continue;
+        for (XML_node_p f = XML_ask_first_element(n); f; f = XML_ask_next_element(f)) {
             const char* kind = XML_ask_name(f);
             const bool text = SameNoCase(kind, "str");
             if (!text && !SameNoCase(kind, "int")) continue;

@@ -116,6 +116,24 @@ XML_node_p XML_ask_next_sibling(XML_node_p node) {
 
 bool XML_is_element(XML_node_p node) { return Node(node).type() == pugi::node_element; }
 
+XML_node_p XML_ask_first_element(XML_node_p node) {
+    for (pugi::xml_node c = Node(node).first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element) return Handle(c);
+    return nullptr;
+}
+
+XML_node_p XML_ask_next_element(XML_node_p node) {
+    for (pugi::xml_node c = Node(node).next_sibling(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element) return Handle(c);
+    return nullptr;
+}
+
+const char* XML_ask_element_text(XML_node_p element) {
+    for (pugi::xml_node c = Node(element).first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) return c.value();
+    return "";
+}
+
 bool XML_is_text(XML_node_p node) {
     pugi::xml_node_type t = Node(node).type();
     return t == pugi::node_pcdata || t == pugi::node_cdata;
