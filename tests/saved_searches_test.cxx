@@ -732,3 +732,53 @@ TEST_F(SavedSearchesTest, StoredHitsTakeTheIdAndFieldsOfTheirKind) {
 }
 
 }  // namespace
+
+#include "memberview/ToolingUI_MemberViewItem.hxx"
+
+namespace {
+
+// A favourite's member is rebuilt from its stored hit; members of the same label that
+// are not the one asked for go again with their parent folders.
+TEST_F(SavedSearchesTest, ItemForExpandKeepsOnlyTheMatchingMemberAndItsFolders) {
+    const fs::path dir = kvtest::MakeScratchDir("item-for-expand");
+    const std::string lib = (dir / "lib").string();
+    fs::create_directories(lib);
+    auto* service = ZEV::ToolingUI::IndexSearchService::GetInstance();
+    service->AddRelativeNamePath(ZEV::UString("Lib"), ZEV::UString(lib));
+    ToolingUI_ReadFavoriteFile();
+    for (const char* file : {"a1.prt", "b.prt"}) {
+        ReuseSearchFavoritesItem r;
+        r.SetLabel(ZEV::UString("Bolt"));
+        SearchResultItem hit;
+        for (auto [name, value] : {std::pair<const char*, std::string>{"id", std::string("Alpha/") + file + "|Lib"},
+                                   {"path", "Alpha"}, {"in", "Lib"}, {"type", "Part"},
+                                   {"descriptiveNameDisplay", "Bolt"}})
+            hit.AddField(SearchResultItemField(name, value));
+        hit.AddField(SearchResultItemField("type_i", 0LL));
+        hit.AddField(SearchResultItemField("level", 2LL));
+        r.SetSearchResult(hit);
+        Favorites()->AddSavedSearch(r);   // b.prt ends up first
+    }
+    Favorites()->AddSavedSearch(Criteria("Bolt", "bolt"));   // never rebuilt
+    // What the host makes once, on the first folder item, belongs to no favourite.
+    ZEV::OM::OM_delete_object(ZEV::ToolingUI::MemberViewFolderItemFactory::Create(NULL_TAG));
+
+    ReuseSearchFavorites* f = Favorites();
+    const std::size_t before = kvhost::om::LiveObjectCount();
+    auto* item = static_cast<ZEV::ToolingUI::MemberViewItem*>(
+        f->GetItemForExpand(ZEV::UString("bolt"), ZEV::UString(lib + "/ALPHA/a1.prt")));
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(item->GetPathId().str(), lib + "/Alpha/a1.prt");
+    std::size_t chain = 0;
+    for (ZEV::OM::Object* o = item; o; o = static_cast<ZEV::ToolingUI::MemberViewItem*>(o)->GetParent()) ++chain;
+    EXPECT_EQ(chain, 3u);   // the member, Alpha and the library
+    EXPECT_EQ(kvhost::om::LiveObjectCount(), before + chain);
+    f->DeleteItemForExpand(item);
+    EXPECT_EQ(kvhost::om::LiveObjectCount(), before);
+    EXPECT_EQ(nullptr, f->GetItemForExpand(ZEV::UString("Bolt"), ZEV::UString(lib + "/Alpha/c.prt")));
+    EXPECT_EQ(kvhost::om::LiveObjectCount(), before);
+    service->EraseNamePathFromName(ZEV::UString("Lib"));
+    kvtest::RemoveScratchDir(dir);
+}
+
+}  // namespace
