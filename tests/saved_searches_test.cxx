@@ -782,3 +782,24 @@ TEST_F(SavedSearchesTest, ItemForExpandKeepsOnlyTheMatchingMemberAndItsFolders) 
 }
 
 }  // namespace
+
+#include "navigator/krunav_pulldown.hxx"
+
+#include <kvhost/model/sketch.hxx>
+
+namespace {
+
+// A search folder item offers no menu while a sketch is edited.
+TEST_F(SavedSearchesTest, SearchFolderItemsOfferNoMenuWhileASketchIsActive) {
+    auto* entry = ZEV::ToolingUI::MemberViewSearchFolderItemFactory::Create(NULL_TAG);
+    entry->SetFolderType(MemberViewSearchFolderItem::kRecentEntry);
+    TL_menu_entry_s* rows = entry->GetContextMenu(nullptr, MemberView_cell_t{}, MemberView_point_t{});
+    ASSERT_NE(nullptr, rows);
+    KRUNAV_free_menu(rows);
+    kvhost::sketch::SetActiveSketch(static_cast<tag_t>(4711));
+    EXPECT_EQ(nullptr, entry->GetContextMenu(nullptr, MemberView_cell_t{}, MemberView_point_t{}));
+    kvhost::sketch::SetActiveSketch(NULL_TAG);
+    ZEV::OM::OM_delete_object(entry);
+}
+
+}  // namespace

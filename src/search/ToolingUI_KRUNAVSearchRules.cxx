@@ -25,6 +25,7 @@
 #include <kvhost/core/ustring.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/files/cfi.hxx>
+#include <kvhost/model/unjournalled.hxx>
 #include <kvhost/reuse/krucore.hxx>
 #include <kvhost/reuse/kruutils.hxx>
 #include <kvhost/reuse/rootentries.hxx>
@@ -552,7 +553,9 @@ TL_menu_entry_s* MemberViewSearchFolderItem::GetContextMenu(MemberViewApp* app, 
                                                             MemberView_point_t) {
     if (app && ZEV::OM::OM_valid_pointer(app)) app->SelectItem(this);
     (void)cell;
-    if (KRUNAV_is_dialog_active() || !UI_PAL_check_safe_to_open_part()) return nullptr;
+    auto* session = dynamic_cast<ZEV::VQOpen::Session*>(JA_ask_unjournalled_interface("VQOpen.Session"));
+    if (KRUNAV_is_dialog_active() || (session && session->AskSketchActive()) || !UI_PAL_check_safe_to_open_part())
+        return nullptr;
     static const TL_menu_entry_s kRows[] = {
         {TL_MENU_ITEM, 0, kCmdSearch, nullptr, "Search", "search", nullptr, nullptr},
         {TL_MENU_ITEM, 0, kCmdDeleteEntry, nullptr, "Delete", "delete", nullptr, nullptr},
