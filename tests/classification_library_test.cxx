@@ -4,6 +4,7 @@
 // into a class (copy and move), removal, the count reductions after a filter and the
 // class icons, each class in a folder of its own.
 #include "support/files.hxx"
+#include "support/images.hxx"
 #include "support/reset.hxx"
 #include "support/tree.hxx"
 
@@ -412,8 +413,8 @@ TEST_F(ClassificationLibraryTest, FilterReductionsAndServiceCountsInLabels) {
 
 TEST_F(ClassificationLibraryTest, ClassIconsOfTheSameNameStayApart) {
     // Bolts beside Pumps, each with an "icon.png" of its own (fixtures of two folders).
-    kvtest::WriteFile(m_dir / "bolt/icon.png", "BOLT");
-    kvtest::WriteFile(m_dir / "pump/icon.png", "PUMP");
+    ASSERT_TRUE(kvtest::WritePicture(m_dir / "bolt/icon.png", CFI_TYPE_PNG, {200, 10, 10}));
+    ASSERT_TRUE(kvtest::WritePicture(m_dir / "pump/icon.png", CFI_TYPE_PNG, {10, 10, 200}, 4, 4));
     kvtest::WriteFile(m_dir / "bolt/f.json", R"({"classes": [{"id": "BOLT", "name": "Bolts", "type": 2,
         "parent": "TOP", "files": [{"name": "icon", "value": "icon.png"}]}]})");
     kvtest::WriteFile(m_dir / "pump/f.json", R"({"classes": [{"id": "PUMP", "name": "Pumps", "type": 2,
@@ -429,13 +430,14 @@ TEST_F(ClassificationLibraryTest, ClassIconsOfTheSameNameStayApart) {
     const std::string bolt = Folder("Classes/Bolts [0]")->GetIconFile();
     const std::string pump = Folder("Classes/Pumps [3]")->GetIconFile();
     EXPECT_NE(bolt, pump);
-    auto bytes = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
-    EXPECT_EQ("BOLT", bytes(bolt)) << bolt;
-    EXPECT_EQ("PUMP", bytes(pump)) << pump;
+    // Each bitmap is its own class's picture.
+    const kvtest::PictureInfo boltPicture = kvtest::ReadPicture(bolt), pumpPicture = kvtest::ReadPicture(pump);
+    EXPECT_EQ((std::array<int, 3>{200, 10, 10}), boltPicture.first) << bolt;
+    EXPECT_EQ(3, boltPicture.width);
+    EXPECT_EQ((std::array<int, 3>{10, 10, 200}), pumpPicture.first) << pump;
+    EXPECT_EQ(4, pumpPicture.height);
     EXPECT_EQ(".bmp", fs::path(pump).extension().string());
+    EXPECT_EQ("BM", kvtest::ReadFile(pump).substr(0, 2));
     EXPECT_TRUE(Folder("Classes/Valves [1]")->GetIconFile() == nullptr ||
                 std::string(Folder("Classes/Valves [1]")->GetIconFile()).empty());
     // A download the server refuses: a severe error, and the class has no icon.
