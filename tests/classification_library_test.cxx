@@ -26,7 +26,10 @@
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/sm.hxx>
 #include <kvhost/core/user.hxx>
+#include <kvhost/model/assembly.hxx>
 #include <kvhost/model/pdmstore.hxx>
+#include <kvhost/model/placement.hxx>
+#include <kvhost/reuse/diagramming.hxx>
 #include <kvhost/reuse/navservice.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/ui/memberview.hxx>
@@ -492,6 +495,97 @@ TEST_F(ClassificationLibraryTest, TheViewLeavesOutObjectsItDoesNotShow) {
     EXPECT_EQ((std::vector<std::string>{"V-10"}), Members());
     Select("Classes/Pumps [3]");
     EXPECT_TRUE(Members().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClassificationLibraryTest, TheDiagrammingFilterHidesSymbolsAndRelabelsAndColoursClasses) {
+    struct Case {
+        const char* label;
+        int count;
+        const char* relabelled;
+    } cases[] = {
+        {"Pumps [3]", 5, "Pumps [5]"},
+        {"[3] Pumps", 5, "[3] Pumps"},    // nothing before its '[': kept, no negative length
+        {"Pumps", 2, "Pumps [2]"},
+        {"Big [x] pumps [3]", 1, "Big [1]"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.relabelled, KRUNAV__label_with_filter_count(c.label, c.count)) << c.label;
+
+    Open();
+    TL_expand_item(Tree(), At("Classes"), TL_expand);
+    MemberViewFolderClassificationItem* pumps = Folder("Classes/Pumps [3]");
+    MemberViewFolderClassificationItem* valves = Folder("Classes/Valves [1]");
+    MemberViewFolderClassificationItem* fasteners = Folder("Classes/Fasteners");
+    EXPECT_FALSE(pumps->ApplyFilter());   // no diagramming application: no filter
+    kvhost::diagramming::RecordingApplication app;
+    app.classFilters["PUMP"] = {false, 2, true};
+    app.classFilters["VALV"] = {true, 4, false};
+    app.classFilters["FAST"] = {true, 3, false};
+    kvhost::diagramming::SetCurrentApplication(&app);
+    EXPECT_FALSE(pumps->ApplyFilter());
+    EXPECT_TRUE(valves->ApplyFilter());
+    EXPECT_FALSE(fasteners->ApplyFilter());   // a group is never filtered out
+    EXPECT_TRUE(valves->GetIsFilterOut());
+    EXPECT_EQ((std::vector<std::string>{"Fasteners", "Pumps [2]", "Valves [1]"}), Labels(At("Classes")));
+    EXPECT_EQ("#0000FF", kvhost::treelist::LookOf(Tree(), At("Classes/Pumps [2]")).color);
+    EXPECT_EQ("#000000", kvhost::treelist::LookOf(Tree(), At("Classes/Valves [1]")).color);
+
+    // An object's symbol filtered out by the application filters the object out.
+    Select("Classes/Pumps [2]");
+    app.classificationSymbolId = "S-1";
+    EXPECT_FALSE(Member(1)->ApplyFilter());
+    app.filteredOut = {"S-1"};
+    EXPECT_TRUE(Member(1)->ApplyFilter());
+    EXPECT_TRUE(Member(1)->GetIsFilterOut());
+    kvhost::diagramming::SetCurrentApplication(nullptr);
+}
+
+TEST_F(ClassificationLibraryTest, InsertDropsTheClassifiedPartAndPlacePartNeedsTheRoutingSubset) {
+    kvtest::WriteFile(m_dir / "pump.prt", R"({"kvhostPart": 1, "units": "mm"})");
+    kvtest::WriteFile(m_dir / "items.json", R"({"items": [{"uid": "I1", "itemId": "P1", "name": "Pump",
+        "type": "Item", "revisions": [{"uid": "I1A", "id": "A"}]}]})");
+    std::string error;
+    ASSERT_TRUE(kvhost::pdmstore::LoadFixture((m_dir / "items.json").string(), &error)) << error;
+    kvhost::assembly::AddServerPart("P1", "A", (m_dir / "pump.prt").string());
+    const tag_t work = kvhost::assembly::NewPart("asm", m_dir.string(), &error);
+    ASSERT_NE(NULL_TAG, work) << error;
+    Open();
+    TL_expand_item(Tree(), At("Classes"), TL_expand);
+    Select("Classes/Pumps [3]");
+    Member(1)->GetMemberViewApp()->SetClassificationViewOption(8);
+    ASSERT_EQ(1u, MemberMenu(1).count(56414));
+    const std::size_t before = kvhost::placement::PartDrops().size();
+    ASSERT_TRUE(Widget()->Command(1, 56414));
+    ASSERT_EQ(before + 1, kvhost::placement::PartDrops().size());
+    EXPECT_EQ("P1/A", kvhost::placement::PartDrops().back().path);
+    EXPECT_EQ(1u, kvhost::assembly::Components(work).size());
+    // The classified item it made answers the menu now: no Insert of its own.
+    EXPECT_EQ(0u, MemberMenu(1).count(56414));
+    // An object whose part the server does not hold adds nothing.
+    Widget()->Command(3, 56414);
+    EXPECT_EQ(1u, kvhost::assembly::Components(work).size());
+
+    // Place Part: routing enabled, the routing application, a subset work part and
+    // the class below the routing library's part root.
+    EXPECT_EQ(0u, MemberMenu(1).count(56436));
+    kvhost::placement::SetVantrelRoutingEnabled(true);
+    ASSERT_TRUE(kvhost::session::SetApplication("KV_APP_ROUTING_PIPING"));
+    ASSERT_TRUE(kvhost::assembly::SetSubset(work, true));
+    EXPECT_EQ(0u, MemberMenu(1).count(56436));
+    ZEV::Routing::ReuseLibraryDatabase::Get().m_partRoot.m_identifier = "PUMP";
+    EXPECT_EQ(1u, MemberMenu(1).count(56436));
+    // Outside view option 7 its record is empty: nothing is placed.
+    ASSERT_TRUE(Widget()->Command(1, 56436));
+    EXPECT_EQ("", kvhost::placement::PartDrops().back().path);
+    EXPECT_EQ(1u, kvhost::assembly::Components(work).size());
+    // In option 7 the classified part is.
+    Member(1)->GetMemberViewApp()->SetClassificationViewOption(7);
+    ASSERT_TRUE(Widget()->Command(1, 56436));
+    EXPECT_EQ("P1/A", kvhost::placement::PartDrops().back().path);
+    EXPECT_EQ(2u, kvhost::assembly::Components(work).size());
 }
 
 }  // namespace

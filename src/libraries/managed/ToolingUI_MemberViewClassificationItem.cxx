@@ -26,6 +26,7 @@
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/sm.hxx>
 #include <kvhost/core/user.hxx>
+#include <kvhost/reuse/diagramming.hxx>
 #include <kvhost/reuse/kruutils.hxx>
 #include <kvhost/reuse/navservice.hxx>
 #include <kvhost/ui/working.hxx>
@@ -120,6 +121,22 @@ bool PlaceholderId(const std::string& placeholder, int* id) {
     if (value < INT32_MIN || value > INT32_MAX) return false;
     *id = static_cast<int>(value);
     return true;
+}
+
+// The tree's node whose object is the item; null when no shown row has it.
+KRUNAVNode* NodeShowing(TL_tree_list* tree, Object* item) {
+    if (!tree) return nullptr;
+    std::vector<TL_item_s*> rows;
+    for (TL_item_s* r = TL_ask_first_root_item(tree); r; r = TL_ask_next_sibling(tree, r)) rows.push_back(r);
+    while (!rows.empty()) {
+        TL_item_s* row = rows.back();
+        rows.pop_back();
+        Object* node = TL_ask_node_of_item(tree, row);
+        if (ZEV::OM::IsSubClass<KRUNAVNode>(node) && static_cast<KRUNAVNode*>(node)->AskObject() == item)
+            return static_cast<KRUNAVNode*>(node);
+        for (TL_item_s* c = TL_ask_first_child(tree, row, false); c; c = TL_ask_next_sibling(tree, c)) rows.push_back(c);
+    }
+    return nullptr;
 }
 
 // This item or an ancestor is the routing reuse library's part root.
@@ -524,8 +541,14 @@ bool MemberViewClassificationItem::IsDesiredItem(std::vector<int> filterTypes) {
 }
 
 bool MemberViewClassificationItem::ApplyFilter() {
-    // The filter state of a symbol comes from a diagramming application; none here.
-    return false;
+    // The filter state of a symbol is the diagramming application's.
+    ZEV::DiagrammingKRU::IApplication* diagramming = ZEV::DiagrammingKRU::GetCurrentApplication();
+    if (!diagramming) return false;
+    ObjectPtr object = GetClassificationObjectPtr();
+    const std::string symbol = object ? diagramming->GetSymbolIdOfClassificationObject(object) : std::string();
+    const bool out = !symbol.empty() && diagramming->IsSymbolFilteredOut(symbol);
+    if (out != GetIsFilterOut()) SetIsFilterOut(out);
+    return out;
 }
 
 // ---- menus and commands -------------------------------------------------------------------
@@ -779,8 +802,36 @@ void MemberViewFolderClassificationItem::OnMenuCommand(MemberViewApp* app, Membe
 }
 
 bool MemberViewFolderClassificationItem::ApplyFilter() {
-    // Class filters come from a diagramming application; none here.
-    return false;
+    ZEV::DiagrammingKRU::IApplication* diagramming = ZEV::DiagrammingKRU::GetCurrentApplication();
+    if (!diagramming) return false;
+    bool out = false, highlighted = false;
+    int count = 0;
+    diagramming->GetClassFilterState(GetPathId().str(), &out, &count, &highlighted);
+    const bool group = GetClassificationType() == 0;
+    if (group) out = false;   // a group is never filtered out
+    KRUNAVNavBase* navigator = NavigatorOfView(GetMemberViewApp());
+    TL_tree_list* tree = navigator ? navigator->AskTree() : nullptr;
+    if (KRUNAVNode* node = NodeShowing(tree, this)) {
+        TL_set_item_color(tree, node->AskItem(), highlighted ? "#0000FF" : "#000000");
+        if (!group && !out && count > 0) {
+            const std::string label = KRUNAV__label_with_filter_count(GetDescriptiveName().str(), count);
+            if (label != GetDescriptiveName().str()) {
+                SetDescriptiveName(ZEV::UString(label));
+                node->UpdateNode(tree);
+            }
+        }
+    }
+    if (out != GetIsFilterOut()) SetIsFilterOut(out);
+    return out;
+}
+
+std::string KRUNAV__label_with_filter_count(const std::string& label, int count) {
+    const std::size_t open = label.find('[');
+    // A label that starts with its '[' has no name before the count: it stays.
+    if (open == 0) return label;
+    std::string name = label.substr(0, open);
+    if (open != std::string::npos && name.back() == ' ') name.pop_back();
+    return name + " [" + std::to_string(count) + "]";
 }
 
 }  // namespace ZEV::ToolingUI
