@@ -27,6 +27,8 @@
 #include <kvhost/core/sm.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/model/family.hxx>
+#include <kvhost/model/partfile.hxx>
 #include <kvhost/model/pdmstore.hxx>
 #include <kvhost/model/placement.hxx>
 #include <kvhost/reuse/diagramming.hxx>
@@ -586,6 +588,51 @@ TEST_F(ClassificationLibraryTest, InsertDropsTheClassifiedPartAndPlacePartNeedsT
     ASSERT_TRUE(Widget()->Command(1, 56436));
     EXPECT_EQ("P1/A", kvhost::placement::PartDrops().back().path);
     EXPECT_EQ(2u, kvhost::assembly::Components(work).size());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClassificationLibraryTest, TheFamilyMemberOfTheWholeIdentifierIsEstablishedAndSaved) {
+    // P-100 classifies I1, the pump family whose members are P-10, P-100 and P-1000.
+    kvtest::WriteFile(m_dir / "family/pumps.prt", R"({"kvhostPart": 1, "units": "mm", "attributes":
+        {"KVHOST_FAMILY_MEMBERS": {"type": "string", "value": "P-10;p-100;P-1000"}}})");
+    kvtest::WriteFile(m_dir / "items.json", R"({"items": [{"uid": "I1", "itemId": "FAM", "name": "Pumps",
+        "type": "Item", "revisions": [{"uid": "I1A", "id": "A"}]}]})");
+    std::string error;
+    ASSERT_TRUE(kvhost::pdmstore::LoadFixture((m_dir / "items.json").string(), &error)) << error;
+    kvhost::assembly::AddServerPart("FAM", "A", (m_dir / "family/pumps.prt").string());
+    Open();
+    TL_expand_item(Tree(), At("Classes"), TL_expand);
+    Select("Classes/Pumps [3]");
+    ASSERT_EQ("P-100", Member(1)->GetDescriptiveName().str());
+    Member(1)->OnMenuCommand(Member(1)->GetMemberViewApp(), MemberView_cell_t{}, 56338, nullptr);
+    // Not P-10, whose name is the start of the identifier: the member of the whole name.
+    EXPECT_FALSE(fs::exists(m_dir / "family/P-10.prt"));
+    ASSERT_TRUE(fs::exists(m_dir / "family/p-100.prt"));
+    kvhost::part::PartFile member;
+    ASSERT_TRUE(kvhost::part::Read((m_dir / "family/p-100.prt").string(), &member, &error)) << error;
+    ASSERT_TRUE(member.FindAttribute(KVHOST_FAMILY_TEMPLATE_ATTRIBUTE));
+    EXPECT_EQ("pumps.prt", std::get<std::string>(member.FindAttribute(KVHOST_FAMILY_TEMPLATE_ATTRIBUTE)->value));
+    EXPECT_FALSE(member.FindAttribute(KVHOST_FAMILY_MEMBERS_ATTRIBUTE));
+    EXPECT_FALSE(kvhost::family::PartListUpdateAtLastEstablish());   // switched off while establishing
+    EXPECT_TRUE(UI_PART_ask_part_list_update());                     // and back on
+    EXPECT_TRUE(kvhost::family::ReportedErrors().empty());
+
+    // An identifier no member has establishes nothing; a failing establish is a
+    // severe error of its own line.
+    fs::remove(m_dir / "family/p-100.prt");
+    kvhost::family::ThrowOnNextEstablish();
+    Member(1)->OnMenuCommand(Member(1)->GetMemberViewApp(), MemberView_cell_t{}, 56338, nullptr);
+    ASSERT_FALSE(kvhost::log::Severes().empty());
+    EXPECT_EQ(2212, kvhost::log::Severes().back().Line());
+    EXPECT_TRUE(UI_PART_ask_part_list_update());
+    EXPECT_FALSE(fs::exists(m_dir / "family/p-100.prt"));
+    const std::size_t severe = kvhost::log::Severes().size();
+    Member(3)->OnMenuCommand(Member(3)->GetMemberViewApp(), MemberView_cell_t{}, 56338, nullptr);   // P-300
+    EXPECT_EQ(severe, kvhost::log::Severes().size());
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(m_dir / "family"), fs::directory_iterator()));
 }
 
 }  // namespace

@@ -197,6 +197,13 @@ TEST_F(DatabaseObjectTest, OptionSevenShowsTheClassifiedItemAndADragNamesTheServ
     m_owner->Refresh();
     MemberViewItem* classified = m_owner->GetClassifiedItem();
     ASSERT_TRUE(classified);
+    // Its part loaded from the server now: its files and forms made ready, once.
+    using Lists = std::vector<std::vector<std::string>>;
+    EXPECT_EQ((Lists{{"I-PUMP"}}), kvhost::dbobject::ResolvedPartFiles());
+    EXPECT_EQ((Lists{{"I-PUMP"}}), kvhost::dbobject::AskedPartForms());
+    m_owner->Refresh();
+    EXPECT_EQ(1u, kvhost::dbobject::ResolvedPartFiles().size());
+    EXPECT_EQ(classified, m_owner->GetClassifiedItem());   // looked for once
     EXPECT_TRUE(m_owner->GetHasRefreshed());
     EXPECT_EQ("@DX/P100/B/Item/Pump", classified->GetPathId().str());
     EXPECT_EQ("Pump", classified->GetDescriptiveName().str());

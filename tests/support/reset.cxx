@@ -4,6 +4,7 @@
 #include <kvhost/model/addcomponent.hxx>
 #include <kvhost/model/partsecurity.hxx>
 #include <kvhost/model/dbobject.hxx>
+#include <kvhost/model/family.hxx>
 #include <kvhost/model/pdm.hxx>
 #include <kvhost/model/pdmstore.hxx>
 #include <kvhost/reuse/navservice.hxx>
@@ -99,6 +100,7 @@ void ResetHostAndSystem() {
     kvhost::partattrs::Reset();
     kvhost::config::Reset();
     kvhost::dbobject::Reset();
+    kvhost::family::Reset();
     KRUNAV__reset_customized_descriptive_name_for_tests();
     kvhost::diagramming::Reset();
     kvhost::user::Reset();

@@ -19,6 +19,20 @@ using ZEV::DataManagement::DatabaseObjectPtr;
 using ZEV::DataManagement::IPropertyQuery;
 namespace store = kvhost::pdmstore;
 
+std::vector<std::vector<std::string>>& Resolved() {
+    static auto* lists = new std::vector<std::vector<std::string>>;
+    return *lists;
+}
+std::vector<std::vector<std::string>>& Forms() {
+    static auto* lists = new std::vector<std::vector<std::string>>;
+    return *lists;
+}
+std::vector<std::string> Texts(const std::vector<ZEV::UString>& uids) {
+    std::vector<std::string> out;
+    for (const ZEV::UString& u : uids) out.push_back(u.str());
+    return out;
+}
+
 std::vector<std::string>& Lookups() {
     static auto* lookups = new std::vector<std::string>;
     return *lookups;
@@ -202,6 +216,9 @@ ZEV::UString ReuseLibraryNavigatorService::GetManagedName(const ZEV::UString& ui
 
 }  // namespace ZEV::Tooling
 
+void KRU_ResolvePartFilesForWSO(const std::vector<ZEV::UString>& uids) { Resolved().push_back(Texts(uids)); }
+void KRU_GetKVPartFormsForWSO(const std::vector<ZEV::UString>& uids) { Forms().push_back(Texts(uids)); }
+
 namespace kvhost::dbobject {
 
 std::string RevisionUidOfName(const std::string& name) {
@@ -244,6 +261,12 @@ bool ExportStoreDataset(const std::string& serverName, const std::string& kind, 
 }
 
 std::vector<std::string> RuleLookups() { return Lookups(); }
-void Reset() { Lookups().clear(); }
+std::vector<std::vector<std::string>> ResolvedPartFiles() { return Resolved(); }
+std::vector<std::vector<std::string>> AskedPartForms() { return Forms(); }
+void Reset() {
+    Lookups().clear();
+    Resolved().clear();
+    Forms().clear();
+}
 
 }  // namespace kvhost::dbobject

@@ -19,7 +19,13 @@
 #include <kvhost/core/config.hxx>
 #include <kvhost/core/l10n.hxx>
 #include <kvhost/files/cfi.hxx>
+#include <kvhost/core/error.hxx>
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/model/dbobject.hxx>
+#include <kvhost/model/family.hxx>
+#include <kvhost/model/gk.hxx>
+#include <kvhost/model/partload.hxx>
+#include <kvhost/model/partops.hxx>
 #include <kvhost/model/partcontext.hxx>
 #include <kvhost/model/placement.hxx>
 #include <kvhost/core/session.hxx>
@@ -47,7 +53,7 @@ using Service = ZEV::DataManagement::Services::IClassificationService;
 constexpr int kInsert = 56414;
 constexpr int kPlacePart = 56436;
 constexpr int kClassifyPart = 56336;
-[[maybe_unused]] constexpr int kFamilyMember = 56338;
+constexpr int kFamilyMember = 56338;
 constexpr int kEditClassified = 56363;
 constexpr int kRemoveClassified = 56364;
 constexpr int kUpdate = 56401;
@@ -121,6 +127,20 @@ bool PlaceholderId(const std::string& placeholder, int* id) {
     if (value < INT32_MIN || value > INT32_MAX) return false;
     *id = static_cast<int>(value);
     return true;
+}
+
+// The classified objects loaded from the server; those loaded now get their part
+// files and forms made ready too.
+void PreloadClassified(const std::vector<ZEV::UString>& uids) {
+    auto* navigator = ZEV::Tooling::ReuseLibraryNavigatorService::GetInstance();
+    if (!navigator) return;
+    const std::vector<bool> loaded = navigator->Preload(uids);
+    std::vector<ZEV::UString> fresh;
+    for (std::size_t i = 0; i < uids.size() && i < loaded.size(); ++i)
+        if (loaded[i]) fresh.push_back(uids[i]);
+    if (fresh.empty()) return;
+    KRU_ResolvePartFilesForWSO(fresh);
+    KRU_GetKVPartFormsForWSO(fresh);
 }
 
 // The tree's node whose object is the item; null when no shown row has it.
@@ -395,8 +415,7 @@ MemberViewItem* MemberViewClassificationItem::Refresh() {
         if (!(GetDescriptiveName() == object->GetIdentifier())) SetDescriptiveName(object->GetIdentifier());
         if (GetPathId().empty()) SetPathId(object->GetClassId());
     }
-    if (const ZEV::UString* uid = object->GetClassifiedDatabaseId())
-        if (auto* navigator = ZEV::Tooling::ReuseLibraryNavigatorService::GetInstance()) navigator->Preload({*uid});
+    if (const ZEV::UString* uid = object->GetClassifiedDatabaseId()) PreloadClassified({*uid});
     if (ViewOption(this) == 7 && !Classified(this)) {
         MakeClassifiedItem();
         SetHasRefreshed(true);
@@ -421,8 +440,7 @@ void MemberViewClassificationItem::OperationInBulk(const std::vector<MemberViewI
         }
     }
     if (!unloaded.empty()) service->LoadObjects(unloaded, KRUNAV_get_unit_base(GetMemberViewApp()));
-    if (!uids.empty())
-        if (auto* navigator = ZEV::Tooling::ReuseLibraryNavigatorService::GetInstance()) navigator->Preload(uids);
+    if (!uids.empty()) PreloadClassified(uids);
     // The page is of one member view: its option is asked once.
     const int option = ViewOption(this);
     for (MemberViewClassificationItem* member : own) {
@@ -654,6 +672,7 @@ void MemberViewClassificationItem::OnMenuCommand(MemberViewApp* app, MemberView_
             break;
         case kInsert: Insert(cell); break;
         case kPlacePart: PlacePart(); break;
+        case kFamilyMember: MakeFamilyMember(app); break;
         default: break;
     }
 }
@@ -683,6 +702,61 @@ void MemberViewClassificationItem::PlacePart() {
     KRUNAV_get_drag_data(ViewOption(this) == 7 ? Classified(this) : nullptr, &record);
     const double origin[3] = {0, 0, 0};
     KRUPAL_pal_item_drop_entry(&record, NULL_TAG, origin, CONTEXT_ask_work_part());
+}
+
+void MemberViewClassificationItem::MakeFamilyMember(MemberViewApp* app) {
+    ObjectPtr object = GetClassificationObjectPtr();
+    if (!object) return;
+    try {
+        const std::vector<ZEV::Classification::PartIdentifier> parts = KRU_ask_parts_of_class(object->GetClassId());
+        if (parts.empty()) return;
+        const ZEV::Classification::PartIdentifier& first = parts.front();
+        const std::string spec =
+            !first.partFile.empty()
+                ? first.partFile
+                : KRU_DX_convert_name_to_cli_(KRU_DX_encode_part_filename(first.itemId.c_str(), first.revision.c_str()));
+        PART_load_status_s status;
+        const tag_t family = PART_load(spec.c_str(), 0, &status);
+        PART_process_load_status(&status);
+        PART_free_load_status(&status);
+        if (family == NULL_TAG) return;
+        // The member of the identifier's whole name: "A1" is not the member of "A10".
+        const std::vector<std::string> names = FAM_ask_first_family_member_names(family);
+        const std::string identifier = object->GetIdentifier().str();
+        int index = -1;
+        for (std::size_t i = 0; i < names.size() && index < 0; ++i)
+            if (STR_compare_i(names[i].c_str(), identifier.c_str()) == 0) index = static_cast<int>(i);
+        if (index < 0) return;
+        tag_t member = NULL_TAG;
+        try {
+            UPDATE_do_update();
+            const bool listUpdate = UI_PART_ask_part_list_update();
+            UI_PART_set_part_list_update(false);
+            int code = 0;
+            try {
+                code = PART_establish_family_instance(family, index, &member);
+            } catch (...) {
+                UI_PART_set_part_list_update(listUpdate);
+                throw;
+            }
+            UI_PART_set_part_list_update(listUpdate);
+            if (code != 0) {
+                UI_PART_fam_report_establish_error(code);
+                return;
+            }
+        } catch (const std::exception& e) {
+            ZEV::Error::Severe(e, "ToolingUI_MemberViewClassificationItem", 2212).Report();
+            return;
+        }
+        PART_save_failures_s failures;
+        if (PART_save(member, &failures, 50) != 0) PART_process_save_failures(&failures);
+        PART_free_save_failures(&failures);
+        std::string uid;
+        const kvhost::assembly::LoadedPart* saved = kvhost::assembly::Find(member);
+        if (saved && KRU_find_database_id_of_part(saved->file, &uid) && app) UpdateItem(app);
+    } catch (const std::exception& e) {
+        ZEV::Error::Severe(e, "ToolingUI_MemberViewClassificationItem", 2175).Report();
+    }
 }
 
 void MemberViewClassificationItem::ClassifyPart(MemberViewApp* app) {
