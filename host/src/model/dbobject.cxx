@@ -5,6 +5,7 @@
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/sm.hxx>
+#include <kvhost/model/pdm.hxx>
 #include <kvhost/model/pdmstore.hxx>
 #include <kvhost/reuse/navservice.hxx>
 
@@ -97,15 +98,6 @@ bool FindByName(const std::string& name, store::Item* item, store::Revision* rev
             return true;
         }
     return false;
-}
-
-std::string FileNameOf(std::string text) {
-    for (char& c : text)
-        if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|' ||
-            static_cast<unsigned char>(c) < 32)
-            c = '_';
-    if (text.empty() || text == "." || text == "..") text = "export";
-    return text;
 }
 
 }  // namespace
@@ -245,8 +237,8 @@ bool ExportStoreDataset(const std::string& serverName, const std::string& kind, 
         const std::filesystem::path dir = std::filesystem::path(kvhost::settings::HomeDir()) / "export";
         std::filesystem::create_directories(dir, ec);
         const std::filesystem::path target =
-            dir / (FileNameOf(!displayName.empty() ? displayName : d.name.empty() ? item.itemId : d.name) + "." +
-                   FileNameOf(kind));
+            dir / (kvhost::pdm::ExportFileName(!displayName.empty() ? displayName : d.name.empty() ? item.itemId : d.name) + "." +
+                   kvhost::pdm::ExportFileName(kind));
         std::ofstream out(target, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(d.bytes.data()), static_cast<std::streamsize>(d.bytes.size()));
         if (!out.flush()) {

@@ -3,6 +3,7 @@
 #include "libraries/managed/ToolingUI_KRUNAVClassificationNode.hxx"
 #include "libraries/managed/ToolingUI_MemberViewFolderClassificationItem.hxx"
 #include "libraries/managed/Tooling_KRUNAVClassificationUtils.hxx"
+#include "libraries/folder/ToolingUI_MemberViewFeatureObjectItem.hxx"
 #include "libraries/managed/krunav_database_object.hxx"
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 #include "memberview/krunav_dragdrop.hxx"
@@ -12,6 +13,7 @@
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/ToolingUI_KRUNAVNavBase.hxx"
 #include "navigator/krunav_commands.hxx"
+#include "navigator/krunav_config_context.hxx"
 #include "navigator/krunav_pulldown.hxx"
 #include "navigator/krunav_startup.hxx"
 #include "search/ToolingUI_IndexSearchService.hxx"
@@ -337,16 +339,10 @@ DDM_droptype_t MemberViewClassificationItem::OnDragStart(MemberView_cell_t cell,
     ObjectPtr object = GetClassificationObjectPtr();
     if (ViewOption(this) == 8 && !Classified(this) && !GetHasRefreshed() && object && object->GetClassifiedDatabaseId()) {
         // The classified object is resolved under the navigator's revision rule.
-        auto* config = ZEV::DataManagement::Services::ServiceFactory::GetConfigurationService();
         KRUNAVNavBase* navigator = NavigatorOfView(GetMemberViewApp());
-        const ZEV::DataManagement::ConfigurationContextPtr own =
-            navigator ? navigator->GetConfigurationContextPtr() : nullptr;
-        const ZEV::DataManagement::ConfigurationContextPtr previous =
-            config ? config->GetCurrentConfigurationContext() : nullptr;
-        const bool swap = config && own && own != previous;
-        if (swap) config->SetCurrentConfigurationContext(own);
+        const ScopedConfigurationContext scope(ZEV::DataManagement::Services::ServiceFactory::GetConfigurationService(),
+                                               navigator ? navigator->GetConfigurationContextPtr() : nullptr);
         MakeClassifiedItem();
-        if (swap) config->SetCurrentConfigurationContext(previous);
     }
     if (MemberViewItem* classified = Classified(this)) return classified->OnDragStart(cell, count, formats, sizes, data);
     return MemberViewItem::OnDragStart(cell, count, formats, sizes, data);
@@ -688,13 +684,7 @@ void MemberViewClassificationItem::Insert(MemberView_cell_t cell) {
         KRUNAV_table_view_drop_entry(static_cast<KRUNAV_drag_data_s*>(data[0]), NULL_TAG, origin,
                                      CONTEXT_ask_work_part());
     }
-    for (int i = 0; i < count; ++i) {
-        if (formats) SM_free(formats[i]);
-        if (data) SM_free(data[i]);
-    }
-    SM_free(formats);
-    SM_free(sizes);
-    SM_free(data);
+    KRUNAV__free_drag_output(count, formats, sizes, data);
 }
 
 void MemberViewClassificationItem::PlacePart() {
