@@ -29,6 +29,9 @@
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/journalled.hxx>
+#include <kvhost/model/pdm.hxx>
+#include <kvhost/model/pdmsymbols.hxx>
+#include <kvhost/reuse/kruutils.hxx>
 #include <kvhost/ui/treelist.hxx>
 
 #include <gtest/gtest.h>
@@ -358,6 +361,138 @@ TEST_F(PartSymbolTest, CreateAndDeleteGoThroughBuildersUnderTheirMarksAndUndo) {
     Node("Custom Symbol Library/Root")->OnMenuCommand(KRUNAV__get_current_navigator()->AskTree(),
                                                        Node("Custom Symbol Library/Root")->GetItem(), 56364, nullptr);
     EXPECT_EQ(before, Tree());
+}
+
+}  // namespace
+
+namespace {
+
+class ServerSymbolTest : public CustomSymbolTest {
+protected:
+    void Serve() {
+        m_top = kvhost::pdm::AddFolder("Symbols");
+        m_welds = kvhost::pdm::AddFolder("Welds", m_top);
+        kvtest::WriteFile(m_dir / "srv/s1a.prt", Symbol("Old"));
+        kvtest::WriteFile(m_dir / "srv/s1b.prt", Symbol("Arrow"));
+        kvtest::WriteFile(m_dir / "srv/s2.prt", "{\"kvhostPart\": 1, \"units\": \"mm\"}");
+        kvtest::WriteFile(m_dir / "srv/s1b.png", "png");
+        kvhost::assembly::AddServerPart("S1", "A", (m_dir / "srv/s1a.prt").string());
+        kvhost::assembly::AddServerPart("S1", "B", (m_dir / "srv/s1b.prt").string());
+        kvhost::assembly::AddServerPart("S2", "A", (m_dir / "srv/s2.prt").string());
+        ASSERT_EQ(0, KVMGR_add_to_folder(KVMGR_ask_part_tag("S1"), m_top));
+        ASSERT_EQ(0, KVMGR_add_to_folder(KVMGR_ask_part_tag("S2"), m_top));
+        kvhost::pdmsymbols::SetImage("S1/B", (m_dir / "srv/s1b.png").string());
+        kvhost::kruutils::SetFolderUid("/srv/Symbols", KRU_DX_get_UID_from_tag(m_top));
+        kvhost::kruutils::SetSymbolsInDorvex(true);
+        ASSERT_TRUE(Run("library add Server /srv/Symbols category=5; library add Nowhere /srv/None category=5; "
+                        "part new w; open; expand \"Custom Symbol Library\"")
+                        .ok);
+    }
+    std::vector<std::string> Folders(tag_t parent) {
+        std::vector<std::string> out;
+        for (tag_t t : kvhost::pdm::ChildFolders(parent)) out.push_back(kvhost::pdm::FolderName(t));
+        return out;
+    }
+    KRUNAVNode* NodeAt(const std::string& path) {
+        TL_tree_list* tree = KRUNAV__get_current_navigator()->AskTree();
+        TL_item_s* item = kvtest::TreeItemAt(tree, path);
+        return item ? static_cast<KRUNAVNode*>(TL_ask_node_of_item(tree, item)) : nullptr;
+    }
+    std::string Operate(const std::string& path, int operation, const std::string& typed = "") {
+        KRUNAVNode* node = NodeAt(path);
+        if (!node) return "(no node)";
+        auto* item = static_cast<MemberViewItem*>(node->AskObject());
+        const tag_t itemTag = item->Tag();
+        const ZEV::UString old = item->GetDescriptiveName();
+        if (!typed.empty()) item->SetDescriptiveName(ZEV::UString(typed));
+        KRUNAVNode* made = nullptr;
+        char* message = nullptr;
+        const bool done = node->OnNodeOperation(KRUNAV__get_current_navigator(), operation, &made, &message);
+        // As the label edit does: a refused name goes back to the old one.
+        if (!done && !typed.empty())
+            if (auto* kept = ZEV::OM::TagToTypedPointer<MemberViewItem>(itemTag)) {
+                kept->SetDescriptiveName(old);
+                Run("command \"Custom Symbol Library/Server\" 56327; expand \"Custom Symbol Library/Server\"");
+            }
+        std::string out = (done ? "done" : "refused") + std::string(message ? std::string(": ") + message : "");
+        SM_free(message);
+        return out;
+    }
+    tag_t m_top = NULL_TAG, m_welds = NULL_TAG;
+};
+
+TEST_F(ServerSymbolTest, LibrariesFoldersAndSymbolsOfTheConfiguredRevisionWithTheirImages) {
+    Serve();
+    const auto r = Run("tree; select \"Custom Symbol Library/Server\"; members");
+    ASSERT_TRUE(r.ok) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("  + Server\n")) << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find("Nowhere")) << "a path naming no server folder is left out\n" << r.out;
+    // The newest revision's symbol; the item without symbol data is left out.
+    EXPECT_NE(std::string::npos, r.out.find("1\tWelds\t14\tMemberViewDorvexFolderItem\n2\tArrow\t8\tMemberViewDorvexSymbolItem\n"))
+        << r.out;
+    auto* arrow = ZEV::OM::TagToTypedPointer<MemberViewItem>(kvshell::ShownMemberAt("2"));
+    ASSERT_NE(nullptr, arrow);
+    EXPECT_EQ("S1/B", arrow->GetPathId().str());
+    char* image = arrow->GetPaletteImage(0);
+    EXPECT_NE(std::string::npos, std::string(image ? image : "").find("s1b.png"));
+    SM_free(image);
+}
+
+TEST_F(ServerSymbolTest, FolderOperationsOnTheServerNumberRefuseAndRollBack) {
+    Serve();
+    const std::string welds = "Custom Symbol Library/Server/Welds";
+    ASSERT_TRUE(Run("expand \"Custom Symbol Library/Server\"").ok);
+    EXPECT_EQ("done", Operate(welds, 56325));
+    EXPECT_EQ("done", Operate(welds, 56325));
+    EXPECT_EQ((std::vector<std::string>{"New Folder", "New Folder (2)"}), Folders(m_welds));
+    // A failed add takes the new container away again.
+    kvhost::pdmsymbols::FailNext("add");
+    EXPECT_EQ("refused", Operate(welds, 56325));
+    EXPECT_EQ(2u, Folders(m_welds).size());
+
+    kvhost::pdm::AddFolder("Bends", m_top);
+    ASSERT_TRUE(Run("command \"Custom Symbol Library/Server\" 56327").ok);
+    ASSERT_TRUE(Run("expand \"Custom Symbol Library/Server\"").ok);
+    const struct {
+        const char* typed;
+        std::string result;
+    } renames[] = {
+        {"Welds", "refused"},
+        {"Bends", "refused: Bends\n already does exist."},
+        {"a:b", "refused: a:b is not a valid folder name"},
+        {"Joints", "done"},
+    };
+    for (const auto& c : renames) EXPECT_EQ(c.result, Operate(welds, 56363, c.typed)) << c.typed;
+    EXPECT_EQ("Joints", kvhost::pdm::FolderName(m_welds));
+
+    ASSERT_TRUE(Run("expand \"Custom Symbol Library/Server\"").ok);
+    const std::string joints = "Custom Symbol Library/Server/Joints";
+    kvhost::pdmsymbols::SetReadOnly(m_welds, true);
+    EXPECT_EQ("refused: Access is Denied", Operate(joints, 56363, "Other"));
+    kvhost::pdmsymbols::SetReadOnly(m_welds, false);
+    ASSERT_EQ(0, KVMGR_set_default_container_details(m_welds));
+    EXPECT_EQ("refused: Failed to delete folder.", Operate(joints, 56364));
+    ASSERT_EQ(0, KVMGR_set_default_container_details(NULL_TAG));
+    kvhost::pdmsymbols::FailNext("delete");
+    EXPECT_EQ("refused: Failed to delete folder.", Operate(joints, 56364));
+    EXPECT_EQ("done", Operate(joints, 56364));
+    EXPECT_FALSE(kvhost::pdm::FolderExists(m_welds));
+}
+
+TEST_F(ServerSymbolTest, DeletingASymbolTakesItOutOfItsFolderBeforeItsDataAndStopsWhenThatFails) {
+    Serve();
+    ASSERT_TRUE(Run("select \"Custom Symbol Library/Server\"; members").ok);
+    auto* arrow = ZEV::OM::TagToTypedPointer<MemberViewItem>(kvshell::ShownMemberAt("2"));
+    ASSERT_NE(nullptr, arrow);
+    // Taken out of the folder once: a second removal fails and deletes nothing.
+    ASSERT_EQ(0, PDI_remove_from_container(m_top, KVMGR_ask_part_tag("S1")));
+    arrow->OnDelete();
+    EXPECT_TRUE(kvhost::pdmsymbols::DeletedAppdata().empty());
+    ASSERT_EQ(0, KVMGR_add_to_folder(KVMGR_ask_part_tag("S1"), m_top));
+    arrow->OnDelete();
+    EXPECT_EQ(std::vector<std::string>{"S1/B"}, kvhost::pdmsymbols::DeletedAppdata());
+    const std::vector<tag_t> left = KVMGR_list_folder_contents(m_top);
+    EXPECT_EQ(std::vector<tag_t>{KVMGR_ask_part_tag("S2")}, left);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <kvhost/core/sm.hxx>
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/model/pdmsymbols.hxx>
 #include <kvhost/ui/dynpop.hxx>
 #include <kvhost/ui/menu.hxx>
 #include <kvhost/ui/treelist.hxx>
@@ -56,7 +57,10 @@ void FreeNodeRecord(void* data) { delete static_cast<KRUNAV_dyn_menu_node_data_s
 
 bool Writable(MemberViewItem* item) {
     if (!item) return false;
-    if (item->GetDorvexTag() != NULL_TAG) return item->GetObjectAccess();
+    if (item->GetDorvexTag() != NULL_TAG) {
+        int bits = 0;
+        return KVMGR_pdi_ask_model_object_access(item->GetDorvexTag(), &bits) == 0 && (bits & 2) != 0;
+    }
     return CFI_is_access_permitted(item->GetPathId().GetLocaleText().c_str(), 2);
 }
 
@@ -308,7 +312,7 @@ bool KRUNAVCustomSymbolNode::ExecuteNodeOperation(KRUNAVNavBase*, int operation,
         std::string to;
         // The typed label is a name in the parent folder, never a path.
         if (CFI_validate_file_specification(typed.c_str()) != 0) {
-            if (message) *message = SM_sprintf("Rename of %s is not allowed", typed.c_str());
+            if (message) *message = SM_sprintf("%s is not a valid folder name", typed.c_str());
         } else if (CFI_split_filespec(folder.c_str(), &parent, &last) == 0 &&
                    CFI_merge_filespec(parent.c_str(), typed.c_str(), -1, &to) == 0 && to != folder) {
             if (CFI_ask_directory_exist(to.c_str()) == 0 && !KRUNAV__symbol_same_ignoring_case(to, folder)) {

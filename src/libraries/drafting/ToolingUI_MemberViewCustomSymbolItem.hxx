@@ -22,6 +22,8 @@ protected:
     // Insert (56346) with the icon "symbol_new", the base of every symbol menu; the
     // caller frees it.
     static TL_menu_entry_s* BaseMenu();
+    // The disk symbol menu with its flags, which the PMI and server symbols build on.
+    TL_menu_entry_s* SymbolMenu(MemberViewApp* app, MemberView_cell_t cell);
 };
 #include "ToolingUI_MemberViewApp/MemberViewCustomSymbolItem.om.factory.inc"
 
