@@ -17,6 +17,7 @@
 #include "libraries/drafting/ToolingUI_MemberViewPDSymbolItem.hxx"
 #include "libraries/drafting/ToolingUI_MemberViewPartFolderItem.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
+#include "memberview/krunav_dragdrop.hxx"
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/krunav_startup.hxx"
 
@@ -32,10 +33,13 @@
 #include <kvhost/model/pdm.hxx>
 #include <kvhost/model/pdmsymbols.hxx>
 #include <kvhost/reuse/kruutils.hxx>
+#include <kvhost/core/callback.hxx>
 #include <kvhost/ui/treelist.hxx>
+#include <kvhost/ui/working.hxx>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -493,6 +497,93 @@ TEST_F(ServerSymbolTest, DeletingASymbolTakesItOutOfItsFolderBeforeItsDataAndSto
     EXPECT_EQ(std::vector<std::string>{"S1/B"}, kvhost::pdmsymbols::DeletedAppdata());
     const std::vector<tag_t> left = KVMGR_list_folder_contents(m_top);
     EXPECT_EQ(std::vector<tag_t>{KVMGR_ask_part_tag("S2")}, left);
+}
+
+}  // namespace
+
+namespace {
+
+struct ShipDrafting : ZEV::ShipDrafting::Interfaces {
+    std::vector<std::string> asked;
+    bool Query(const char* name, std::string* command, std::string* folder) override {
+        asked.push_back(name);
+        if (std::string(name) != "Anchor") return false;
+        *command = "ZEV::ShipDrafting::UICompAnchor";
+        *folder = "SHIP";
+        return true;
+    }
+};
+
+TEST_F(CustomSymbolTest, SymbolMenusFollowWorkPartEditorAndWriteAccess) {
+    kvtest::WriteFile(m_dir / "Lib/a.prt", Symbol("A"));
+    OpenLibrary();
+    ASSERT_TRUE(Run("part open " + (m_dir / "Lib/a.prt").string() + "; select \"Custom Symbol Library/Lib\"; members").ok);
+    auto menu = [&] { return Run("menu member 1").out; };
+    auto shows = [](const std::string& m, const char* row) { return m.find(row) != std::string::npos; };
+    // The symbol's own file is the work part: it cannot be inserted or changed.
+    std::string m = menu();
+    EXPECT_FALSE(shows(m, "56346\t")) << m;
+    EXPECT_FALSE(shows(m, "56356\tRename")) << m;
+    EXPECT_FALSE(shows(m, "56357\tDelete")) << m;
+    EXPECT_FALSE(shows(m, "56333\tLocate")) << "only in search results\n" << m;
+
+    ASSERT_TRUE(Run("part new other").ok);
+    m = menu();
+    EXPECT_TRUE(shows(m, "56346\tInsert")) << m;
+    EXPECT_TRUE(shows(m, "56356\tRename")) << m;
+    EXPECT_FALSE(shows(m, "56358\tEdit")) << "Edit only in application 1\n" << m;
+    EXPECT_FALSE(shows(m, "56425\t")) << m;
+
+    // The symbol open in the editor: neither inserted, renamed, deleted nor given an icon.
+    kvhost::session::SetMenuBarState(39, true);
+    kvhost::annot::SetSymbolEditorAlive(true);
+    kvhost::annot::OpenSymbolEditor("A", (m_dir / "Lib/a.prt").string());
+    m = menu();
+    for (const char* row : {"56346\t", "56356\t", "56359\t", "56357\t", "56358\t"}) EXPECT_FALSE(shows(m, row)) << row << m;
+
+    kvhost::annot::OpenSymbolEditor("", "");
+    kvhost::cfi::DenyWriteAccess((m_dir / "Lib/a.prt").string());
+    m = menu();
+    EXPECT_TRUE(shows(m, "56346\tInsert")) << m;
+    for (const char* row : {"56356\t", "56359\t", "56357\t"}) EXPECT_FALSE(shows(m, row)) << row << m;
+}
+
+TEST_F(CustomSymbolTest, DropGuardsAndTheShipDraftingCommand) {
+    kvtest::WriteFile(m_dir / "Lib/SHIP/Deck/anchor.prt", Symbol("Anchor"));
+    kvtest::WriteFile(m_dir / "Lib/Deck/anchor.prt", Symbol("Anchor"));
+    OpenLibrary();
+    ShipDrafting ship;
+    ZEV::System::LibraryCallbackRegistrant::RegisterInterface(ZEV::ShipDrafting::kShipDraftingLibrary,
+                                                              ZEV::ShipDrafting::kInterfacesType, &ship);
+    ASSERT_TRUE(Run("part new w; expand \"Custom Symbol Library/Lib\"; expand \"Custom Symbol Library/Lib/SHIP\"").ok);
+    auto dropFrom = [&](const std::string& folder) {
+        kvhost::working::Reset();
+        if (!Run("select \"" + folder + "\"; members").ok) return std::string("(no folder)");
+        auto* item = ZEV::OM::TagToTypedPointer<MemberViewItem>(kvshell::ShownMemberAt("1"));
+        KRUNAV_drag_data_s record{};
+        const bool started = KRUNAVCustomSymbolUtils::KRUNAVCustomSymbolPartDrop(&record, item);
+        const auto calls = kvhost::working::CommandCalls();
+        return (started ? std::string("started ") : std::string("not started ")) +
+               (calls.empty() ? std::string() : calls.back().className);
+    };
+    EXPECT_EQ("started ZEV::ShipDrafting::UICompAnchor", dropFrom("Custom Symbol Library/Lib/SHIP/Deck"));
+    EXPECT_EQ("started ZEV::AnnotUI::UICompCustomSymbol", dropFrom("Custom Symbol Library/Lib/Deck"));
+    // The library root is never asked about.
+    EXPECT_EQ(ship.asked.end(), std::find(ship.asked.begin(), ship.asked.end(), "Custom Symbol Library"));
+    ZEV::System::LibraryCallbackRegistrant::RegisterInterface(ZEV::ShipDrafting::kShipDraftingLibrary,
+                                                              ZEV::ShipDrafting::kInterfacesType, nullptr);
+    kvhost::annot::SetPmiAppActive(true);
+    EXPECT_EQ("started ZEV::PMIUI::UICompCustomSymbol", dropFrom("Custom Symbol Library/Lib/Deck"));
+    ASSERT_TRUE(kvhost::session::SetApplication("KV_APP_SHEETMETAL"));
+    EXPECT_EQ("not started ", dropFrom("Custom Symbol Library/Lib/Deck"));
+    ASSERT_TRUE(kvhost::session::SetApplication("KV_APP_MODELING"));
+    // Dropping the symbol being edited is refused in words.
+    kvhost::annot::OpenSymbolEditor("Anchor", (m_dir / "Lib/Deck/anchor.prt").string());
+    kvhost::user::ClearTranscript();
+    EXPECT_EQ("not started ", dropFrom("Custom Symbol Library/Lib/Deck"));
+    const auto shown = kvhost::user::Transcript();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ("Custom Symbols may not contain instances of themselves.", shown.back().text);
 }
 
 }  // namespace
