@@ -250,21 +250,11 @@ void KRUNAVCustomSymbolNode::UpdateIcon() {
 bool KRUNAVCustomSymbolNode::OnNodeOperation(KRUNAVNavBase* navigator, int operation, KRUNAVNode** newNode,
                                              char** message) {
     if (message) *message = nullptr;
-    if (operation == KRUNAV_CMD_NEW_FOLDER) {
-        MemberViewNativeFolderItem* folder = MemberViewNativeFolderItemFactory::Create(NULL_TAG);
-        folder->SetRuleType(KRUNAV_ROOT_NODE_CUSTOM_SYMBOL);
-        KRUNAVNativeSymbolNode* node = KRUNAVNativeSymbolNodeFactory::Object(NULL_TAG);
-        node->SetObject(folder);
-        if (newNode) *newNode = node;
-        const bool done = ExecuteNodeOperation(navigator, operation, newNode, message);
-        // A folder that was not made leaves nothing behind.
-        if (!done) {
-            if (newNode) *newNode = nullptr;
-            ZEV::OM::OM_delete_object(node);
-            ZEV::OM::OM_delete_object(folder);
-        }
-        return done;
-    }
+    if (operation == KRUNAV_CMD_NEW_FOLDER)
+        return KRUNAV__symbol_new_folder_operation(
+            operation, newNode, [] { return MemberViewNativeFolderItemFactory::Create(NULL_TAG); },
+            [] { return KRUNAVNativeSymbolNodeFactory::Object(NULL_TAG); },
+            [&] { return ExecuteNodeOperation(navigator, operation, newNode, message); });
     if (newNode) *newNode = nullptr;
     if (operation == KRUNAV_CMD_RENAME && message) *message = SM_string_copy("Rename of Root Folders is not allowed");
     return false;
@@ -447,32 +437,16 @@ bool KRUNAVNativeSymbolNode::OnNodeOperation(KRUNAVNavBase* navigator, int opera
                                              char** message) {
     if (message) *message = nullptr;
     MemberViewItem* item = ItemOf(AskObject());
-    KRUNAVNode* made = nullptr;
-    MemberViewItem* madeItem = nullptr;
-    if (operation == KRUNAV_CMD_NEW_FOLDER) {
-        MemberViewNativeFolderItem* folder = MemberViewNativeFolderItemFactory::Create(NULL_TAG);
-        folder->SetRuleType(KRUNAV_ROOT_NODE_CUSTOM_SYMBOL);
-        KRUNAVNativeSymbolNode* node = KRUNAVNativeSymbolNodeFactory::Object(NULL_TAG);
-        node->SetObject(folder);
-        made = node;
-        madeItem = folder;
-        if (newNode) *newNode = node;
-    } else if (operation == KRUNAV_CMD_RENAME) {
-        if (ZEV::OM::IsSubClass<MemberViewNativeFolderItem>(item) &&
-            !CFI_is_access_permitted(item->GetPathId().GetLocaleText().c_str(), 2)) {
-            if (message) *message = SM_string_copy("Access is Denied");
-            return false;
-        }
-    } else if (operation == KRUNAV_CMD_DELETE) {
-        if (newNode) *newNode = nullptr;
+    if (operation == KRUNAV_CMD_RENAME && ZEV::OM::IsSubClass<MemberViewNativeFolderItem>(item) &&
+        !CFI_is_access_permitted(item->GetPathId().GetLocaleText().c_str(), 2)) {
+        if (message) *message = SM_string_copy("Access is Denied");
+        return false;
     }
-    const bool done = KRUNAVCustomSymbolNode::ExecuteNodeOperation(navigator, operation, newNode, message);
-    if (!done && made) {
-        if (newNode) *newNode = nullptr;
-        ZEV::OM::OM_delete_object(made);
-        ZEV::OM::OM_delete_object(madeItem);
-    }
-    return done;
+    if (operation == KRUNAV_CMD_DELETE && newNode) *newNode = nullptr;
+    return KRUNAV__symbol_new_folder_operation(
+        operation, newNode, [] { return MemberViewNativeFolderItemFactory::Create(NULL_TAG); },
+        [] { return KRUNAVNativeSymbolNodeFactory::Object(NULL_TAG); },
+        [&] { return KRUNAVCustomSymbolNode::ExecuteNodeOperation(navigator, operation, newNode, message); });
 }
 
 // ---- the PMI node --------------------------------------------------------------------------
@@ -521,17 +495,7 @@ bool KRUNAVPDSymbolNode::OnNodeOperation(KRUNAVNavBase* navigator, int operation
                                          char** message) {
     if (message) *message = nullptr;
     MemberViewItem* item = ItemOf(AskObject());
-    KRUNAVNode* made = nullptr;
-    MemberViewItem* madeItem = nullptr;
-    if (operation == KRUNAV_CMD_NEW_FOLDER) {
-        MemberViewPDFolderItem* folder = MemberViewPDFolderItemFactory::Create(NULL_TAG);
-        folder->SetRuleType(KRUNAV_ROOT_NODE_CUSTOM_SYMBOL);
-        KRUNAVPDSymbolNode* node = KRUNAVPDSymbolNodeFactory::Object(NULL_TAG);
-        node->SetObject(folder);
-        made = node;
-        madeItem = folder;
-        if (newNode) *newNode = node;
-    } else if (operation == KRUNAV_CMD_RENAME && ZEV::OM::IsSubClass<MemberViewPDFolderItem>(item)) {
+    if (operation == KRUNAV_CMD_RENAME && ZEV::OM::IsSubClass<MemberViewPDFolderItem>(item)) {
         const std::string path = item->GetPathId().GetLocaleText();
         const std::string typed = item->GetDescriptiveName().GetLocaleText();
         std::string parent, last, library, special;
@@ -556,13 +520,10 @@ bool KRUNAVPDSymbolNode::OnNodeOperation(KRUNAVNavBase* navigator, int operation
     } else if (operation == KRUNAV_CMD_DELETE) {
         if (newNode) *newNode = nullptr;
     }
-    const bool done = KRUNAVCustomSymbolNode::ExecuteNodeOperation(navigator, operation, newNode, message);
-    if (!done && made) {
-        if (newNode) *newNode = nullptr;
-        ZEV::OM::OM_delete_object(made);
-        ZEV::OM::OM_delete_object(madeItem);
-    }
-    return done;
+    return KRUNAV__symbol_new_folder_operation(
+        operation, newNode, [] { return MemberViewPDFolderItemFactory::Create(NULL_TAG); },
+        [] { return KRUNAVPDSymbolNodeFactory::Object(NULL_TAG); },
+        [&] { return KRUNAVCustomSymbolNode::ExecuteNodeOperation(navigator, operation, newNode, message); });
 }
 
 // ---- the root node ------------------------------------------------------------------------

@@ -263,26 +263,11 @@ void KRUNAVDorvexSymbolNode::SymbolFromCatalog(TL_tree_list* tree, TL_item_s*) {
 bool KRUNAVDorvexSymbolNode::OnNodeOperation(KRUNAVNavBase* navigator, int operation, KRUNAVNode** newNode,
                                              char** message) {
     if (message) *message = nullptr;
-    KRUNAVNode* made = nullptr;
-    MemberViewItem* madeItem = nullptr;
-    if (operation == KRUNAV_CMD_NEW_FOLDER) {
-        auto* folder = MemberViewDorvexFolderItemFactory::Create(NULL_TAG);
-        folder->SetRuleType(kRuleType);
-        KRUNAVDorvexSymbolNode* node = KRUNAVDorvexSymbolNodeFactory::Object(NULL_TAG);
-        node->SetObject(folder);
-        made = node;
-        madeItem = folder;
-        if (newNode) *newNode = node;
-    } else if ((operation == KRUNAV_CMD_RENAME || operation == KRUNAV_CMD_DELETE) && newNode) {
-        *newNode = nullptr;
-    }
-    const bool done = ExecuteNodeOperation(navigator, operation, newNode, message);
-    if (!done && made) {
-        if (newNode) *newNode = nullptr;
-        ZEV::OM::OM_delete_object(made);
-        ZEV::OM::OM_delete_object(madeItem);
-    }
-    return done;
+    if ((operation == KRUNAV_CMD_RENAME || operation == KRUNAV_CMD_DELETE) && newNode) *newNode = nullptr;
+    return KRUNAV__symbol_new_folder_operation(
+        operation, newNode, [] { return MemberViewDorvexFolderItemFactory::Create(NULL_TAG); },
+        [] { return KRUNAVDorvexSymbolNodeFactory::Object(NULL_TAG); },
+        [&] { return ExecuteNodeOperation(navigator, operation, newNode, message); });
 }
 
 bool KRUNAVDorvexSymbolNode::ExecuteNodeOperation(KRUNAVNavBase*, int operation, KRUNAVNode** newNode,

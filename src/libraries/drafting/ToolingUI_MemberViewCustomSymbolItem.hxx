@@ -28,3 +28,7 @@ protected:
 #include "ToolingUI_MemberViewApp/MemberViewCustomSymbolItem.om.factory.inc"
 
 }  // namespace ZEV::ToolingUI
+
+// Whether a full symbol menu may be shown now: the event loop in context 1, no
+// global host dialog open, an application other than 48 and 80.
+bool KRUNAV_check_whether_safe_to_show_menu();
