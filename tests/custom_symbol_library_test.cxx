@@ -587,3 +587,66 @@ TEST_F(CustomSymbolTest, DropGuardsAndTheShipDraftingCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CustomSymbolTest, DefineKeepsAnIndexBuiltFolderAndWaitsOnlyAfterACompletedCommand) {
+    const struct {
+        const char* answer;
+        int flag;
+        std::vector<int> sleeps;
+    } cases[] = {{"-3", 2, {}}, {"ok", 2, {1000}}, {"ok", 0, {}}};
+    for (const auto& c : cases) {
+        kvhost::working::Reset();
+        std::vector<int> slept;
+        kvhost::working::SetSleeper([&](int ms) { slept.push_back(ms); });
+        MemberViewNativeFolderItem* folder = MemberViewNativeFolderItemFactory::Create(NULL_TAG);
+        folder->SetPathId(ZEV::UString((m_dir / "Lib").string()));
+        folder->SetMemberViewItemFlag(c.flag);
+        kvhost::user::QueueAnswer("ZEV::AnnotUI::UICompMasterSymbol", c.answer);
+        const int result = KRUNAVCustomSymbolUtils::KRUNAVCreateCustomSymbol(folder);
+        EXPECT_EQ(std::string(c.answer) == "-3" ? -3 : -2, result) << c.answer;
+        EXPECT_EQ(c.flag, folder->GetMemberViewItemFlag()) << c.answer;
+        EXPECT_EQ(c.sleeps, slept) << c.answer << " " << c.flag;
+        const auto calls = kvhost::working::CommandCalls();
+        ASSERT_EQ(1u, calls.size());
+        EXPECT_EQ(folder, calls[0].data) << "the folder is the command's data";
+        ZEV::OM::OM_delete_object(folder);
+    }
+    kvhost::working::SetSleeper(nullptr);
+}
+
+TEST_F(CustomSymbolTest, GetLibrariesReadsANameAndAnExpandedPathIntoOneSlot) {
+    KRUNAVCustomSymbolRules* rules = KRUNAVCustomSymbolRulesFactory::Object();
+    kvhost::settings::SetEnv("SYMBOL_ROOT", "/libs");
+    const struct {
+        std::string entry;
+        int count;
+        std::string name, path;
+    } cases[] = {
+        {"Welds|$SYMBOL_ROOT/welds", 1, "Welds", "/libs/welds"},
+        {"OnlyName", 0, "", ""},
+        {"a|b|c", 0, "", ""},
+        {"|/p", 0, "", ""},
+        {std::string(120, 'n') + "|/p", 0, "", ""},   // the path falls beyond the first 99 characters
+    };
+    for (const auto& c : cases) {
+        std::string entry = c.entry;
+        int count = -1;
+        char** names = nullptr;
+        char** paths = nullptr;
+        EXPECT_TRUE(rules->GetLibraries(entry.data(), &count, &names, &paths));
+        EXPECT_EQ(c.count, count) << c.entry;
+        ASSERT_TRUE(names && paths);
+        EXPECT_EQ(c.name, names[0] ? names[0] : "") << c.entry;
+        EXPECT_EQ(c.path, paths[0] ? paths[0] : "") << c.entry;
+        SM_free(names[0]);
+        SM_free(paths[0]);
+        SM_free(names);
+        SM_free(paths);
+    }
+    kvhost::settings::SetEnv("SYMBOL_ROOT", nullptr);
+    ZEV::OM::OM_delete_object(rules);
+}
+
+}  // namespace
