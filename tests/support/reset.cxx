@@ -3,6 +3,7 @@
 #include <kvhost/files/imageio.hxx>
 #include <kvhost/model/addcomponent.hxx>
 #include <kvhost/model/partsecurity.hxx>
+#include <kvhost/model/dbobject.hxx>
 #include <kvhost/model/pdm.hxx>
 #include <kvhost/model/pdmstore.hxx>
 #include <kvhost/reuse/navservice.hxx>
@@ -12,6 +13,7 @@
 
 #include "libraries/drafting/AnnotUI_KRUNAVCustomSymbolUtils.hxx"
 #include "libraries/folder/ToolingUI_CopyPaste.hxx"
+#include "libraries/managed/krunav_database_object.hxx"
 #include "libraries/tooling/ToolingUI_KRUNAVStandardPartUtils.hxx"
 #include "libraries/tooling/ToolingUI_StandardRulesCommon.hxx"
 #include "memberview/ToolingUI_KRUNAVDnD.hxx"
@@ -96,6 +98,8 @@ void ResetHostAndSystem() {
     kvhost::partcontext::Reset();
     kvhost::partattrs::Reset();
     kvhost::config::Reset();
+    kvhost::dbobject::Reset();
+    KRUNAV__reset_customized_descriptive_name_for_tests();
     kvhost::diagramming::Reset();
     kvhost::user::Reset();
     kvhost::working::Reset();

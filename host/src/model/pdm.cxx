@@ -1,4 +1,5 @@
 #include <kvhost/model/pdm.hxx>
+#include <kvhost/model/dbobject.hxx>
 
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/settings.hxx>
@@ -251,7 +252,10 @@ bool KRU_ask_exported_dataset(const char* serverName, bool, const char* type, co
                               std::string* file) {
     if (file) file->clear();
     auto it = serverName ? S().krx.find(serverName) : S().krx.end();
-    if (!type || std::string(type) != "KRX" || it == S().krx.end()) return false;
+    if (!type || std::string(type) != "KRX") return false;
+    // Parts of the store keep their descriptions as datasets there.
+    if (it == S().krx.end())
+        return serverName && kvhost::dbobject::ExportStoreDataset(serverName, type, displayName ? displayName : "", file);
     if (S().failNextExport) {
         S().failNextExport = false;
         ERROR_lprintf("Export of the KRX dataset of %s failed\n", serverName);

@@ -3,7 +3,9 @@
 #include "libraries/managed/ToolingUI_KRUNAVClassificationNode.hxx"
 #include "libraries/managed/ToolingUI_MemberViewFolderClassificationItem.hxx"
 #include "libraries/managed/Tooling_KRUNAVClassificationUtils.hxx"
+#include "libraries/managed/krunav_database_object.hxx"
 #include "memberview/ToolingUI_MemberViewApp.hxx"
+#include "memberview/krunav_dragdrop.hxx"
 #include "memberview/krunav_item_ops.hxx"
 #include "memberview/pal_kru.hxx"
 #include "navigator/ToolingUI_KRUNAVColumn.hxx"
@@ -14,9 +16,12 @@
 #include "navigator/krunav_startup.hxx"
 #include "search/ToolingUI_IndexSearchService.hxx"
 
+#include <kvhost/core/config.hxx>
 #include <kvhost/core/l10n.hxx>
 #include <kvhost/files/cfi.hxx>
+#include <kvhost/model/assembly.hxx>
 #include <kvhost/model/partcontext.hxx>
+#include <kvhost/model/placement.hxx>
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/sm.hxx>
@@ -41,7 +46,7 @@ using Service = ZEV::DataManagement::Services::IClassificationService;
 constexpr int kInsert = 56414;
 constexpr int kPlacePart = 56436;
 constexpr int kClassifyPart = 56336;
-constexpr int kFamilyMember = 56338;
+[[maybe_unused]] constexpr int kFamilyMember = 56338;
 constexpr int kEditClassified = 56363;
 constexpr int kRemoveClassified = 56364;
 constexpr int kUpdate = 56401;
@@ -115,6 +120,16 @@ bool PlaceholderId(const std::string& placeholder, int* id) {
     if (value < INT32_MIN || value > INT32_MAX) return false;
     *id = static_cast<int>(value);
     return true;
+}
+
+// This item or an ancestor is the routing reuse library's part root.
+bool InRoutingPartRoot(MemberViewItem* item) {
+    const std::string root = ZEV::Routing::ReuseLibraryDatabase::Get().GetPartRoot().GetIdentifier();
+    if (root.empty()) return false;
+    for (Object* o = item; o && ZEV::OM::OM_valid_pointer(o) && ZEV::OM::IsSubClass<MemberViewItem>(o);
+         o = static_cast<MemberViewItem*>(o)->GetParent())
+        if (static_cast<MemberViewItem*>(o)->GetPathId().str() == root) return true;
+    return false;
 }
 
 }  // namespace
@@ -282,6 +297,20 @@ void MemberViewClassificationItem::OnDefaultAction(MemberViewApp* app, MemberVie
 DDM_droptype_t MemberViewClassificationItem::OnDragStart(MemberView_cell_t cell, int* count, char*** formats,
                                                          int** sizes, void*** data) {
     CreateClassifiedItemForIndex();
+    ObjectPtr object = GetClassificationObjectPtr();
+    if (ViewOption(this) == 8 && !Classified(this) && !GetHasRefreshed() && object && object->GetClassifiedDatabaseId()) {
+        // The classified object is resolved under the navigator's revision rule.
+        auto* config = ZEV::DataManagement::Services::ServiceFactory::GetConfigurationService();
+        KRUNAVNavBase* navigator = NavigatorOfView(GetMemberViewApp());
+        const ZEV::DataManagement::ConfigurationContextPtr own =
+            navigator ? navigator->GetConfigurationContextPtr() : nullptr;
+        const ZEV::DataManagement::ConfigurationContextPtr previous =
+            config ? config->GetCurrentConfigurationContext() : nullptr;
+        const bool swap = config && own && own != previous;
+        if (swap) config->SetCurrentConfigurationContext(own);
+        MakeClassifiedItem();
+        if (swap) config->SetCurrentConfigurationContext(previous);
+    }
     if (MemberViewItem* classified = Classified(this)) return classified->OnDragStart(cell, count, formats, sizes, data);
     return MemberViewItem::OnDragStart(cell, count, formats, sizes, data);
 }
@@ -291,6 +320,33 @@ void MemberViewClassificationItem::OnDelete() {
 }
 
 // ---- the classified item ------------------------------------------------------------------
+
+ZEV::UString MemberViewClassificationItem::MakeClassifiedItem() {
+    ObjectPtr object = GetClassificationObjectPtr();
+    if (!object) return {};
+    if (MemberViewItem* old = Classified(this)) {
+        SetClassifiedItem(nullptr);
+        ZEV::OM::OM_delete_object(old);
+    }
+    const ZEV::UString* uid = object->GetClassifiedDatabaseId();
+    int count = 0;
+    Object** made = nullptr;
+    const ZEV::UString name = KRUNAV_create_database_object(
+        this, uid ? ZEV::DataManagement::DatabaseIdentifier(uid->str()) : ZEV::DataManagement::DatabaseIdentifier(),
+        &count, &made);
+    for (int i = 0; i < count; ++i) {
+        MemberViewItem* item = ItemOf(made[i]);
+        if (i == 0 && item) {
+            if (!item->GetMemberViewApp()) item->SetMemberViewApp(GetMemberViewApp());
+            SetClassifiedItem(item);
+        } else if (made[i]) {
+            // Only the first stands for the object.
+            ZEV::OM::OM_delete_object(made[i]);
+        }
+    }
+    SM_free(made);
+    return name;
+}
 
 void MemberViewClassificationItem::CreateClassifiedItemForIndex() {
     if (GetMemberViewItemFlag() != 1 || Classified(this)) return;
@@ -309,6 +365,8 @@ void MemberViewClassificationItem::CreateClassifiedItemForIndex() {
     SetClassificationObjectPtr(chosen);
     if (const ZEV::UString* uid = chosen->GetClassifiedDatabaseId())
         if (auto* navigator = ZEV::Tooling::ReuseLibraryNavigatorService::GetInstance()) navigator->Preload({*uid});
+    const ZEV::UString revision = MakeClassifiedItem();
+    if (!(revision == GetItemRevisionId())) SetItemRevisionId(revision);
 }
 
 MemberViewItem* MemberViewClassificationItem::Refresh() {
@@ -322,7 +380,10 @@ MemberViewItem* MemberViewClassificationItem::Refresh() {
     }
     if (const ZEV::UString* uid = object->GetClassifiedDatabaseId())
         if (auto* navigator = ZEV::Tooling::ReuseLibraryNavigatorService::GetInstance()) navigator->Preload({*uid});
-    if (ViewOption(this) == 7 && !Classified(this)) SetHasRefreshed(true);
+    if (ViewOption(this) == 7 && !Classified(this)) {
+        MakeClassifiedItem();
+        SetHasRefreshed(true);
+    }
     return nullptr;
 }
 
@@ -352,7 +413,10 @@ void MemberViewClassificationItem::OperationInBulk(const std::vector<MemberViewI
         if (!object) continue;
         if (!(member->GetDescriptiveName() == object->GetIdentifier())) member->SetDescriptiveName(object->GetIdentifier());
         if (member->GetPathId().empty()) member->SetPathId(object->GetClassId());
-        if (option == 7 && !Classified(member)) member->SetHasRefreshed(true);
+        if (option == 7 && !Classified(member)) {
+            member->MakeClassifiedItem();
+            member->SetHasRefreshed(true);
+        }
     }
 }
 
@@ -515,8 +579,9 @@ TL_menu_entry_s* MemberViewClassificationItem::GetContextMenu(MemberViewApp* app
     if (!own) return inherited;
     if (classified || APP_ask_current_app_id() == 80 || (object && !object->GetClassifiedDatabaseId()))
         SetState(own, kInsert, TL_MENU_STATE_UNAVAILABLE);
-    // Placing into a routing subset needs the routing application; none here.
-    SetState(own, kPlacePart, TL_MENU_STATE_UNAVAILABLE);
+    if (!(RTENV_is_vantrel_routing_enabled() && APP_ask_current_app_id() == 82 && KRU_is_work_part_subset() &&
+          InRoutingPartRoot(this)))
+        SetState(own, kPlacePart, TL_MENU_STATE_UNAVAILABLE);
     MemberViewApp* view = app && ZEV::OM::OM_valid_pointer(app) ? app : GetMemberViewApp();
     if (!view || !view->IsSearchResultView()) SetState(own, KRUNAV_CMD_LOCATE, TL_MENU_STATE_UNAVAILABLE);
     ShowHideOfCutCopyMenu(own, false);
@@ -564,8 +629,37 @@ void MemberViewClassificationItem::OnMenuCommand(MemberViewApp* app, MemberView_
         case kUpdate:
             if (ViewOption(this) == 7 && Classified(this) && app) UpdateItem(app);
             break;
+        case kInsert: Insert(cell); break;
+        case kPlacePart: PlacePart(); break;
         default: break;
     }
+}
+
+void MemberViewClassificationItem::Insert(MemberView_cell_t cell) {
+    int count = 0;
+    char** formats = nullptr;
+    int* sizes = nullptr;
+    void** data = nullptr;
+    OnDragStart(cell, &count, &formats, &sizes, &data);
+    if (count > 0 && data && data[0]) {
+        const double origin[3] = {0, 0, 0};
+        KRUNAV_table_view_drop_entry(static_cast<KRUNAV_drag_data_s*>(data[0]), NULL_TAG, origin,
+                                     CONTEXT_ask_work_part());
+    }
+    for (int i = 0; i < count; ++i) {
+        if (formats) SM_free(formats[i]);
+        if (data) SM_free(data[i]);
+    }
+    SM_free(formats);
+    SM_free(sizes);
+    SM_free(data);
+}
+
+void MemberViewClassificationItem::PlacePart() {
+    KRUNAV_drag_data_s record{};
+    KRUNAV_get_drag_data(ViewOption(this) == 7 ? Classified(this) : nullptr, &record);
+    const double origin[3] = {0, 0, 0};
+    KRUPAL_pal_item_drop_entry(&record, NULL_TAG, origin, CONTEXT_ask_work_part());
 }
 
 void MemberViewClassificationItem::ClassifyPart(MemberViewApp* app) {
