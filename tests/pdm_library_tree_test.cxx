@@ -30,7 +30,9 @@
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/sm.hxx>
 #include <kvhost/core/user.hxx>
+#include <kvhost/model/assembly.hxx>
 #include <kvhost/model/library.hxx>
+#include <kvhost/model/partops.hxx>
 #include <kvhost/model/pdmstore.hxx>
 #include <kvhost/reuse/navservice.hxx>
 #include <kvhost/reuse/rootentries.hxx>
@@ -565,6 +567,90 @@ TEST_F(PdmLibraryTreeTest, APageOfElementsLoadsItsClassificationObjectsInOneCall
     Select("Library/Main");
     Select("Library/Main/Bolts");
     EXPECT_EQ(loads + 2, kvhost::pdmstore::Calls("load"));
+}
+
+TEST_F(PdmLibraryTreeTest, UnderOption7ElementsStandInForTheItemsOfTheirObjects) {
+    Open();
+    Expand("Library");
+    Expand("Library/Main");
+    View()->SetDxLibraryViewOption(7);
+    Select("Library/Main/Washer stock");
+    MemberViewDXLibraryItem* layout = Element("Flange layout");
+    MemberViewDXLibraryItem* skid = Element("Pump skid");
+    ASSERT_TRUE(layout && skid);
+    // The page's bulk operation made the wrapped items, once.
+    EXPECT_TRUE(layout->GetHasRefreshed());
+    MemberViewItem* design = layout->GetLibraryObjectItem();
+    ASSERT_TRUE(ZEV::OM::IsSubClass<MemberViewDesignElementItem>(design));
+    // A design element keeps the element it came from.
+    EXPECT_EQ(layout->GetLibraryElementPtr(), static_cast<MemberViewDesignElementItem*>(design)->GetLibraryElementPtr());
+    EXPECT_STREQ("Design Element", layout->GetPaletteTitle());
+    EXPECT_STREQ("Collaborative Design", skid->GetPaletteTitle());
+    EXPECT_EQ(design->GetIconName(), layout->GetIconName());
+    EXPECT_EQ(skid->GetLibraryObjectItem()->GetDescriptiveName().str(), "Pump skid");
+    // Under option 6 the same elements show as themselves.
+    View()->SetDxLibraryViewOption(6);
+    EXPECT_STREQ("Library Element", layout->GetPaletteTitle());
+    EXPECT_EQ("library_element", layout->GetIconName().str());
+
+    // Destroying the element item takes its wrapped item and its handles along.
+    const void* element = layout->GetLibraryElementPtr().get();
+    const tag_t wrapped = design->Tag();
+    EXPECT_EQ(2u, KRUNAV__weak_handles_of(element));   // the element item's and the design element's
+    ZEV::OM::OM_delete_object(layout);
+    EXPECT_EQ(nullptr, ZEV::OM::TAG_ask_pointer_of_tag(wrapped));
+    EXPECT_EQ(0u, KRUNAV__weak_handles_of(element));
+}
+
+TEST_F(PdmLibraryTreeTest, PublishingTheWorkPartIntoANodeRefreshesItAndResetsTheUndoList) {
+    const fs::path dir = kvtest::MakeScratchDir("pdm_library_publish");
+    kvtest::WriteFile(dir / "b8.prt", "{\"kvhostPart\": 1, \"units\": \"mm\"}");
+    kvhost::assembly::AddServerPart("B-8", "A", (dir / "b8.prt").string());
+    Open();
+    Expand("Library");
+    Expand("Library/Main");
+    Expand("Library/Main/Bolts");
+    const std::vector<std::string> before = Labels(At("Library/Main/Bolts"));
+    auto publish = [&](const char* answer) {
+        if (answer) kvhost::user::QueueAnswer("ZEV::ToolingUI::UICompClassifyPart", answer);
+        const int marks = UNDO_KV_set_mark("before publish", UNDO_visible);
+        Node("Library/Main/Bolts")->ExecuteCommand(Tree(), At("Library/Main/Bolts"), 56413, nullptr);
+        return UNDO_KV_ask_mark_exist(marks);
+    };
+    // No managed work part: nothing is published, the undo list stays.
+    EXPECT_TRUE(publish("N-BOLTS"));
+    EXPECT_TRUE(kvhost::pdmlib::PublishCalls().empty());
+    CONTEXT_set_work_part_quiet(KRU_ask_part_of_filename("B-8/A"));
+    ASSERT_NE(NULL_TAG, CONTEXT_ask_work_part());
+    EXPECT_TRUE(publish("cancel"));
+    EXPECT_FALSE(publish("N-BOLTS"));
+    ASSERT_EQ(1u, kvhost::pdmlib::PublishCalls().size());
+    EXPECT_EQ("I-B8", kvhost::pdmlib::PublishCalls()[0].objectUid);
+    // The node was refreshed: its member view lists the new element.
+    Select("Library/Main/Bolts");
+    int elements = 0;
+    for (int n = 1; Widget() && Widget()->ItemAt(n); ++n)
+        elements += ZEV::OM::IsSubClass<MemberViewDXLibraryItem>(ZEV::OM::TAG_ask_pointer_of_tag(Widget()->ItemAt(n)));
+    EXPECT_EQ(4, elements);
+    EXPECT_EQ(before, Labels(At("Library/Main/Bolts")));
+    // The exported function passes everything to the service; -1 without it.
+    auto* service = ZEV::DataManagement::Services::ServiceFactory::GetLibraryManagementService();
+    std::vector<ZEV::DataManagement::Services::ILibraryManagementService::Node> nodes;
+    service->GetChildNodes(Folder("Library/Main/Bolts")->GetHierarchyNodePtr(), nodes);
+    ASSERT_EQ(1u, nodes.size());
+    EXPECT_EQ(0, KRUNAV_publish_library_element(nodes[0], ZEV::DataManagement::DatabaseIdentifier("I-B10"), "Hex M10",
+                                                "d", "C", true, {{UString("1"), {UString("a"), UString("b")}}}));
+    const auto call = kvhost::pdmlib::PublishCalls().back();
+    EXPECT_EQ("N-HEX", call.nodeId);
+    EXPECT_EQ("Hex M10", call.name);
+    EXPECT_EQ("C", call.classId);
+    EXPECT_TRUE(call.classify);
+    kvhost::pdmlib::SetServicePresent(false);
+    EXPECT_EQ(-1, KRUNAV_publish_library_element(nodes[0], ZEV::DataManagement::DatabaseIdentifier("I-B10"), {}, {},
+                                                 {}, false, {}));
+    kvhost::pdmlib::SetServicePresent(true);
+    CONTEXT_set_work_part_quiet(NULL_TAG);
+    kvtest::RemoveScratchDir(dir);
 }
 
 }  // namespace

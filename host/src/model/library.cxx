@@ -8,6 +8,7 @@
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/model/dbobject.hxx>
 #include <kvhost/model/pdmstore.hxx>
 #include <kvhost/ui/working.hxx>
 
@@ -549,15 +550,8 @@ ILibraryManagementService* ServiceFactory::GetLibraryManagementService() {
 }  // namespace ZEV::DataManagement::Services
 
 int KVMGR_ask_object_class_type(const ZEV::DataManagement::DatabaseIdentifier& object) {
-    sqlite3* db = Db();
-    if (!db || object.IsNull()) return 0;
-    Stmt item(db, "SELECT type FROM items WHERE uid = ?");
-    item.Bind(1, object.Uid());
-    if (item.Step()) {
-        const std::string type = item.Text(0);
-        return type == "CollaborativeDesign" ? 57 : type == "DesignElement" ? 75 : 116;
-    }
-    return CountOf(db, "SELECT count(*) FROM revisions WHERE uid = ?", object.Uid()) ? 117 : 0;
+    const ZEV::DataManagement::DatabaseObjectPtr found = PDM_ask_database_object(object);
+    return found ? found->GetClassType() : 0;
 }
 
 int UCM_show_message_with_buttons(const char* key, const char* title, const char* text,
