@@ -42,6 +42,7 @@ namespace {
 
 namespace lm = ZEV::DataManagement::Model::LibraryManagement;
 using ZEV::OM::Object;
+using ZEV::UString;
 using LbrService = ZEV::DataManagement::Services::ILibraryManagementService;
 using Classification = ZEV::DataManagement::Services::IClassificationService;
 
@@ -463,26 +464,24 @@ MemberViewItem* MemberViewDXLibraryItem::Refresh() {
 void MemberViewDXLibraryItem::OperationInBulk(const std::vector<MemberViewItem*>& items) {
     Classification* service = ClassificationService();
     if (!service || items.empty()) return;
-    ZEV::Classification::ObjectList unloaded;
-    std::vector<ZEV::UString> referenced;
     std::vector<MemberViewDXLibraryItem*> elements;
-    // Each classification identifier is looked up once for the whole page.
-    std::map<std::string, std::shared_ptr<ZEV::Classification::IClassificationObject>> seen;
+    std::vector<UString> identifiers;
+    std::vector<UString> referenced;
     for (MemberViewItem* item : items) {
         MemberViewDXLibraryItem* element = ElementItemOf(item);
         Element e = element ? element->GetLibraryElementPtr() : nullptr;
         if (!e) continue;
         elements.push_back(element);
-        if (const ZEV::UString* id = e->GetClassificationObjectId()) {
-            auto found = seen.find(id->str());
-            if (found == seen.end()) {
-                auto object = ClassificationObject(service, *id);
-                seen[id->str()] = object;
-                if (object && !object->IsFullyLoaded()) unloaded.push_back(object);
-            }
-        }
+        if (const UString* id = e->GetClassificationObjectId()) identifiers.push_back(*id);
         if (!e->GetReferencedObject().IsNull()) referenced.emplace_back(e->GetReferencedObject().Uid());
     }
+    // The page's classification objects looked up together, each identifier once,
+    // and those not loaded loaded in one call.
+    std::sort(identifiers.begin(), identifiers.end());
+    identifiers.erase(std::unique(identifiers.begin(), identifiers.end()), identifiers.end());
+    ZEV::Classification::ObjectList unloaded;
+    for (const ZEV::Classification::ObjectList& found : service->FindObjectsByIdentifiers(identifiers))
+        if (!found.empty() && found.front() && !found.front()->IsFullyLoaded()) unloaded.push_back(found.front());
     if (!unloaded.empty()) service->LoadObjects(unloaded, 1);
     if (!referenced.empty()) {
         if (auto* navigator = ZEV::Tooling::ReuseLibraryNavigatorService::GetInstance()) navigator->Preload(referenced);
