@@ -374,8 +374,9 @@ TEST_F(PdmLibraryTreeTest, ElementTitlesIconsAndMenusOverBothViewOptions) {
     View()->SetSearchResultView(false);
     EXPECT_EQ((std::vector<int>{56364}), Offered(m8->GetMultiObjectContextMenu()));
     // Palette images and the filter.
+    kvhost::settings::SetEnv("KVII_BASE_DIR", "/kv");   // as the first test of the program read it
     char* image = m8->GetPaletteImage(1);
-    EXPECT_STREQ("/kv/vqparts/Reuse Library/Configure/library_element.bmp", image);   // the base read first
+    EXPECT_STREQ("/kv/vqparts/Reuse Library/Configure/library_element.bmp", image);
     SM_free(image);
     image = m8->GetPaletteImage(9);
     EXPECT_STREQ("library_element", image);
@@ -651,6 +652,39 @@ TEST_F(PdmLibraryTreeTest, PublishingTheWorkPartIntoANodeRefreshesItAndResetsThe
     kvhost::pdmlib::SetServicePresent(true);
     CONTEXT_set_work_part_quiet(NULL_TAG);
     kvtest::RemoveScratchDir(dir);
+}
+
+TEST_F(PdmLibraryTreeTest, ASelectionSpanningNodesTakesEachElementOffItsOwnNode) {
+    Open();
+    Expand("Library");
+    Expand("Library/Main");
+    Select("Library/Main/Bolts");
+    MemberViewDXLibraryItem* m8 = Element("Bolt M8");
+    Select("Library/Main/Washer stock");
+    MemberViewDXLibraryItem* layout = Element("Flange layout");
+    ASSERT_TRUE(m8 && layout && ZEV::OM::OM_valid_pointer(m8));
+    kvhost::user::QueueAnswer("DXLibraryDeleteItems", "yes");
+    layout->OnMultiMenuCommand(56364, {layout, m8});
+    auto* service = ZEV::DataManagement::Services::ServiceFactory::GetLibraryManagementService();
+    auto count = [&](const char* path) {
+        std::vector<ZEV::DataManagement::Services::ILibraryManagementService::Element> elements;
+        service->GetElements(Folder(path)->GetHierarchyNodePtr(), elements);
+        return elements.size();
+    };
+    EXPECT_EQ(2u, count("Library/Main/Bolts"));
+    EXPECT_EQ(1u, count("Library/Main/Washer stock"));
+    EXPECT_EQ(2, kvhost::pdmlib::Calls("remove"));
+}
+
+TEST_F(PdmLibraryTreeTest, UnderOption6AMaterialMadeByADragKeepsTheElementsMenu) {
+    OpenBolts();
+    View()->SetDxLibraryViewOption(6);
+    MemberViewDXLibraryItem* m8 = Element("Bolt M8");
+    MemberViewContainerItem* material = MemberViewContainerItemFactory::Create(NULL_TAG);
+    material->SetPartType(13);
+    m8->SetLibraryObjectItem(material);
+    EXPECT_EQ((std::vector<int>{56414, 56413, 56363, 56364}),
+              Offered(m8->GetContextMenu(View(), MemberView_cell_t{}, MemberView_point_t{})));
 }
 
 }  // namespace
