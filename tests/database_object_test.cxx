@@ -141,6 +141,25 @@ TEST_F(DatabaseObjectTest, TheFileTypeAndNameComeFromTheServerObject) {
     }
 }
 
+TEST_F(DatabaseObjectTest, ALongPartNameIsCutToTheHostsBufferAndKeptWholeInTheAnswer) {
+    const std::string name(4000, 'n');
+    kvtest::WriteFile(m_dir / "long.json", R"({"items": [{"uid": "I-LONG", "itemId": "L1", "name": ")" + name +
+                                               R"(", "type": "Item", "revisions": [{"uid": "R-LONG", "id": "A"}]}]})");
+    std::string error;
+    ASSERT_TRUE(kvhost::pdmstore::LoadFixture((m_dir / "long.json").string(), &error)) << error;
+    std::vector<char> buffer(KRU_CLI_NAME_BUFFER + 16, 'x');
+    char* answer = KRU_get_cli_name_from_database_object(DatabaseIdentifier("R-LONG"), nullptr, buffer.data(), nullptr,
+                                                         nullptr, nullptr, nullptr);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ("@DX/L1/A/Item/" + name, std::string(answer));
+    SM_free(answer);
+    EXPECT_EQ(KRU_CLI_NAME_BUFFER - 1, std::string(buffer.data()).size());
+    EXPECT_EQ('x', buffer[KRU_CLI_NAME_BUFFER]);   // nothing written past the buffer
+    const std::vector<MemberViewItem*> items = Make("R-LONG");
+    ASSERT_EQ(1u, items.size());
+    EXPECT_EQ("@DX/L1/A/Item/" + name, items[0]->GetPathId().str());
+}
+
 TEST_F(DatabaseObjectTest, AnItemWithoutRevisionFiltersItsOwnerOutAndTheContextComesBack) {
     auto* config = ZEV::DataManagement::Services::ServiceFactory::GetConfigurationService();
     ASSERT_TRUE(config);
@@ -197,6 +216,13 @@ TEST_F(DatabaseObjectTest, OptionSevenShowsTheClassifiedItemAndADragNamesTheServ
     m_owner->Refresh();
     MemberViewItem* classified = m_owner->GetClassifiedItem();
     ASSERT_TRUE(classified);
+    // Its part loaded from the server now: its files and forms made ready, once.
+    using Lists = std::vector<std::vector<std::string>>;
+    EXPECT_EQ((Lists{{"I-PUMP"}}), kvhost::dbobject::ResolvedPartFiles());
+    EXPECT_EQ((Lists{{"I-PUMP"}}), kvhost::dbobject::AskedPartForms());
+    m_owner->Refresh();
+    EXPECT_EQ(1u, kvhost::dbobject::ResolvedPartFiles().size());
+    EXPECT_EQ(classified, m_owner->GetClassifiedItem());   // looked for once
     EXPECT_TRUE(m_owner->GetHasRefreshed());
     EXPECT_EQ("@DX/P100/B/Item/Pump", classified->GetPathId().str());
     EXPECT_EQ("Pump", classified->GetDescriptiveName().str());

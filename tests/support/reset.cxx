@@ -4,6 +4,7 @@
 #include <kvhost/model/addcomponent.hxx>
 #include <kvhost/model/partsecurity.hxx>
 #include <kvhost/model/dbobject.hxx>
+#include <kvhost/model/family.hxx>
 #include <kvhost/model/pdm.hxx>
 #include <kvhost/model/pdmstore.hxx>
 #include <kvhost/reuse/navservice.hxx>
@@ -62,6 +63,7 @@
 #include <kvhost/model/sketch.hxx>
 #include <kvhost/model/templates.hxx>
 #include <kvhost/reuse/tooling.hxx>
+#include <kvhost/reuse/toolingparts.hxx>
 #include <kvhost/ui/treelist.hxx>
 #include <kvhost/ui/uicomp.hxx>
 #include <kvhost/model/unjournalled.hxx>
@@ -99,6 +101,7 @@ void ResetHostAndSystem() {
     kvhost::partattrs::Reset();
     kvhost::config::Reset();
     kvhost::dbobject::Reset();
+    kvhost::family::Reset();
     KRUNAV__reset_customized_descriptive_name_for_tests();
     kvhost::diagramming::Reset();
     kvhost::user::Reset();
@@ -134,6 +137,7 @@ void ResetHostAndSystem() {
     kvhost::hostmessages::Reset();
     ZEV::System::LibraryCallbackRegistrant::Reset();
     kvhost::tooling::Reset();
+    kvhost::toolingparts::Reset();
     kvhost::partsecurity::Reset();
     kvhost::addcomponent::Reset();
     kvhost::pdm::Reset();

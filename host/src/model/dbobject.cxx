@@ -5,6 +5,7 @@
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/sm.hxx>
+#include <kvhost/model/pdm.hxx>
 #include <kvhost/model/pdmstore.hxx>
 #include <kvhost/reuse/navservice.hxx>
 
@@ -18,6 +19,20 @@ namespace {
 using ZEV::DataManagement::DatabaseObjectPtr;
 using ZEV::DataManagement::IPropertyQuery;
 namespace store = kvhost::pdmstore;
+
+std::vector<std::vector<std::string>>& Resolved() {
+    static auto* lists = new std::vector<std::vector<std::string>>;
+    return *lists;
+}
+std::vector<std::vector<std::string>>& Forms() {
+    static auto* lists = new std::vector<std::vector<std::string>>;
+    return *lists;
+}
+std::vector<std::string> Texts(const std::vector<ZEV::UString>& uids) {
+    std::vector<std::string> out;
+    for (const ZEV::UString& u : uids) out.push_back(u.str());
+    return out;
+}
 
 std::vector<std::string>& Lookups() {
     static auto* lookups = new std::vector<std::string>;
@@ -83,15 +98,6 @@ bool FindByName(const std::string& name, store::Item* item, store::Revision* rev
             return true;
         }
     return false;
-}
-
-std::string FileNameOf(std::string text) {
-    for (char& c : text)
-        if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|' ||
-            static_cast<unsigned char>(c) < 32)
-            c = '_';
-    if (text.empty() || text == "." || text == "..") text = "export";
-    return text;
 }
 
 }  // namespace
@@ -202,6 +208,9 @@ ZEV::UString ReuseLibraryNavigatorService::GetManagedName(const ZEV::UString& ui
 
 }  // namespace ZEV::Tooling
 
+void KRU_ResolvePartFilesForWSO(const std::vector<ZEV::UString>& uids) { Resolved().push_back(Texts(uids)); }
+void KRU_GetKVPartFormsForWSO(const std::vector<ZEV::UString>& uids) { Forms().push_back(Texts(uids)); }
+
 namespace kvhost::dbobject {
 
 std::string RevisionUidOfName(const std::string& name) {
@@ -228,8 +237,8 @@ bool ExportStoreDataset(const std::string& serverName, const std::string& kind, 
         const std::filesystem::path dir = std::filesystem::path(kvhost::settings::HomeDir()) / "export";
         std::filesystem::create_directories(dir, ec);
         const std::filesystem::path target =
-            dir / (FileNameOf(!displayName.empty() ? displayName : d.name.empty() ? item.itemId : d.name) + "." +
-                   FileNameOf(kind));
+            dir / (kvhost::pdm::ExportFileName(!displayName.empty() ? displayName : d.name.empty() ? item.itemId : d.name) + "." +
+                   kvhost::pdm::ExportFileName(kind));
         std::ofstream out(target, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(d.bytes.data()), static_cast<std::streamsize>(d.bytes.size()));
         if (!out.flush()) {
@@ -244,6 +253,12 @@ bool ExportStoreDataset(const std::string& serverName, const std::string& kind, 
 }
 
 std::vector<std::string> RuleLookups() { return Lookups(); }
-void Reset() { Lookups().clear(); }
+std::vector<std::vector<std::string>> ResolvedPartFiles() { return Resolved(); }
+std::vector<std::vector<std::string>> AskedPartForms() { return Forms(); }
+void Reset() {
+    Lookups().clear();
+    Resolved().clear();
+    Forms().clear();
+}
 
 }  // namespace kvhost::dbobject

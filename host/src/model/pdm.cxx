@@ -194,14 +194,7 @@ std::string ServerNameOf(const char* name) {
     return KVMGR_check_file_existence(server.c_str()) == 0 ? server : std::string();
 }
 
-std::string FileNameOf(std::string text) {
-    for (char& c : text)
-        if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|' ||
-            static_cast<unsigned char>(c) < 32)
-            c = '_';
-    if (text.empty() || text == "." || text == "..") text = "export";
-    return text;
-}
+std::string FileNameOf(std::string text) { return kvhost::pdm::ExportFileName(std::move(text)); }
 
 bool IEquals(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -361,4 +354,15 @@ std::string KrxDataset(const std::string& serverName) {
 }
 void FailNextExport() { S().failNextExport = true; }
 void Reset() { S() = State(); }
+}  // namespace kvhost::pdm
+
+namespace kvhost::pdm {
+std::string ExportFileName(std::string text) {
+    for (char& c : text)
+        if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|' ||
+            static_cast<unsigned char>(c) < 32)
+            c = '_';
+    if (text.empty() || text == "." || text == "..") text = "export";
+    return text;
+}
 }  // namespace kvhost::pdm

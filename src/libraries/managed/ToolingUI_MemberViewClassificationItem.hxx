@@ -59,6 +59,9 @@ private:
     void Insert(MemberView_cell_t cell);
     // Place Part: the classified item's record handed to the palette drop.
     void PlacePart();
+    // The family member of the class's first part named by the object's identifier,
+    // established and saved.
+    void MakeFamilyMember(MemberViewApp* app);
     void ClassifyPart(MemberViewApp* app);
     void EditClassifiedPart(MemberViewApp* app);
 };

@@ -3,6 +3,7 @@
 #include "libraries/folder/ToolingUI_KRUNAVFolderRules.hxx"
 #include "libraries/managed/ToolingUI_MemberViewClassificationItem.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
+#include "navigator/krunav_config_context.hxx"
 #include "navigator/krunav_file_types.hxx"
 #include "navigator/krunav_rules.hxx"
 
@@ -78,30 +79,6 @@ Named NameOf(const DatabaseIdentifier& id) {
     SM_free(name);
     return named;
 }
-
-// The configuration context made current for a look-up, and the one before put
-// back however the look-up ends.
-class ScopedContext {
-public:
-    explicit ScopedContext(const ZEV::UString& rule) {
-        if (rule.empty()) return;
-        m_service = ZEV::DataManagement::Services::ServiceFactory::GetConfigurationService();
-        if (!m_service) return;
-        m_previous = m_service->GetCurrentConfigurationContext();
-        m_service->SetCurrentConfigurationContext(std::make_shared<ZEV::DataManagement::ConfigurationContext>(rule.str()));
-        m_set = true;
-    }
-    ~ScopedContext() {
-        if (m_set) m_service->SetCurrentConfigurationContext(m_previous);
-    }
-    ScopedContext(const ScopedContext&) = delete;
-    ScopedContext& operator=(const ScopedContext&) = delete;
-
-private:
-    ZEV::DataManagement::Services::IConfigurationService* m_service = nullptr;
-    ZEV::DataManagement::ConfigurationContextPtr m_previous;
-    bool m_set = false;
-};
 
 void SetFilterOut(Object* owner, bool out) {
     if (MemberViewItem* item = ItemOf(owner)) item->SetIsFilterOut(out);
@@ -187,7 +164,11 @@ ZEV::UString KRUNAV_create_database_object(Object* owner, DatabaseIdentifier id,
         ZEV::UString datasetName;
         if (classType == kItem) {
             auto* classification = ZEV::DataManagement::Services::ServiceFactory::GetClassificationService();
-            const ScopedContext scope(classification ? classification->GetRevisionRule() : ZEV::UString());
+            const ZEV::UString rule = classification ? classification->GetRevisionRule() : ZEV::UString();
+            // The rule's context for the look-up only; the one before comes back on every path.
+            const ZEV::ToolingUI::ScopedConfigurationContext scope(
+                ZEV::DataManagement::Services::ServiceFactory::GetConfigurationService(),
+                rule.empty() ? nullptr : std::make_shared<ZEV::DataManagement::ConfigurationContext>(rule.str()));
             const DatabaseObjectPtr revision = KRU_DX_GetItemRevFromItemBySetting(named.object);
             if (!revision) {
                 SetFilterOut(owner, true);

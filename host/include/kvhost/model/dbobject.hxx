@@ -63,6 +63,11 @@ char* KRU_get_cli_name_from_database_object(const ZEV::DataManagement::DatabaseI
 ZEV::DataManagement::DatabaseObjectPtr KRU_DX_GetItemRevFromItemBySetting(
     const ZEV::DataManagement::DatabaseObjectPtr& item);
 
+// The part files and the part forms of the server objects (uids) made ready on
+// this machine after a preload; the stand-in records the lists it is given.
+void KRU_ResolvePartFilesForWSO(const std::vector<ZEV::UString>& uids);
+void KRU_GetKVPartFormsForWSO(const std::vector<ZEV::UString>& uids);
+
 namespace kvhost::dbobject {
 // The part a store name ("@DX/<item id>/<revision id>/..." or "<item id>/<revision
 // id>") stands for: its revision's uid; empty when the store holds none.
@@ -76,5 +81,8 @@ bool ExportStoreDataset(const std::string& serverName, const std::string& kind, 
 // The revision rule in effect (the current configuration context's) at each
 // KRU_DX_GetItemRevFromItemBySetting, in order.
 std::vector<std::string> RuleLookups();
+// The lists given to KRU_ResolvePartFilesForWSO and KRU_GetKVPartFormsForWSO, in order.
+std::vector<std::vector<std::string>> ResolvedPartFiles();
+std::vector<std::vector<std::string>> AskedPartForms();
 void Reset();
 }  // namespace kvhost::dbobject
