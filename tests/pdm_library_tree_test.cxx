@@ -31,6 +31,7 @@
 #include <kvhost/core/sm.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/model/dbobject.hxx>
 #include <kvhost/model/library.hxx>
 #include <kvhost/model/partops.hxx>
 #include <kvhost/model/pdmstore.hxx>
@@ -561,7 +562,7 @@ TEST_F(PdmLibraryTreeTest, APageOfElementsLoadsItsClassificationObjectsInOneCall
     // The referenced objects are preloaded in list order; resolved since something loaded.
     const auto preloaded = kvhost::navservice::Preloaded();
     ASSERT_EQ(2u, preloaded.size());
-    const auto resolved = kvhost::pdmlib::PreparedObjects("resolve");
+    const auto resolved = kvhost::dbobject::ResolvedPartFiles();
     ASSERT_EQ(1u, resolved.size());
     EXPECT_EQ(2u, resolved[0].size());
     // Every fill of the page is one load call again.

@@ -50,7 +50,6 @@ struct State {
     std::map<std::string, int> injected;
     std::set<std::string> nullEntries;
     std::vector<kvhost::pdmlib::PublishCall> publishes;
-    std::map<std::string, std::vector<std::vector<std::string>>> prepared;
     bool present = true;
 };
 State& St() {
@@ -543,7 +542,6 @@ void ResetLibraries() {
     s.injected.clear();
     s.nullEntries.clear();
     s.publishes.clear();
-    s.prepared.clear();
     s.present = true;
 }
 
@@ -586,31 +584,12 @@ int UIFW_edit_command(const char* className, void* owner, void* data) {
     return UIFW_create_command(className, owner, data);
 }
 
-namespace {
-void Prepare(const char* which, const std::vector<UString>& uids) {
-    std::vector<std::string> list;
-    for (const UString& u : uids) list.push_back(u.str());
-    // Only the latest calls are kept: a long session pages a lot.
-    auto& calls = St().prepared[which];
-    if (calls.size() >= 64) calls.erase(calls.begin());
-    calls.push_back(std::move(list));
-}
-}  // namespace
-
-void KRU_ResolvePartFilesForWSO(const std::vector<UString>& uids) { Prepare("resolve", uids); }
-void KRU_GetKVPartFormsForWSO(const std::vector<UString>& uids) { Prepare("forms", uids); }
-
 void mtStatusArea(const char* text) {
     if (text && *text) UI_status_set(text);
     else UI_status_clear();
 }
 
 namespace kvhost::pdmlib {
-
-std::vector<std::vector<std::string>> PreparedObjects(const std::string& which) {
-    auto it = St().prepared.find(which);
-    return it == St().prepared.end() ? std::vector<std::vector<std::string>>() : it->second;
-}
 
 ZEV::DataManagement::Services::ILibraryManagementService* Service() {
     return kvhost::pdmstore::Available() ? &::Service() : nullptr;

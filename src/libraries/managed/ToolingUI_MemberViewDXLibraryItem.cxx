@@ -20,6 +20,7 @@
 
 #include <kvhost/core/callback.hxx>
 #include <kvhost/core/config.hxx>
+#include <kvhost/model/dbobject.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/l10n.hxx>
 #include <kvhost/core/session.hxx>
