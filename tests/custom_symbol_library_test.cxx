@@ -500,6 +500,23 @@ TEST_F(ServerSymbolTest, FolderOperationsOnTheServerNumberRefuseAndRollBack) {
     EXPECT_EQ((std::vector<std::string>{"Bends"}), Folders(m_top));
 }
 
+TEST_F(ServerSymbolTest, PastingASymbolAddsItToTheServerFolderAndACutTakesItFromTheOldOne) {
+    Serve();
+    ASSERT_TRUE(Run("expand \"Custom Symbol Library/Server\"; select \"Custom Symbol Library/Server\"; members").ok);
+    auto* arrow = ZEV::OM::TagToTypedPointer<MemberViewItem>(kvshell::ShownMemberAt("2"));
+    KRUNAVNode* welds = NodeAt("Custom Symbol Library/Server/Welds");
+    ASSERT_NE(nullptr, arrow);
+    ASSERT_NE(nullptr, welds);
+    auto* target = static_cast<MemberViewItem*>(welds->AskObject());
+    const tag_t s1 = KVMGR_ask_part_tag("S1");
+    ASSERT_NE(NULL_TAG, s1);
+    // A copy into the folder that already holds it is refused.
+    EXPECT_NE(0, arrow->OnPaste(arrow, static_cast<MemberViewItem*>(arrow->GetParent()), 0));
+    ASSERT_EQ(0, arrow->OnPaste(arrow, target, 1));
+    EXPECT_EQ(std::vector<tag_t>{s1}, KVMGR_list_folder_contents(m_welds));
+    EXPECT_EQ((std::vector<tag_t>{KVMGR_ask_part_tag("S2"), KVMGR_ask_part_tag("S3")}), KVMGR_list_folder_contents(m_top));
+}
+
 TEST_F(ServerSymbolTest, DeletingASymbolTakesItOutOfItsFolderBeforeItsDataAndStopsWhenThatFails) {
     Serve();
     ASSERT_TRUE(Run("select \"Custom Symbol Library/Server\"; members").ok);
