@@ -26,6 +26,7 @@
 #include <kvhost/core/user.hxx>
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/layout2d.hxx>
+#include <kvhost/model/partcontext.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/ui/menu.hxx>
 #include <kvhost/ui/treelist.hxx>
@@ -322,6 +323,29 @@ TEST_F(Component2dTest, TheIndexValuesOfADefinitionCarryItsLocationAndUniqueId) 
     EXPECT_EQ(2, values.toolingLibraryDataType);
     EXPECT_EQ("U-BOLT", values.itemId.str());
     EXPECT_EQ(KRUNAV_FILE_TYPE_2D_COMPONENT, values.fileType);
+}
+
+TEST_F(Component2dTest, AWorkPartChangeRefreshesTheLocalFolderFromTheNewPart) {
+    Library();
+    auto local = [](const std::string& name) {
+        return R"({"kvhostPart": 1, "units": "mm", "components2d": {"name": "Part 2D Components", "definitions": [
+            {"name": ")" + name + R"(", "uniqueId": "L", "geometry": true}]}})";
+    };
+    const tag_t a = OpenPart(local("alpha"), "a.prt");
+    TL_item_s* root = OpenRoot();
+    TL_item_s* folder = Find("Part 2D Components", root);
+    ASSERT_NE(TL_null_item, folder);
+    kvhost::treelist::UserSelect(Tree(), folder);
+    EXPECT_NE(nullptr, Member(folder, "alpha"));
+    std::string error;
+    const tag_t b = as::LoadPart(File("b.prt", local("beta")), &error);
+    ASSERT_NE(NULL_TAG, b) << error;
+    kvhost::partcontext::ChangeActiveParts(b, b);
+    folder = Find("Part 2D Components", root);
+    ASSERT_NE(TL_null_item, folder);
+    EXPECT_NE(nullptr, Member(folder, "beta"));
+    EXPECT_EQ(nullptr, Member(folder, "alpha"));
+    (void)a;
 }
 
 // ---- menus ----------------------------------------------------------------------------------

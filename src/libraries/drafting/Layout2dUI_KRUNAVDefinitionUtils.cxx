@@ -390,7 +390,10 @@ int KRUNAVDefinitionUtils::KRUNAVImportBlocks(MemberViewItem* folder) {
 }
 
 bool KRUNAVDefinitionUtils::KRUNAVInsertDefinition(MemberViewItem* item, ZEV::Math::Point3 position) {
-    if (!InLayoutApplication()) return false;
+    if (!InLayoutApplication()) {
+        ERROR_lprintf("Reuse Library: 2D component not inserted: the base application is no layout application\n");
+        return false;
+    }
     ZEV::Layout2d::IComponentPartManager* partManager = Api()->GetPartManager();
     DefinitionItem* definition = DefinitionOf(item);
     if (!partManager) {
