@@ -624,6 +624,23 @@ TEST_F(Component2dTest, PublishWithOnlyTheLocalFolderWarnsAndStartsNothing) {
     EXPECT_EQ(-3, KRUNAVDefinitionUtils::KRUNAVImportBlocks(FolderAt(local)));
 }
 
+TEST_F(Component2dTest, PublishAndEditInIsolationHandTheDefinitionToTheLayoutCommands) {
+    Library();
+    OpenPart(DrawingPart());
+    TL_item_s* root = OpenRoot();
+    DefinitionItem* bolt = Member(Find("C2D", root), "bolt");
+    ASSERT_NE(nullptr, bolt);
+    // With a published library beside the local folder the command runs (here: cancelled).
+    EXPECT_EQ(-1, KRUNAVDefinitionUtils::KRUNAVPublishComponent(bolt));
+    EXPECT_TRUE(Shown("ZEV::Layout2dUI::UICompPublishComponent"));
+    KRUNAVDefinitionUtils::KRUNAVEditComponent(bolt);
+    EXPECT_EQ((std::vector<std::string>{"edit external " + bolt->GetPathId().str()}), kvhost::layout2d::Calls());
+    // Edit in Isolation belongs to the layout applications.
+    ASSERT_TRUE(kvhost::session::SetApplication("KV_APP_MODELING"));
+    KRUNAVDefinitionUtils::KRUNAVEditComponent(bolt);
+    EXPECT_EQ(1u, kvhost::layout2d::Calls().size());
+}
+
 TEST_F(Component2dTest, EditPreviewResetsTheUndoListOnlyOutsideThePart) {
     Library();
     const tag_t part = OpenPart(DrawingPart());
