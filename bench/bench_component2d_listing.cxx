@@ -59,13 +59,17 @@ struct Lister {
     Lister() {
         ZEV::OM::RegisterSchemas();
         KRUNAV__register_rules_and_filters();
+        const std::string& library = Library();
         std::string error;
-        kvhost::assembly::NewPart("work", Base().string(), &error);
+        // Each run of the benchmark makes its own work part.
+        static int serial = 0;
+        if (!kvhost::assembly::NewPart("work" + std::to_string(++serial), Base().string(), &error))
+            std::fprintf(stderr, "%s\n", error.c_str());
         rules = ZEV::Layout2dUI::DefinitionRulesFactory::Object();
         rules->SetRuleType(KRUNAV_ROOT_NODE_2D_COMPONENT);
         folder = ZEV::Layout2dUI::DefinitionFolderItemFactory::Create(NULL_TAG);
         folder->SetDescriptiveName("Lib");
-        folder->SetPathId(Library());
+        folder->SetPathId(library);
         folder->SetRuleType(KRUNAV_ROOT_NODE_2D_COMPONENT);
         folder->SetLocation(JA_LAYOUT2D_DEFINITION_LOCATION_Folder);
     }
