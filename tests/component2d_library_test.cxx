@@ -18,6 +18,7 @@
 #include "navigator/krunav_types.hxx"
 #include "search/ToolingUI_IndexValues.hxx"
 
+#include <kvhost/annot/annot.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/om.hxx>
 #include <kvhost/core/session.hxx>
@@ -25,6 +26,7 @@
 #include <kvhost/core/sm.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/model/journalled.hxx>
 #include <kvhost/model/layout2d.hxx>
 #include <kvhost/model/partcontext.hxx>
 #include <kvhost/reuse/rootentries.hxx>
@@ -573,6 +575,34 @@ TEST_F(Component2dTest, EveryRefusedInsertLeavesThePartAsItWasAndNoMark) {
     }
 }
 
+TEST_F(Component2dTest, InsertGoesThroughTheJournalAndAFailingStepLeavesNothing) {
+    Library();
+    const tag_t part = OpenPart(DrawingPart());
+    DefinitionItem* bolt = Member(Find("C2D", OpenRoot()), "bolt");
+    ASSERT_NE(nullptr, bolt);
+    const std::string before = as::Find(part)->data.extra.dump();
+    const int marks = kvhost::om::MarkCount();
+    for (const char* step : {"ComponentDefinitionCollection.Load", "Session.SetUndoMark"}) {
+        kvhost::journalled::ThrowAt(step);
+        kvhost::user::QueueAnswer(kvhost::layout2d::kInsertCommand, "ok");
+        EXPECT_FALSE(KRUNAVDefinitionUtils::KRUNAVInsertDefinition(bolt, ZEV::Math::Point3{}));
+        EXPECT_EQ(before, as::Find(part)->data.extra.dump()) << step;
+        EXPECT_EQ(marks, kvhost::om::MarkCount()) << step;
+        kvhost::user::DropAnswers(kvhost::layout2d::kInsertCommand);
+    }
+    kvhost::journalled::Reset();
+    kvhost::layout2d::Reset();
+    kvhost::user::QueueAnswer(kvhost::layout2d::kInsertCommand, "ok");
+    EXPECT_TRUE(KRUNAVDefinitionUtils::KRUNAVInsertDefinition(bolt, ZEV::Math::Point3{}));
+    std::vector<std::string> steps;
+    for (const std::string& s : kvhost::journalled::Steps())
+        if (s.rfind("Session.", 0) == 0 || s.rfind("ComponentDefinitionCollection.", 0) == 0) steps.push_back(s);
+    ASSERT_LE(3u, steps.size());
+    EXPECT_EQ("Session.SetUndoMark 1 Insert 2D Component", steps[steps.size() - 3]);
+    EXPECT_EQ(0u, steps[steps.size() - 2].rfind("ComponentDefinitionCollection.Load", 0));
+    EXPECT_EQ(0u, steps.back().rfind("Session.DeleteUndoMark", 0));
+}
+
 TEST_F(Component2dTest, AValidatorThatAnswersFalseWithoutCodeStillRefuses) {
     // Without the validator's answer there is nothing to pass the insert on.
     Library();
@@ -620,7 +650,7 @@ TEST_F(Component2dTest, PublishWithOnlyTheLocalFolderWarnsAndStartsNothing) {
     EXPECT_EQ(-3, KRUNAVDefinitionUtils::KRUNAVPublishComponent(nullptr));
     EXPECT_EQ(-3, KRUNAVDefinitionUtils::KRUNAVDefineComponent(nullptr));
     EXPECT_EQ(-3, KRUNAVDefinitionUtils::KRUNAVImportBlocks(nullptr));
-    kvhost::layout2d::SetDxfDwgReady(false);
+    kvhost::annot::SetImportReady(false);
     EXPECT_EQ(-3, KRUNAVDefinitionUtils::KRUNAVImportBlocks(FolderAt(local)));
 }
 

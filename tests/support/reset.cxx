@@ -64,6 +64,8 @@
 #include <kvhost/ui/treelist.hxx>
 #include <kvhost/ui/uicomp.hxx>
 #include <kvhost/model/unjournalled.hxx>
+#include <kvhost/model/journalled.hxx>
+#include <kvhost/annot/annot.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/ui/working.hxx>
 #include <kvhost/core/clock.hxx>
@@ -116,6 +118,8 @@ void ResetHostAndSystem() {
     kvhost::assyui::Reset();
     kvhost::gk::Reset();
     kvhost::unjournalled::Reset();
+    kvhost::journalled::Reset();
+    kvhost::annot::Reset();
     kvhost::scene::Reset();
     kvhost::assembly::Reset();
     kvhost::placement::Reset();

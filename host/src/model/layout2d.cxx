@@ -6,6 +6,7 @@
 #include <kvhost/core/user.hxx>
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/model/journalled.hxx>
 #include <kvhost/model/placement.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/ui/working.hxx>
@@ -41,7 +42,6 @@ struct State {
     bool localAllowed = true;
     bool validatorPresent = true;
     bool partManagerPresent = true;
-    bool dxfReady = true;
     int temporaryCounter = 0;
     // Handles of drawings and views: (part, sheet, view); sheet -1 for the drawing.
     struct Handle {
@@ -695,9 +695,18 @@ int InsertCommand(void* data) {
     return kvhost::layout2d::PlaceComponent(GetCoreRootPartTag(), spec->spec, spec->point) ? -2 : -3;
 }
 
+ZEV::VQOpen::Layout2d::ComponentDefinitionCollection& Collection() {
+    static auto* c = new ZEV::VQOpen::Layout2d::ComponentDefinitionCollection;
+    return *c;
+}
+void PublishCollection() {
+    JAM::ClassInitializer::RegisterJournalledInterface("VQOpen.Layout2d.ComponentDefinitionCollection", &Collection());
+}
+
 struct Startup {
     Startup() {
         PublishOperations(true);
+        PublishCollection();
         kvhost::working::SetCommandHandler(kvhost::layout2d::kInsertCommand, &InsertCommand);
     }
 } g_startup;
@@ -822,8 +831,6 @@ tag_t ZEV::Drawing::Sheet::GetCurrentSheetsActiveView(tag_t part) {
     return HandleOf(part, sheet, view);
 }
 
-bool ZEV::Annot::ImportSymbolUtils::CheckDxfDwgInitialization() { return S().dxfReady; }
-
 tag_t ZEV::Part::GetPartTagOfObject(tag_t object) {
     if (PartOf(object)) return object;
     auto it = S().handles.find(object);
@@ -832,6 +839,13 @@ tag_t ZEV::Part::GetPartTagOfObject(tag_t object) {
 
 void KRU_ask_full_path_of_env(const ZEV::UString& path, ZEV::UString* out) {
     if (out) *out = KRU_expand_library_path(path);
+}
+
+int ZEV::VQOpen::Layout2d::ComponentDefinitionCollection::LoadComponentDefinition(tag_t part, int location,
+                                                                                 const char* pathId) {
+    kvhost::journalled::Step("ComponentDefinitionCollection.Load",
+                             std::to_string(part) + " " + std::to_string(location) + " " + (pathId ? pathId : ""));
+    return kvhost::layout2d::LoadDefinitionIntoPart(part, location, ZEV::UString(pathId ? pathId : ""));
 }
 
 ZEV::UString ERROR_decode_translated(int code) { return ZEV::UString(ERROR_decode(code)); }
@@ -899,14 +913,14 @@ void SetLocalComponentsAllowed(bool allowed) { S().localAllowed = allowed; }
 void SetValidatorPresent(bool present) { S().validatorPresent = present; }
 void SetPartManagerPresent(bool present) { S().partManagerPresent = present; }
 void SetUIComponentOperationsPresent(bool present) { PublishOperations(present); }
-void SetDxfDwgReady(bool ready) { S().dxfReady = ready; }
 void Reset() {
     State& s = S();
     s.calls.clear();
-    s.localAllowed = s.validatorPresent = s.partManagerPresent = s.dxfReady = true;
+    s.localAllowed = s.validatorPresent = s.partManagerPresent = true;
     s.handles.clear();
     s.localRoots.clear();
     PublishOperations(true);
+    PublishCollection();
 }
 
 }  // namespace kvhost::layout2d

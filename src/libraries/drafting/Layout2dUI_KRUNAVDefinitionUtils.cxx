@@ -11,6 +11,7 @@
 #include "navigator/ToolingUI_KRUNAVNode.hxx"
 #include "navigator/krunav_commands.hxx"
 
+#include <kvhost/annot/annot.hxx>
 #include <kvhost/core/callback.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/l10n.hxx>
@@ -413,22 +414,22 @@ bool KRUNAVDefinitionUtils::KRUNAVInsertDefinition(MemberViewItem* item, ZEV::Ma
         return false;
     }
     bool inserted = false;
-    const int code = Session::LoadComponentDefinition(GetCoreRootPartTag(), location, pathId);
-    if (code != 0) {
-        UI_error_box(title.c_str(), ERROR_decode(code).c_str());
-    } else {
-        struct Bracket {
-            ZEV::Layout2d::IComponentPartManager* m;
-            explicit Bracket(ZEV::Layout2d::IComponentPartManager* manager) : m(manager) { m->BeginInsert(); }
-            ~Bracket() { m->EndInsert(); }
-        };
-        bool valid = false;
-        {
+    bool markKept = true;
+    try {
+        const int code = Session::LoadComponentDefinition(GetCoreRootPartTag(), location, pathId);
+        if (code != 0) {
+            UI_error_box(title.c_str(), ERROR_decode(code).c_str());
+        } else {
+            struct Bracket {
+                ZEV::Layout2d::IComponentPartManager* m;
+                explicit Bracket(ZEV::Layout2d::IComponentPartManager* manager) : m(manager) { m->BeginInsert(); }
+                ~Bracket() { m->EndInsert(); }
+            };
             Bracket insertBracket(partManager);
-            valid = ValidateForInsert(definition);
-            if (valid) {
+            if (ValidateForInsert(definition)) {
                 // The loaded definition stays in the part from here on, whatever the command does.
                 Session::DeleteMark(mark);
+                markKept = false;
                 ZEV::Layout2d::DefinitionSpec spec = SpecOf(location, pathId);
                 if (IsEmptyComponent(definition)) {
                     const ZEV::UString text = Text(
@@ -450,10 +451,22 @@ bool KRUNAVDefinitionUtils::KRUNAVInsertDefinition(MemberViewItem* item, ZEV::Ma
                 }
             }
         }
-        if (valid) return inserted;
+    } catch (const std::exception& e) {
+        ERROR_lprintf("2D components: %s not inserted: %s\n", pathId.c_str(), e.what());
+        inserted = false;
     }
-    Session::UndoToMark(mark);
-    Session::DeleteMark(mark);
+    if (!markKept) return inserted;
+    try {
+        Session::UndoToMark(mark);
+        Session::DeleteMark(mark);
+    } catch (const std::exception& e) {
+        // The part goes back to the mark all the same.
+        ERROR_lprintf("2D components: %s\n", e.what());
+        if (UNDO_KV_ask_mark_exist(mark.id)) {
+            UNDO_KV_undo_to_mark(mark.id);
+            UNDO_KV_delete_mark(mark.id);
+        }
+    }
     return false;
 }
 

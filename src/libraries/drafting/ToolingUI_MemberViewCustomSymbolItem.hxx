@@ -10,6 +10,18 @@ namespace ZEV::ToolingUI {
 class MemberViewCustomSymbolItem : public MemberViewAnnotationItem {
 #include "ToolingUI_MemberViewApp/MemberViewCustomSymbolItem.om.inc"
 public:
+    const char* GetPaletteTitle() override;
+    // Insert, unless a navigator dialog is active (then none).
+    TL_menu_entry_s* GetContextMenu(MemberViewApp* app, MemberView_cell_t cell, MemberView_point_t point) override;
+    void OnDefaultAction(MemberViewApp* app, MemberView_cell_t cell) override;
+    virtual bool HasWritableSymbol();
+    // The navigator of the item's member view refreshes its selected node.
+    virtual void RefreshMemberView();
+
+protected:
+    // Insert (56346) with the icon "symbol_new", the base of every symbol menu; the
+    // caller frees it.
+    static TL_menu_entry_s* BaseMenu();
 };
 #include "ToolingUI_MemberViewApp/MemberViewCustomSymbolItem.om.factory.inc"
 

@@ -7,9 +7,7 @@
 
 #include <kvhost/model/layout2d.hxx>
 
-// No symbol library is configured yet, so no navigator node shows such a folder
-// and nothing is refreshed: the listener keeps the items postponed.
-bool KRUNAV__refresh_part_symbol_node(ZEV::ToolingUI::MemberViewItem*) { return false; }
+// The part-symbol refresh is the custom symbol library's (ToolingUI_KRUNAVPartSymbolNode.cxx).
 
 bool KRUNAV__refresh_local_component_node(ZEV::ToolingUI::MemberViewItem* item, tag_t part) {
     using namespace ZEV::ToolingUI;

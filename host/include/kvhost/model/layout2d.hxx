@@ -14,6 +14,7 @@
 #include <kvhost/core/hosttypes.hxx>
 #include <kvhost/core/om.hxx>
 #include <kvhost/core/ustring.hxx>
+#include <kvhost/model/unjournalled.hxx>
 
 #include <array>
 #include <memory>
@@ -168,6 +169,17 @@ struct DefinitionInsertSpec {
 
 }  // namespace ZEV::Layout2d
 
+namespace ZEV::VQOpen::Layout2d {
+// "VQOpen.Layout2d.ComponentDefinitionCollection" (published with
+// JAM::ClassInitializer::RegisterJournalledInterface): loads a definition into a
+// part, undoable ("ComponentDefinitionCollection.Load PART LOCATION PATHID").
+class ComponentDefinitionCollection : public ZEV::VQOpen::IJournalled {
+public:
+    // 0, or the host's error code (414517 when the definition is not there).
+    virtual int LoadComponentDefinition(tag_t part, int location, const char* pathId);
+};
+}  // namespace ZEV::VQOpen::Layout2d
+
 namespace ZEV::Layout2dUI {
 // The 2D layout UI's component operations, published under its type name
 // "ZEV::Layout2dUI::IUIComponentOperations" (LibraryCallbackRegistrant key).
@@ -198,11 +210,6 @@ namespace ZEV::Drawing::Sheet {
 // The active view of the part's current sheet; 0 without one.
 tag_t GetCurrentSheetsActiveView(tag_t part);
 }  // namespace ZEV::Drawing::Sheet
-
-namespace ZEV::Annot::ImportSymbolUtils {
-// Whether the outside-drawing import is ready (yes unless a test says not).
-bool CheckDxfDwgInitialization();
-}  // namespace ZEV::Annot::ImportSymbolUtils
 
 namespace ZEV::Part {
 // The part an object of it belongs to (a drawing or view handle); the part itself for a part.
@@ -262,13 +269,13 @@ bool PlaceComponent(tag_t part, const ZEV::Layout2d::DefinitionSpec& spec, const
 std::vector<std::string> Calls();
 int LiveDefinitions();
 int LiveTemporaryFiles();
-// Test switches: the part refuses local components; the validator or part manager,
-// the UI operations or the drawing import are withdrawn.
+// Test switches: the part refuses local components; the validator or part manager
+// or the UI operations are withdrawn (the outside-drawing import is
+// kvhost::annot::SetImportReady's).
 void SetLocalComponentsAllowed(bool allowed);
 void SetValidatorPresent(bool present);
 void SetPartManagerPresent(bool present);
 void SetUIComponentOperationsPresent(bool present);
-void SetDxfDwgReady(bool ready);
 // Back to the start state.
 void Reset();
 }  // namespace kvhost::layout2d
