@@ -648,6 +648,14 @@ TEST_F(Component2dTest, PublishWithOnlyTheLocalFolderWarnsAndStartsNothing) {
     EXPECT_TRUE(Shown("Publish2DComponentWarningMessage"));
     EXPECT_FALSE(Shown("ZEV::Layout2dUI::UICompPublishComponent"));
     EXPECT_EQ(-3, KRUNAVDefinitionUtils::KRUNAVPublishComponent(nullptr));
+    // Without the library's root item nothing is published, and the log says why.
+    kvhost::log::TakeNewLines();
+    KRUNAV_RootNodeService_RemoveRootNodeItem(ZEV::UString("2D Component Library"),
+                                              KRUNAV_RootNodeService_GetRootNodeItem(ZEV::UString("2D Component Library")));
+    kvhost::user::ClearTranscript();
+    EXPECT_EQ(-3, KRUNAVDefinitionUtils::KRUNAVPublishComponent(FolderAt(local)));
+    EXPECT_FALSE(Shown("ZEV::Layout2dUI::UICompPublishComponent"));
+    EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find("root item is not there"));
     EXPECT_EQ(-3, KRUNAVDefinitionUtils::KRUNAVDefineComponent(nullptr));
     EXPECT_EQ(-3, KRUNAVDefinitionUtils::KRUNAVImportBlocks(nullptr));
     kvhost::annot::SetImportReady(false);

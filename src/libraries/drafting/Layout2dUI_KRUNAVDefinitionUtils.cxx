@@ -473,12 +473,14 @@ bool KRUNAVDefinitionUtils::KRUNAVInsertDefinition(MemberViewItem* item, ZEV::Ma
 int KRUNAVDefinitionUtils::KRUNAVPublishComponent(MemberViewItem* item) {
     if (!item) return kNotCompleted;
     MemberViewItem* root = KRUNAV_RootNodeService_GetRootNodeItem(Component2dLibraryLabel(kSource));
-    int children = 0;
-    if (root) {
-        ZEV::OM::Object** list = nullptr;
-        root->AskChildren(&children, &list);
-        SM_free(list);
+    if (!root) {
+        ERROR_lprintf("2D components: the \"2D Component Library\" root item is not there; nothing is published\n");
+        return kNotCompleted;
     }
+    int children = 0;
+    ZEV::OM::Object** list = nullptr;
+    root->AskChildren(&children, &list);
+    SM_free(list);
     if (children == 1) {
         const char* context = "Reuse Library -> 2D Component Library->Publish 2D Component";
         const ZEV::UString title = Text("Publish2DComponentWarningTitle", "Publish 2D Component", context);
