@@ -89,4 +89,21 @@ TEST_F(ShellComponent2d, AModelViewTakesNoComponentAndAFolderDeleteRemovesTheDir
     EXPECT_TRUE(has("no drawing\n")) << r.out;
 }
 
+TEST_F(ShellComponent2d, RenameAsksForAFullFolderAndNewFolderOpensItsLabel) {
+    const auto r = Shell(Start("front.prt") +
+                         "expand \"2D Component Library/C2D\"; answer RenameFolder2DComponentWaring yes; "
+                         "rename \"2D Component Library/C2D/Sub\" Nuts; select \"2D Component Library/C2D/Nuts\"; "
+                         "members; answer TL_edit_label Fresh; command \"2D Component Library/C2D\" 56325; tree");
+    ASSERT_EQ(0, r.status) << r.out;
+    auto has = [&](const std::string& text) { return r.out.find(text) != std::string::npos; };
+    EXPECT_TRUE(has("notice Rename Folder: Renaming this folder will result in contained components becoming orphans."))
+        << r.out;
+    EXPECT_TRUE(has("renamed Nuts\n")) << r.out;
+    EXPECT_TRUE(has("1\tnut\t15\tDefinitionItem\n")) << r.out;   // listed from the folder's new path
+    EXPECT_TRUE(has("notice Edit Label: New Folder\nran 56325\n")) << r.out;
+    EXPECT_TRUE(has("  - C2D\n    . Fresh\tselected\n    . Nuts\n")) << r.out;
+    EXPECT_TRUE(fs::is_directory(m_home / "Lib/Nuts"));
+    EXPECT_TRUE(fs::is_directory(m_home / "Lib/Fresh"));
+}
+
 }  // namespace

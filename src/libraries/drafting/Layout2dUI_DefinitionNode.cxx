@@ -226,7 +226,8 @@ bool DefinitionNode::OnNodeOperation(KRUNAVNavBase* navigator, int operation, KR
         if (renamed) {
             // Later listings go to the folder's new place.
             folder->SetPathId(RenamedPathId(pathId, newName));
-            if (tree && GetItem()) RefreshNodeWithoutSelect(tree, GetItem());
+            // Its children are listed again from there, and the member view with them.
+            if (tree && GetItem()) RefreshNode(tree, GetItem());
             if (location != JA_LAYOUT2D_DEFINITION_LOCATION_Part)
                 ResetUndoList("RenameExternalFolderUndoMarkLabel", "Rename External Folder", kUndoListContext);
         }
