@@ -4,6 +4,8 @@
 #include <kvhost/model/addcomponent.hxx>
 #include <kvhost/model/layout2d.hxx>
 #include <kvhost/model/partsecurity.hxx>
+#include <kvhost/model/dbobject.hxx>
+#include <kvhost/model/family.hxx>
 #include <kvhost/model/pdm.hxx>
 #include <kvhost/model/pdmstore.hxx>
 #include <kvhost/reuse/navservice.hxx>
@@ -13,6 +15,7 @@
 
 #include "libraries/drafting/AnnotUI_KRUNAVCustomSymbolUtils.hxx"
 #include "libraries/folder/ToolingUI_CopyPaste.hxx"
+#include "libraries/managed/krunav_database_object.hxx"
 #include "libraries/tooling/ToolingUI_KRUNAVStandardPartUtils.hxx"
 #include "libraries/tooling/ToolingUI_StandardRulesCommon.hxx"
 #include "memberview/ToolingUI_KRUNAVDnD.hxx"
@@ -61,6 +64,7 @@
 #include <kvhost/model/sketch.hxx>
 #include <kvhost/model/templates.hxx>
 #include <kvhost/reuse/tooling.hxx>
+#include <kvhost/reuse/toolingparts.hxx>
 #include <kvhost/ui/treelist.hxx>
 #include <kvhost/ui/uicomp.hxx>
 #include <kvhost/model/unjournalled.hxx>
@@ -99,6 +103,9 @@ void ResetHostAndSystem() {
     kvhost::partcontext::Reset();
     kvhost::partattrs::Reset();
     kvhost::config::Reset();
+    kvhost::dbobject::Reset();
+    kvhost::family::Reset();
+    KRUNAV__reset_customized_descriptive_name_for_tests();
     kvhost::diagramming::Reset();
     kvhost::user::Reset();
     kvhost::working::Reset();
@@ -135,6 +142,7 @@ void ResetHostAndSystem() {
     kvhost::hostmessages::Reset();
     ZEV::System::LibraryCallbackRegistrant::Reset();
     kvhost::tooling::Reset();
+    kvhost::toolingparts::Reset();
     kvhost::partsecurity::Reset();
     kvhost::addcomponent::Reset();
     kvhost::pdm::Reset();

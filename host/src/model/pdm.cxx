@@ -1,4 +1,5 @@
 #include <kvhost/model/pdm.hxx>
+#include <kvhost/model/dbobject.hxx>
 
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/settings.hxx>
@@ -193,14 +194,7 @@ std::string ServerNameOf(const char* name) {
     return KVMGR_check_file_existence(server.c_str()) == 0 ? server : std::string();
 }
 
-std::string FileNameOf(std::string text) {
-    for (char& c : text)
-        if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|' ||
-            static_cast<unsigned char>(c) < 32)
-            c = '_';
-    if (text.empty() || text == "." || text == "..") text = "export";
-    return text;
-}
+std::string FileNameOf(std::string text) { return kvhost::pdm::ExportFileName(std::move(text)); }
 
 bool IEquals(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -251,7 +245,10 @@ bool KRU_ask_exported_dataset(const char* serverName, bool, const char* type, co
                               std::string* file) {
     if (file) file->clear();
     auto it = serverName ? S().krx.find(serverName) : S().krx.end();
-    if (!type || std::string(type) != "KRX" || it == S().krx.end()) return false;
+    if (!type || std::string(type) != "KRX") return false;
+    // Parts of the store keep their descriptions as datasets there.
+    if (it == S().krx.end())
+        return serverName && kvhost::dbobject::ExportStoreDataset(serverName, type, displayName ? displayName : "", file);
     if (S().failNextExport) {
         S().failNextExport = false;
         ERROR_lprintf("Export of the KRX dataset of %s failed\n", serverName);
@@ -357,4 +354,15 @@ std::string KrxDataset(const std::string& serverName) {
 }
 void FailNextExport() { S().failNextExport = true; }
 void Reset() { S() = State(); }
+}  // namespace kvhost::pdm
+
+namespace kvhost::pdm {
+std::string ExportFileName(std::string text) {
+    for (char& c : text)
+        if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|' ||
+            static_cast<unsigned char>(c) < 32)
+            c = '_';
+    if (text.empty() || text == "." || text == "..") text = "export";
+    return text;
+}
 }  // namespace kvhost::pdm

@@ -91,6 +91,9 @@ int PDMUI_invoke_modal_dialog(const char* className);
 std::string KRU_format_file_name(const char* path);
 
 namespace kvhost::pdm {
+// A text made fit to be a file name: characters a file name cannot hold become "_";
+// an empty name, "." and ".." become "export".
+std::string ExportFileName(std::string text);
 // A dataset of the revision "<number>/<revision>" related by "Orva_specification":
 // its type, name, and one named reference (type, file on this machine).
 void AddSpecificationDataset(const std::string& number, const std::string& revision, const std::string& type,
