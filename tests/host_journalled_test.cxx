@@ -54,6 +54,8 @@ TEST_F(HostJournalledTest, RegistryAnswersBuiltInsAndRegisteredInterfacesByName)
     kvhost::journalled::Reset();
     EXPECT_EQ(nullptr, ClassInitializer::GetJournalledInterface("VQOpen.Layout2d.Probe"));
     EXPECT_NE(nullptr, ClassInitializer::GetJournalledInterface("VQOpen.Session"));
+    // What a host service published while loading stays.
+    EXPECT_NE(nullptr, ClassInitializer::GetJournalledInterface("VQOpen.Annotations.PartSymbolFolderCollection"));
 }
 
 TEST_F(HostJournalledTest, ArmedStepThrowsOnItsCallAndTheMarkUndoesWhatWentBefore) {

@@ -70,6 +70,7 @@
 #include <kvhost/model/unjournalled.hxx>
 #include <kvhost/model/journalled.hxx>
 #include <kvhost/annot/annot.hxx>
+#include <kvhost/model/pdmsymbols.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/ui/working.hxx>
 #include <kvhost/core/clock.hxx>
@@ -127,6 +128,7 @@ void ResetHostAndSystem() {
     kvhost::unjournalled::Reset();
     kvhost::journalled::Reset();
     kvhost::annot::Reset();
+    kvhost::pdmsymbols::Reset();
     kvhost::scene::Reset();
     kvhost::assembly::Reset();
     kvhost::placement::Reset();

@@ -13,6 +13,9 @@ namespace {
 
 struct State {
     std::map<std::string, ZEV::VQOpen::IJournalled*> registered;
+    // What host services published while the process loaded: kept by Reset.
+    std::map<std::string, ZEV::VQOpen::IJournalled*> loaded;
+    bool resetOnce = false;
     std::map<std::string, int> armed;   // step name -> calls still to let through
     std::vector<tag_t> deleteList;
     std::vector<kvhost::journalled::DeleteHandler> handlers;
@@ -85,6 +88,7 @@ void ClassInitializer::RegisterJournalledInterface(const std::string& name, ZEV:
         S().registered[name] = interface;
     else
         S().registered.erase(name);
+    if (!S().resetOnce) S().loaded = S().registered;
 }
 
 }  // namespace JAM
@@ -109,7 +113,8 @@ void AddDeleteHandler(DeleteHandler handler) {
 }
 
 void Reset() {
-    S().registered.clear();
+    S().resetOnce = true;
+    S().registered = S().loaded;
     S().armed.clear();
     S().deleteList.clear();
 }

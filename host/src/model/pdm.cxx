@@ -353,6 +353,43 @@ std::string KrxDataset(const std::string& serverName) {
     return it == S().krx.end() ? std::string() : it->second.xml;
 }
 void FailNextExport() { S().failNextExport = true; }
+bool FolderExists(tag_t folder) { return InfoOf(folder) != nullptr && !InfoOf(folder)->name.empty(); }
+std::string FolderName(tag_t folder) { return InfoOf(folder) ? InfoOf(folder)->name : std::string(); }
+tag_t FolderParent(tag_t folder) { return InfoOf(folder) ? InfoOf(folder)->parent : NULL_TAG; }
+std::vector<tag_t> ChildFolders(tag_t folder) {
+    std::vector<tag_t> out;
+    for (std::size_t i = 0; i < S().folderInfo.size(); ++i)
+        if (S().folderInfo[i].parent == folder && folder != NULL_TAG && !S().folderInfo[i].name.empty())
+            out.push_back(kFirstFolderTag + static_cast<tag_t>(i));
+    return out;
+}
+bool SetFolderParent(tag_t folder, tag_t parent) {
+    if (!InfoOf(folder) || (parent && !InfoOf(parent)) || folder == parent) return false;
+    InfoOf(folder)->parent = parent;
+    return true;
+}
+bool RenameFolder(tag_t folder, const std::string& name) {
+    if (!InfoOf(folder) || InfoOf(folder)->name.empty() || name.empty()) return false;
+    InfoOf(folder)->name = name;
+    return true;
+}
+// A deleted folder keeps its slot (tags stay unique) with an empty name; its
+// sub-folders go with it.
+bool DeleteFolder(tag_t folder) {
+    if (!FolderExists(folder)) return false;
+    for (tag_t child : ChildFolders(folder)) DeleteFolder(child);
+    InfoOf(folder)->name.clear();
+    InfoOf(folder)->parent = NULL_TAG;
+    Folder(folder)->clear();
+    if (S().defaultContainer == folder) S().defaultContainer = NULL_TAG;
+    return true;
+}
+tag_t DefaultContainer() { return S().defaultContainer; }
+std::string PartNumber(tag_t part) {
+    if (part < kFirstServerTag || part >= kFirstFolderTag) return {};
+    const std::size_t i = part - kFirstServerTag;
+    return i < S().numbers.size() ? S().numbers[i] : std::string();
+}
 void Reset() { S() = State(); }
 }  // namespace kvhost::pdm
 

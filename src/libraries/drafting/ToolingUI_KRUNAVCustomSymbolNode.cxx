@@ -25,6 +25,7 @@
 #include <kvhost/core/sm.hxx>
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/model/pdmsymbols.hxx>
 #include <kvhost/ui/dynpop.hxx>
 #include <kvhost/ui/menu.hxx>
 #include <kvhost/ui/treelist.hxx>
@@ -56,7 +57,10 @@ void FreeNodeRecord(void* data) { delete static_cast<KRUNAV_dyn_menu_node_data_s
 
 bool Writable(MemberViewItem* item) {
     if (!item) return false;
-    if (item->GetDorvexTag() != NULL_TAG) return item->GetObjectAccess();
+    if (item->GetDorvexTag() != NULL_TAG) {
+        int bits = 0;
+        return KVMGR_pdi_ask_model_object_access(item->GetDorvexTag(), &bits) == 0 && (bits & 2) != 0;
+    }
     return CFI_is_access_permitted(item->GetPathId().GetLocaleText().c_str(), 2);
 }
 
@@ -246,21 +250,11 @@ void KRUNAVCustomSymbolNode::UpdateIcon() {
 bool KRUNAVCustomSymbolNode::OnNodeOperation(KRUNAVNavBase* navigator, int operation, KRUNAVNode** newNode,
                                              char** message) {
     if (message) *message = nullptr;
-    if (operation == KRUNAV_CMD_NEW_FOLDER) {
-        MemberViewNativeFolderItem* folder = MemberViewNativeFolderItemFactory::Create(NULL_TAG);
-        folder->SetRuleType(KRUNAV_ROOT_NODE_CUSTOM_SYMBOL);
-        KRUNAVNativeSymbolNode* node = KRUNAVNativeSymbolNodeFactory::Object(NULL_TAG);
-        node->SetObject(folder);
-        if (newNode) *newNode = node;
-        const bool done = ExecuteNodeOperation(navigator, operation, newNode, message);
-        // A folder that was not made leaves nothing behind.
-        if (!done) {
-            if (newNode) *newNode = nullptr;
-            ZEV::OM::OM_delete_object(node);
-            ZEV::OM::OM_delete_object(folder);
-        }
-        return done;
-    }
+    if (operation == KRUNAV_CMD_NEW_FOLDER)
+        return KRUNAV__symbol_new_folder_operation(
+            operation, newNode, [] { return MemberViewNativeFolderItemFactory::Create(NULL_TAG); },
+            [] { return KRUNAVNativeSymbolNodeFactory::Object(NULL_TAG); },
+            [&] { return ExecuteNodeOperation(navigator, operation, newNode, message); });
     if (newNode) *newNode = nullptr;
     if (operation == KRUNAV_CMD_RENAME && message) *message = SM_string_copy("Rename of Root Folders is not allowed");
     return false;
@@ -308,7 +302,7 @@ bool KRUNAVCustomSymbolNode::ExecuteNodeOperation(KRUNAVNavBase*, int operation,
         std::string to;
         // The typed label is a name in the parent folder, never a path.
         if (CFI_validate_file_specification(typed.c_str()) != 0) {
-            if (message) *message = SM_sprintf("Rename of %s is not allowed", typed.c_str());
+            if (message) *message = SM_sprintf("%s is not a valid folder name", typed.c_str());
         } else if (CFI_split_filespec(folder.c_str(), &parent, &last) == 0 &&
                    CFI_merge_filespec(parent.c_str(), typed.c_str(), -1, &to) == 0 && to != folder) {
             if (CFI_ask_directory_exist(to.c_str()) == 0 && !KRUNAV__symbol_same_ignoring_case(to, folder)) {
@@ -443,32 +437,16 @@ bool KRUNAVNativeSymbolNode::OnNodeOperation(KRUNAVNavBase* navigator, int opera
                                              char** message) {
     if (message) *message = nullptr;
     MemberViewItem* item = ItemOf(AskObject());
-    KRUNAVNode* made = nullptr;
-    MemberViewItem* madeItem = nullptr;
-    if (operation == KRUNAV_CMD_NEW_FOLDER) {
-        MemberViewNativeFolderItem* folder = MemberViewNativeFolderItemFactory::Create(NULL_TAG);
-        folder->SetRuleType(KRUNAV_ROOT_NODE_CUSTOM_SYMBOL);
-        KRUNAVNativeSymbolNode* node = KRUNAVNativeSymbolNodeFactory::Object(NULL_TAG);
-        node->SetObject(folder);
-        made = node;
-        madeItem = folder;
-        if (newNode) *newNode = node;
-    } else if (operation == KRUNAV_CMD_RENAME) {
-        if (ZEV::OM::IsSubClass<MemberViewNativeFolderItem>(item) &&
-            !CFI_is_access_permitted(item->GetPathId().GetLocaleText().c_str(), 2)) {
-            if (message) *message = SM_string_copy("Access is Denied");
-            return false;
-        }
-    } else if (operation == KRUNAV_CMD_DELETE) {
-        if (newNode) *newNode = nullptr;
+    if (operation == KRUNAV_CMD_RENAME && ZEV::OM::IsSubClass<MemberViewNativeFolderItem>(item) &&
+        !CFI_is_access_permitted(item->GetPathId().GetLocaleText().c_str(), 2)) {
+        if (message) *message = SM_string_copy("Access is Denied");
+        return false;
     }
-    const bool done = KRUNAVCustomSymbolNode::ExecuteNodeOperation(navigator, operation, newNode, message);
-    if (!done && made) {
-        if (newNode) *newNode = nullptr;
-        ZEV::OM::OM_delete_object(made);
-        ZEV::OM::OM_delete_object(madeItem);
-    }
-    return done;
+    if (operation == KRUNAV_CMD_DELETE && newNode) *newNode = nullptr;
+    return KRUNAV__symbol_new_folder_operation(
+        operation, newNode, [] { return MemberViewNativeFolderItemFactory::Create(NULL_TAG); },
+        [] { return KRUNAVNativeSymbolNodeFactory::Object(NULL_TAG); },
+        [&] { return KRUNAVCustomSymbolNode::ExecuteNodeOperation(navigator, operation, newNode, message); });
 }
 
 // ---- the PMI node --------------------------------------------------------------------------
@@ -517,17 +495,7 @@ bool KRUNAVPDSymbolNode::OnNodeOperation(KRUNAVNavBase* navigator, int operation
                                          char** message) {
     if (message) *message = nullptr;
     MemberViewItem* item = ItemOf(AskObject());
-    KRUNAVNode* made = nullptr;
-    MemberViewItem* madeItem = nullptr;
-    if (operation == KRUNAV_CMD_NEW_FOLDER) {
-        MemberViewPDFolderItem* folder = MemberViewPDFolderItemFactory::Create(NULL_TAG);
-        folder->SetRuleType(KRUNAV_ROOT_NODE_CUSTOM_SYMBOL);
-        KRUNAVPDSymbolNode* node = KRUNAVPDSymbolNodeFactory::Object(NULL_TAG);
-        node->SetObject(folder);
-        made = node;
-        madeItem = folder;
-        if (newNode) *newNode = node;
-    } else if (operation == KRUNAV_CMD_RENAME && ZEV::OM::IsSubClass<MemberViewPDFolderItem>(item)) {
+    if (operation == KRUNAV_CMD_RENAME && ZEV::OM::IsSubClass<MemberViewPDFolderItem>(item)) {
         const std::string path = item->GetPathId().GetLocaleText();
         const std::string typed = item->GetDescriptiveName().GetLocaleText();
         std::string parent, last, library, special;
@@ -552,13 +520,10 @@ bool KRUNAVPDSymbolNode::OnNodeOperation(KRUNAVNavBase* navigator, int operation
     } else if (operation == KRUNAV_CMD_DELETE) {
         if (newNode) *newNode = nullptr;
     }
-    const bool done = KRUNAVCustomSymbolNode::ExecuteNodeOperation(navigator, operation, newNode, message);
-    if (!done && made) {
-        if (newNode) *newNode = nullptr;
-        ZEV::OM::OM_delete_object(made);
-        ZEV::OM::OM_delete_object(madeItem);
-    }
-    return done;
+    return KRUNAV__symbol_new_folder_operation(
+        operation, newNode, [] { return MemberViewPDFolderItemFactory::Create(NULL_TAG); },
+        [] { return KRUNAVPDSymbolNodeFactory::Object(NULL_TAG); },
+        [&] { return KRUNAVCustomSymbolNode::ExecuteNodeOperation(navigator, operation, newNode, message); });
 }
 
 // ---- the root node ------------------------------------------------------------------------

@@ -14,6 +14,19 @@ namespace ZEV::ToolingUI {
 
 class KRUNAVDorvexSymbolNode : public KRUNAVCustomSymbolNode {
 #include "ToolingUI_KRUNAV/KRUNAVDorvexSymbolNode.om.inc"
+public:
+    TL_menu_entry_s* GetContextMenu(TL_tree_list* tree, TL_cell_t cell, TL_point_t point) override;
+    void OnMenuCommand(TL_tree_list* tree, TL_item_s* item, int id, void* data) override;
+    void ExecuteCommand(TL_tree_list* tree, TL_item_s* item, int id, void* data) override;
+    bool OnNodeOperation(KRUNAVNavBase* navigator, int operation, KRUNAVNode** newNode, char** message) override;
+    // New Folder, Rename and Delete of a server folder.
+    bool ExecuteNodeOperation(KRUNAVNavBase* navigator, int operation, KRUNAVNode** newNode, char** message) override;
+
+protected:
+    virtual void CreateCustomSymbol(TL_tree_list* tree, TL_item_s* item);
+    virtual void ImportSymbol(TL_tree_list* tree, TL_item_s* item);
+    virtual void ImportBlocks(TL_tree_list* tree, TL_item_s* item);
+    virtual void SymbolFromCatalog(TL_tree_list* tree, TL_item_s* item);
 };
 #include "ToolingUI_KRUNAV/KRUNAVDorvexSymbolNode.om.factory.inc"
 

@@ -142,7 +142,7 @@ bool MemberViewNativeSymbolItem::HasWritableSymbol() {
     return CFI_is_access_permitted(GetPathId().GetLocaleText().c_str(), 2);
 }
 
-TL_menu_entry_s* MemberViewNativeSymbolItem::SymbolMenu(MemberViewApp* app, MemberView_cell_t cell) {
+TL_menu_entry_s* MemberViewCustomSymbolItem::SymbolMenu(MemberViewApp* app, MemberView_cell_t cell) {
     if (!KRUNAV_check_whether_safe_to_show_menu()) {
         static const TL_menu_entry_s kReduced[] = {
             Row(KRUNAV_CMD_PART_INFORMATION, "Display Part Information", "information"),

@@ -18,10 +18,6 @@ public:
     TL_menu_entry_s* GetContextMenu(MemberViewApp* app, MemberView_cell_t cell, MemberView_point_t point) override;
     void OnMenuCommand(MemberViewApp* app, MemberView_cell_t cell, int id, void* data) override;
     bool HasWritableSymbol() override;
-
-protected:
-    // The disk symbol menu with its flags (the PMI menu builds on it); null when none.
-    TL_menu_entry_s* SymbolMenu(MemberViewApp* app, MemberView_cell_t cell);
 };
 #include "ToolingUI_MemberViewApp/MemberViewNativeSymbolItem.om.factory.inc"
 

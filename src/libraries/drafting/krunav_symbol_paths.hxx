@@ -2,6 +2,9 @@
 // menu helpers of its folder nodes, and the guards that keep file changes inside a
 // symbol library folder.
 #pragma once
+#include "navigator/krunav_commands.hxx"
+#include "navigator/krunav_types.hxx"
+
 #include <kvhost/core/om.hxx>
 #include <kvhost/ui/menu.hxx>
 #include <kvhost/ui/treelist.hxx>
@@ -50,5 +53,27 @@ bool KRUNAV__symbol_same_ignoring_case(const std::string& a, const std::string& 
 // Removes the folder item's directory: a link (or the shortcut that led to it) goes
 // as the link, never its target; otherwise the tree. 0 on success.
 int KRUNAV__symbol_delete_folder_entry(MemberViewItem* item);
+
+class KRUNAVNode;
+// New Folder gets the folder item and node of the caller's kind (makeItem,
+// makeNode) as its new node before run does the work; a folder that was not made
+// takes them away again. Other operations run as they are.
+template <class MakeItem, class MakeNode, class Run>
+bool KRUNAV__symbol_new_folder_operation(int operation, KRUNAVNode** newNode, MakeItem makeItem, MakeNode makeNode,
+                                         Run run) {
+    if (operation != KRUNAV_CMD_NEW_FOLDER) return run();
+    auto* item = makeItem();
+    item->SetRuleType(KRUNAV_ROOT_NODE_CUSTOM_SYMBOL);
+    auto* node = makeNode();
+    node->SetObject(item);
+    if (newNode) *newNode = node;
+    const bool done = run();
+    if (!done) {
+        if (newNode) *newNode = nullptr;
+        ZEV::OM::OM_delete_object(node);
+        ZEV::OM::OM_delete_object(item);
+    }
+    return done;
+}
 
 }  // namespace ZEV::ToolingUI

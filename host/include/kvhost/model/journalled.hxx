@@ -53,7 +53,8 @@ public:
     // The journalled interface of that name: one registered below, else a built-in
     // one (JA_ask_journalled_interface); null for an unknown name.
     static ZEV::VQOpen::IJournalled* GetJournalledInterface(const char* name);
-    // Publishes (null: withdraws) an interface under that name; not owned.
+    // Publishes (null: withdraws) an interface under that name; not owned. A host
+    // service publishes its own at load time (a static registration).
     static void RegisterJournalledInterface(const std::string& name, ZEV::VQOpen::IJournalled* interface);
 };
 }  // namespace JAM
@@ -71,7 +72,8 @@ std::vector<std::string> Steps();
 // host services add theirs once, and they stay for the process.
 using DeleteHandler = std::function<bool(tag_t)>;
 void AddDeleteHandler(DeleteHandler handler);
-// Drops the armed switches, the registered interfaces (built-ins stay) and the
-// delete list (test teardown).
+// Drops the armed switches, the interfaces registered since the process loaded
+// (those host services published at load time stay) and the delete list (test
+// teardown).
 void Reset();
 }  // namespace kvhost::journalled
