@@ -514,7 +514,7 @@ TEST_F(ServerSymbolTest, PastingASymbolAddsItToTheServerFolderAndACutTakesItFrom
     EXPECT_NE(0, arrow->OnPaste(arrow, static_cast<MemberViewItem*>(arrow->GetParent()), 0));
     ASSERT_EQ(0, arrow->OnPaste(arrow, target, 1));
     EXPECT_EQ(std::vector<tag_t>{s1}, KVMGR_list_folder_contents(m_welds));
-    EXPECT_EQ((std::vector<tag_t>{KVMGR_ask_part_tag("S2"), KVMGR_ask_part_tag("S3")}), KVMGR_list_folder_contents(m_top));
+    EXPECT_EQ((std::vector<tag_t>{KRU_DX_get_tag_from_UID("i2"), KRU_DX_get_tag_from_UID("i3")}), KVMGR_list_folder_contents(m_top));
 }
 
 TEST_F(ServerSymbolTest, DeletingASymbolTakesItOutOfItsFolderBeforeItsDataAndStopsWhenThatFails) {
@@ -530,7 +530,7 @@ TEST_F(ServerSymbolTest, DeletingASymbolTakesItOutOfItsFolderBeforeItsDataAndSto
     arrow->OnDelete();
     EXPECT_EQ(std::vector<std::string>{"S1/B"}, kvhost::pdmsymbols::DeletedAppdata());
     const std::vector<tag_t> left = KVMGR_list_folder_contents(m_top);
-    EXPECT_EQ((std::vector<tag_t>{KVMGR_ask_part_tag("S2"), KVMGR_ask_part_tag("S3")}), left);
+    EXPECT_EQ((std::vector<tag_t>{KRU_DX_get_tag_from_UID("i2"), KRU_DX_get_tag_from_UID("i3")}), left);
 }
 
 }  // namespace

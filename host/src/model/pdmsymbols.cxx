@@ -541,7 +541,8 @@ bool IsStoreTag(tag_t object) { return !UidOf(object).empty(); }
 
 tag_t StoreItemTag(const std::string& number) {
     store::Item item;
-    return !number.empty() && store::FindItemByNumber(number, &item) ? TagOf(item.uid) : NULL_TAG;
+    return !number.empty() && store::FindItemByNumber(number, &item) && !item.revisions.empty() ? TagOf(item.uid)
+                                                                                                : NULL_TAG;
 }
 
 std::vector<tag_t> ContainerItems(tag_t container) {

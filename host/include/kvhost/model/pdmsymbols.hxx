@@ -94,7 +94,7 @@ void Reset();
 // ---- the server's part and folder calls of kvhost/model/pdm.hxx on store objects
 // Whether the tag is one of the store's containers or items.
 bool IsStoreTag(tag_t object);
-// The store item of a part number; 0 when none.
+// The store item of a part number; 0 when the store holds no revision of it.
 tag_t StoreItemTag(const std::string& number);
 std::vector<tag_t> ContainerItems(tag_t container);
 int AddItem(tag_t item, tag_t container);      // 0 added; 1 unknown, not writable or held already
