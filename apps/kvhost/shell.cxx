@@ -68,6 +68,7 @@ Shell::Shell() {
     AddButtonCommands(*this);
     AddReindexCommands(*this);
     AddToolingCommands(*this);
+    AddCloudCommands(*this);
 }
 
 void* Shell::Symbol(const char* name) const { return m_library ? dlsym(m_library, name) : nullptr; }
