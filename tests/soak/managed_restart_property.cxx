@@ -131,7 +131,7 @@ public:
             else storage.push_back(id);
             if (id != "TOP") renamable.push_back(id);
         }
-        if (m_rng() % 2) return LibraryStep(number, file);
+        if (m_rng() % 2) return LibraryStep(file);
         const int pick = std::uniform_int_distribution<int>(0, 9)(m_rng);
         if (pick < 3 || storage.empty()) {
             // A new class below a group; sibling names stay apart so that paths name one node.
@@ -218,7 +218,7 @@ private:
 
     // The library loaded again with one change (it replaces the stored one whole), a
     // hierarchy, node or element removed, or a removal or load the store refuses.
-    Step LibraryStep(int number, const std::string& file) {
+    Step LibraryStep(const std::string& file) {
         Step step;
         const int pick = std::uniform_int_distribution<int>(0, 9)(m_rng);
         if (pick < 6 || m_model.hierarchies.empty()) {
