@@ -302,6 +302,8 @@ void PickMenuCommand(Shell& s, const MenuPlace& place, const std::string& idText
         else kvhost::treelist::CloseContextMenu(place.tree);
         ran = kvhost::dynpop::ChooseShown(entry);
         if (!ran) kvhost::dynpop::ClosePopup();
+        // A node that shows its own popup opens the label for editing the same way.
+        if (ran && place.tree) TypeLabel(place.tree);
     }
     PrintNotices(s.Out(), notices);
     if (!ran) throw CommandError("command " + idText + " could not be picked");
