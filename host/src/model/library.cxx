@@ -8,6 +8,7 @@
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/model/dbobject.hxx>
 #include <kvhost/model/pdmstore.hxx>
 #include <kvhost/ui/working.hxx>
 
@@ -46,7 +47,6 @@ struct State {
     std::map<std::string, int> injected;
     std::set<std::string> nullEntries;
     std::vector<kvhost::pdmlib::PublishCall> publishes;
-    std::map<std::string, std::vector<std::vector<std::string>>> prepared;
     bool present = true;
 };
 State& St() {
@@ -535,7 +535,6 @@ void ResetLibraries() {
     s.injected.clear();
     s.nullEntries.clear();
     s.publishes.clear();
-    s.prepared.clear();
     s.present = true;
 }
 
@@ -585,16 +584,8 @@ int UIFW_edit_command(const char* className, void* owner, void* data) {
     return UIFW_create_command(className, owner, data);
 }
 
-namespace {
-void Prepare(const char* which, const std::vector<UString>& uids) {
-    std::vector<std::string> list;
-    for (const UString& u : uids) list.push_back(u.str());
-    St().prepared[which].push_back(std::move(list));
-}
-}  // namespace
-
-void KRU_ResolvePartFilesForWSO(const std::vector<UString>& uids) { Prepare("resolve", uids); }
-void KRU_GetKVPartFormsForWSO(const std::vector<UString>& uids) { Prepare("forms", uids); }
+// KRU_ResolvePartFilesForWSO and KRU_GetKVPartFormsForWSO are those of the database
+// objects (dbobject.cxx), which record their lists.
 
 void mtStatusArea(const char* text) {
     if (text && *text) UI_status_set(text);
@@ -604,8 +595,9 @@ void mtStatusArea(const char* text) {
 namespace kvhost::pdmlib {
 
 std::vector<std::vector<std::string>> PreparedObjects(const std::string& which) {
-    auto it = St().prepared.find(which);
-    return it == St().prepared.end() ? std::vector<std::vector<std::string>>() : it->second;
+    if (which == "resolve") return kvhost::dbobject::ResolvedPartFiles();
+    if (which == "forms") return kvhost::dbobject::AskedPartForms();
+    return {};
 }
 
 ZEV::DataManagement::Services::ILibraryManagementService* Service() {
