@@ -25,6 +25,7 @@
 #include <kvhost/model/library.hxx>
 #include <kvhost/model/partcontext.hxx>
 #include <kvhost/model/pdmstore.hxx>
+#include <kvhost/model/placement.hxx>
 #include <kvhost/reuse/kruutils.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/ui/menu.hxx>
@@ -285,16 +286,16 @@ TEST_F(Component2dServerTest, FixturesWithBadFoldersOrDefinitionsLoadNothing) {
         std::string member, error;
     };
     const Case cases[] = {
-        {R"({"path": "C2D"})", "components2d[0].path: not a folder path"},
-        {R"({"path": ":C2D/../x"})", "components2d[0].path: not a folder path"},
-        {R"({"path": ":C2D//x"})", "components2d[0].path: not a folder path"},
-        {R"({"path": ":C2D", "writable": "yes"})", "components2d[0].writable: not a boolean"},
-        {R"({"path": ":C2D", "definitions": [{"name": "a/b"}]})", "components2d[0].definitions[0].name: not a plain name"},
-        {R"({"path": ":C2D", "definitions": [{"name": "x", "geometry": 1}]})", "components2d[0].definitions[0].geometry: not a boolean"},
+        {R"({"path": "C2D"})", "components2d[1].path: not a folder path"},
+        {R"({"path": ":C2D/../x"})", "components2d[1].path: not a folder path"},
+        {R"({"path": ":C2D//x"})", "components2d[1].path: not a folder path"},
+        {R"({"path": ":C2D", "writable": "yes"})", "components2d[1].writable: not a boolean"},
+        {R"({"path": ":C2D", "definitions": [{"name": "a/b"}]})", "components2d[1].definitions[0].name: not a plain name"},
+        {R"({"path": ":C2D", "definitions": [{"name": "x", "geometry": 1}]})", "components2d[1].definitions[0].geometry: not a boolean"},
         {R"({"path": ":C2D", "definitions": [{"name": "x", "instances": [{"name": "i"}]}]})",
-         "components2d[0].definitions[0].instances[0].part: missing"},
-        {R"({"path": ":C2D", "definitions": [{"name": "x", "file": "none.prt"}]})", "components2d[0].definitions[0].file: cannot read"},
-        {R"({"path": ":C2D", "colour": 1})", "components2d[0].colour: unknown member"},
+         "components2d[1].definitions[0].instances[0].part: missing"},
+        {R"({"path": ":C2D", "definitions": [{"name": "x", "file": "none.prt"}]})", "components2d[1].definitions[0].file: cannot read"},
+        {R"({"path": ":C2D", "colour": 1})", "components2d[1].colour: unknown member"},
     };
     for (const Case& c : cases) {
         // A good folder before the bad one: the whole file is refused.
@@ -365,7 +366,11 @@ TEST_F(Component2dServerTest, TheLibraryShowsAServerFolderWithItsMenusCommandsAn
     EXPECT_EQ("not there", Contents(":C2D/Nuts"));
     EXPECT_EQ(TL_null_item, Find("Nuts", lib));
 
-    // A server definition is inserted as any other.
+    // A server definition is inserted as any other (the refresh made its item anew).
+    bolt = nullptr;
+    for (MemberViewItem* m : Members(lib))
+        if (m->GetDescriptiveName().str() == "bolt") bolt = dynamic_cast<DefinitionItem*>(m);
+    ASSERT_NE(nullptr, bolt);
     kvhost::user::QueueAnswer(kvhost::layout2d::kInsertCommand, "ok");
     EXPECT_TRUE(KRUNAVDefinitionUtils::KRUNAVInsertDefinition(bolt, ZEV::Math::Point3{2, 3, 0}));
     kvhost::layout2d::DrawingData d;

@@ -114,7 +114,7 @@ TEST_F(ShellComponent2d, AServerFolderMadeInOneRunIsListedInTheNext) {
     const std::string browse = "managed on; app KV_APP_VQ_LAYOUT; part open " + (m_home / "front.prt").string() +
                                "; open; expand \"2D Component Library\"; expand \"2D Component Library/C2D\"; ";
     const auto first = Shell("managed on; pdm load " + (m_home / "server.json").string() +
-                             "; library add C2D :C2D category=13; " + browse +
+                             "; app KV_APP_VQ_LAYOUT; library add C2D :C2D category=13; " + browse +
                              "select \"2D Component Library/C2D\"; members; answer TL_edit_label Fresh; "
                              "command \"2D Component Library/C2D\" 56325; tree");
     ASSERT_EQ(0, first.status) << first.out;
