@@ -8,6 +8,7 @@
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/settings.hxx>
 #include <kvhost/model/udf.hxx>
+#include <kvhost/reuse/cloud.hxx>
 #include <kvhost/reuse/designlib.hxx>
 
 #include <dlfcn.h>
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
         RTENV_set_kvmanager_active(true);
     // The host loads its companion libraries before it starts the Reuse Library.
     kvhost::designlib::Load();
+    kvhost::cloud::Load();
     kvhost::udf::Install();
     shell.Startup();
 

@@ -68,6 +68,7 @@ Shell::Shell() {
     AddButtonCommands(*this);
     AddReindexCommands(*this);
     AddToolingCommands(*this);
+    AddCloudCommands(*this);
     AddDraftingCommands(*this);
 }
 

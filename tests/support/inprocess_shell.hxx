@@ -12,6 +12,7 @@
 #include <kvhost/core/om.hxx>
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/settings.hxx>
+#include <kvhost/reuse/cloud.hxx>
 #include <kvhost/reuse/designlib.hxx>
 
 #include <dlfcn.h>
@@ -65,6 +66,7 @@ public:
         m_shell->SetLibrary(dlopen(nullptr, RTLD_NOW));
         // The host loads its companion libraries before it starts the Reuse Library.
         kvhost::designlib::Load();
+        kvhost::cloud::Load();
         Capture([&] { m_shell->Startup(); });
     }
     ~InProcessShell() { Terminate(); }

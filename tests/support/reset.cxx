@@ -81,6 +81,9 @@
 #include <kvhost/ui/membertable.hxx>
 #include <kvhost/ui/palette.hxx>
 #include <kvhost/ui/menubar.hxx>
+#include <kvhost/core/threading.hxx>
+#include <kvhost/reuse/cloud.hxx>
+#include "libraries/managed/ToolingUI_FileDownloader.hxx"
 
 #include <filesystem>
 
@@ -90,6 +93,11 @@ void ResetHostAndSystem() {
     KRUNAV__reset_dnd_for_tests();
     KRUNAV__reset_copy_buffer_for_tests();
     KRUNAV__reset_standard_part_drop_for_tests();
+    // A downloader left by a test ends its workers before the service it calls is reset.
+    kvhost::cloud::ReleaseAll();
+    ZEV::ToolingUI::FileDownloadManager::GetInstance()->Reset();
+    kvhost::cloud::Reset();
+    kvhost::threading::Reset();
     ZEV::ToolingUI::KRUNAV__reset_tooling_storage_setting();
     kvhost::om::DeleteAllObjects();
     kvhost::settings::ResetAll();

@@ -124,6 +124,11 @@ void ThrowOnNextRemove(const char* message) {
 }  // namespace kvhost::callback
 
 namespace {
+// Lookups run on download workers too.
+std::mutex& PublishedMu() {
+    static auto* mu = new std::mutex;
+    return *mu;
+}
 std::map<std::pair<std::string, std::string>, void*>& Interfaces() {
     static auto* m = new std::map<std::pair<std::string, std::string>, void*>;
     return *m;
@@ -133,6 +138,7 @@ std::map<std::pair<std::string, std::string>, void*>& Interfaces() {
 void ZEV::System::LibraryCallbackRegistrant::RegisterInterface(const char* library, const char* typeName,
                                                               void* object) {
     if (!library || !typeName) return;
+    std::lock_guard lock(PublishedMu());
     if (object)
         Interfaces()[{library, typeName}] = object;
     else
@@ -141,11 +147,15 @@ void ZEV::System::LibraryCallbackRegistrant::RegisterInterface(const char* libra
 
 void* ZEV::System::LibraryCallbackRegistrant::GetInterfaceInternal(const char* library, const char* typeName) {
     if (!library || !typeName) return nullptr;
+    std::lock_guard lock(PublishedMu());
     auto it = Interfaces().find({library, typeName});
     return it == Interfaces().end() ? nullptr : it->second;
 }
 
-void ZEV::System::LibraryCallbackRegistrant::Reset() { Interfaces().clear(); }
+void ZEV::System::LibraryCallbackRegistrant::Reset() {
+    std::lock_guard lock(PublishedMu());
+    Interfaces().clear();
+}
 
 namespace {
 // Services published by a single key; a key published twice keeps the later
@@ -158,10 +168,12 @@ std::map<std::string, std::vector<void*>>& Services() {
 
 ZEV::System::LibraryCallbackRegistrant::LibraryCallbackRegistrant(const char* key, void* object)
     : m_key(key ? key : ""), m_object(object) {
+    std::lock_guard lock(PublishedMu());
     if (!m_key.empty() && m_object) Services()[m_key].push_back(m_object);
 }
 
 ZEV::System::LibraryCallbackRegistrant::~LibraryCallbackRegistrant() {
+    std::lock_guard lock(PublishedMu());
     auto it = Services().find(m_key);
     if (it == Services().end()) return;
     std::vector<void*>& objects = it->second;
@@ -172,6 +184,7 @@ ZEV::System::LibraryCallbackRegistrant::~LibraryCallbackRegistrant() {
 
 void* ZEV::System::LibraryCallbackRegistrant::GetInterfaceInternal(const char* key) {
     if (!key) return nullptr;
+    std::lock_guard lock(PublishedMu());
     auto it = Services().find(key);
     return it == Services().end() || it->second.empty() ? nullptr : it->second.back();
 }
