@@ -106,4 +106,23 @@ TEST_F(ShellComponent2d, RenameAsksForAFullFolderAndNewFolderOpensItsLabel) {
     EXPECT_TRUE(fs::is_directory(m_home / "Lib/Fresh"));
 }
 
+TEST_F(ShellComponent2d, AServerFolderMadeInOneRunIsListedInTheNext) {
+    std::ofstream(m_home / "home/customer_defaults.json")
+        << R"({"KRU_DISPLAY_2D_Component_LIB": true, "KVHOST_2D_COMPONENTS_ON_SERVER": true})";
+    std::ofstream(m_home / "server.json") << R"({"components2d": [
+        {"path": ":C2D", "definitions": [{"name": "bolt", "uniqueId": "S1"}]}, {"path": ":C2D/Sub"}]})";
+    const std::string browse = "managed on; app KV_APP_VQ_LAYOUT; part open " + (m_home / "front.prt").string() +
+                               "; open; expand \"2D Component Library\"; expand \"2D Component Library/C2D\"; ";
+    const auto first = Shell("managed on; pdm load " + (m_home / "server.json").string() +
+                             "; app KV_APP_VQ_LAYOUT; library add C2D :C2D category=13; " + browse +
+                             "select \"2D Component Library/C2D\"; members; answer TL_edit_label Fresh; "
+                             "command \"2D Component Library/C2D\" 56325; tree");
+    ASSERT_EQ(0, first.status) << first.out;
+    EXPECT_NE(std::string::npos, first.out.find("\tbolt\t15\tDefinitionItem\n")) << first.out;
+    EXPECT_NE(std::string::npos, first.out.find("  - C2D\n    . Fresh\tselected\n    . Sub\n")) << first.out;
+    const auto second = Shell(browse + "tree");
+    ASSERT_EQ(0, second.status) << second.out;
+    EXPECT_NE(std::string::npos, second.out.find("  - C2D\n    . Fresh\n    . Sub\n")) << second.out;
+}
+
 }  // namespace

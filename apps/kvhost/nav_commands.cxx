@@ -388,9 +388,10 @@ void AddNavigatorCommands(Shell& sh) {
                if (settings.applications.empty()) settings.applications.push_back(APP_ask_current_app_name().str());
                // A relative folder is taken from where the shell runs, not from where the
                // navigator is later built; environment-variable paths stay as written.
-               // Classification and product-data-management libraries name server ids.
+               // Classification and product-data-management libraries name server ids, and
+               // a server folder path (":NAME/...") is the server's.
                std::string path = a[1];
-               if (!path.empty() && path[0] != '$' && path[0] != '%' && settings.category != 1 &&
+               if (!path.empty() && path[0] != '$' && path[0] != '%' && path[0] != ':' && settings.category != 1 &&
                    settings.category != 15) {
                    std::filesystem::path p = std::filesystem::absolute(path).lexically_normal();
                    path = p.has_filename() ? p.string() : p.parent_path().string();

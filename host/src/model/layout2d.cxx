@@ -1,5 +1,7 @@
 #include <kvhost/model/layout2d.hxx>
 
+#include "layout2d_shared.hxx"
+
 #include <kvhost/core/callback.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/settings.hxx>
@@ -33,7 +35,6 @@ constexpr const char* kDrawingMember = "drawing";
 constexpr const char* kLoadedMember = "loadedComponents2d";
 constexpr const char* kFileMember = "component2d";
 constexpr const char* kLocalRootName = "Part 2D Components";
-constexpr const char* kNewFolderName = "New Folder";
 
 struct State {
     std::vector<std::string> calls;
@@ -148,26 +149,12 @@ void LogForUndo(tag_t part) {
     if (kvhost::assembly::LoadedPart* p = PartOf(part)) ZEV::OM::OM__log(p);
 }
 
-bool ValidName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos && CFI_validate_file_specification(name.c_str()) != -1;
-}
-
-std::string FreeName(const std::vector<std::string>& taken) {
-    for (int n = 1;; ++n) {
-        const std::string name = n == 1 ? kNewFolderName : std::string(kNewFolderName) + " (" + std::to_string(n) + ")";
-        if (std::find(taken.begin(), taken.end(), name) == taken.end()) return name;
-    }
-}
-
-std::set<int> AllFolderOperations() { return {0, 1, 2, 3, 4, 5, 6, 7, 8}; }
-std::set<int> AllDefinitionOperations() { return {100, 101, 102, 103, 104, 105}; }
-std::set<int> ReadOnlyFolderOperations() { return {5, 6, 7}; }
-
-bool Refuse(const char* what, const UString& pathId) {
-    ERROR_lprintf("2D components: %s of \"%s\" is not allowed\n", what, pathId.c_str());
-    return false;
-}
+using kvhost::layout2d::detail::AllDefinitionOperations;
+using kvhost::layout2d::detail::AllFolderOperations;
+using kvhost::layout2d::detail::FreeName;
+using kvhost::layout2d::detail::ReadOnlyFolderOperations;
+using kvhost::layout2d::detail::Refuse;
+using kvhost::layout2d::detail::ValidName;
 
 class LocalManager : public ZEV::Layout2d::IDefinitionLibraryManager {
 public:
@@ -456,28 +443,6 @@ public:
     }
 };
 
-// ---- location 3: the server's folders -----------------------------------------------------
-
-// This host's store has no 2D component folders: every server folder is empty and read-only.
-class ServerManager : public ZEV::Layout2d::IDefinitionLibraryManager {
-public:
-    bool GetFolderContents(const UString&, std::vector<ZEV::Layout2d::FolderEntry>*,
-                           std::vector<ZEV::Layout2d::DefinitionEntry>*) override {
-        return false;
-    }
-    bool HasSubFolders(const UString&) override { return false; }
-    void GetPreviewImage(const UString&, ZEV::Layout2d::TemporaryFile* holder) override {
-        if (holder) holder->path.clear();
-    }
-    bool IsWritable(const UString&) override { return false; }
-    bool CreateFolder(const UString& p, UString*, UString*) override { return Refuse("New Folder", p); }
-    bool RenameFolder(const UString& p, const UString&) override { return Refuse("Rename", p); }
-    bool DeleteFolder(const UString& p) override { return Refuse("Delete", p); }
-    bool DeleteDefinition(const UString& p, const UString&) override { return Refuse("Delete", p); }
-    std::set<int> AllowedFolderOperations(const UString&) override { return ReadOnlyFolderOperations(); }
-    std::set<int> AllowedDefinitionOperations(const UString&) override { return {ZEV::Layout2d::OP_INSERT}; }
-};
-
 // ---- definitions, validator, part manager ---------------------------------------------------
 
 void FillFromMember(const json& m, ZEV::Layout2d::ComponentDefinition* out) {
@@ -509,14 +474,19 @@ public:
             FillFromMember(*d, out);
             return true;
         }
-        if (m_location != JA_LAYOUT2D_DEFINITION_LOCATION_Folder) return false;
+        // A server definition is read from the part file its dataset is written to.
+        std::string file = pathId.str();
+        if (m_location == JA_LAYOUT2D_DEFINITION_LOCATION_DxEng)
+            file = kvhost::layout2d::detail::ServerDefinitionFile(pathId.str());
+        else if (m_location != JA_LAYOUT2D_DEFINITION_LOCATION_Folder)
+            return false;
         json m;
-        if (!ReadDefinitionFile(pathId.str(), &m)) return false;
-        out->m_name = UString(fs::path(pathId.str()).stem().string());
+        if (file.empty() || !ReadDefinitionFile(file, &m)) return false;
+        out->m_name = UString(fs::path(file).stem().string());
         out->m_pathId = pathId;
         FillFromMember(m, out);
         std::string error;
-        out->m_part = kvhost::assembly::LoadPart(pathId.str(), &error);
+        out->m_part = kvhost::assembly::LoadPart(file, &error);
         if (!out->m_part) ERROR_lprintf("2D components: %s\n", error.c_str());
         return true;
     }
@@ -754,7 +724,7 @@ std::shared_ptr<IDefinitionLibraryManager> IComponentAPI::GetIDefinitionLibraryM
     switch (location) {
     case JA_LAYOUT2D_DEFINITION_LOCATION_Part: return std::make_shared<LocalManager>(part);
     case JA_LAYOUT2D_DEFINITION_LOCATION_Folder: return std::make_shared<FolderManager>();
-    case JA_LAYOUT2D_DEFINITION_LOCATION_DxEng: return std::make_shared<ServerManager>();
+    case JA_LAYOUT2D_DEFINITION_LOCATION_DxEng: return kvhost::layout2d::detail::NewServerManager();
     default: return nullptr;
     }
 }

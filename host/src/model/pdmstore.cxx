@@ -1,5 +1,6 @@
 #include <kvhost/model/pdmstore.hxx>
 
+#include "layout2d_shared.hxx"
 #include "pdmstore_sql.hxx"
 
 #include <kvhost/core/error.hxx>
@@ -523,7 +524,7 @@ using kvhost::pdmstore::detail::Str;
 
 void LoadInto(sqlite3* db, const json& doc, const std::string& file) {
     Members(doc, "", {"classes", "attributes", "keyLovs", "items", "objects", "preferences", "libraries", "folders",
-                       "containers", "access"});
+                       "containers", "access", "components2d"});
     const json& preferences = Array(doc, "", "preferences");
     for (std::size_t i = 0; i < preferences.size(); ++i) {
         const json& p = preferences[i];
@@ -730,6 +731,7 @@ void LoadInto(sqlite3* db, const json& doc, const std::string& file) {
     }
     LoadLibraries(db, doc, file);
     kvhost::pdmstore::detail::LoadContainers(db, doc, file);
+    kvhost::pdmstore::detail::LoadComponents2d(db, doc, file);
 }
 
 }  // namespace

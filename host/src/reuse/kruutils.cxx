@@ -3,6 +3,7 @@
 #include <kvhost/reuse/kruutils.hxx>
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/sm.hxx>
+#include <kvhost/model/library.hxx>
 
 #include <nlohmann/json.hpp>
 
@@ -99,10 +100,15 @@ bool KRU_is_write_access_permitted(const ZEV::UString& path, const ZEV::UString&
 }
 
 ZEV::UString KRU_AskUidOfFolderPath(const ZEV::UString& path) {
-    std::lock_guard lock(S().mu);
-    ++S().folderUidQueries;
-    auto it = S().folderUids.find(path.str());
-    return it == S().folderUids.end() ? ZEV::UString() : ZEV::UString(it->second);
+    {
+        std::lock_guard lock(S().mu);
+        ++S().folderUidQueries;
+        auto it = S().folderUids.find(path.str());
+        if (it != S().folderUids.end()) return ZEV::UString(it->second);
+    }
+    // Connected, the server answers for its own folders by path.
+    if (!kvhost::settings::ManagedMode() || path.empty()) return ZEV::UString();
+    return ZEV::UString(kvhost::pdmlib::FolderUid(path.str()));
 }
 
 namespace kvhost::kruutils {

@@ -8,8 +8,9 @@
 // Location 1 lives in the part's member "components2d", a drawing in its member
 // "drawing"; both are part of the loaded part's undo state. A location-2
 // definition is a part file with the member "component2d" and a ".png" preview
-// beside it. A malformed member or definition file is left out with a log line
-// naming the file and the member.
+// beside it. A location-3 folder is a server folder of the store by path, its
+// definitions its "Component2D" datasets (managed mode only). A malformed member
+// or definition file is left out with a log line naming the file and the member.
 #pragma once
 #include <kvhost/core/hosttypes.hxx>
 #include <kvhost/core/om.hxx>

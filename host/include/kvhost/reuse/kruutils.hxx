@@ -27,8 +27,9 @@ ZEV::UString KRU_get_filename_noext(const ZEV::UString& path);
 // which the stand-in does not model: refused.
 bool KRU_is_write_access_permitted(const ZEV::UString& path, const ZEV::UString& descriptionFile, bool native);
 
-// The product-data-management UID of a library folder; empty for a folder the
-// server does not know (every folder on this machine, unless a test names one).
+// The product-data-management UID of a library folder: one a test names, else in
+// managed mode the store's server folder of the path; empty for a folder the server
+// does not know.
 ZEV::UString KRU_AskUidOfFolderPath(const ZEV::UString& path);
 
 // The outside parts catalog's configuration (kvhost/reuse/cadenas.hxx).
