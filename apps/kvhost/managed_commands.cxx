@@ -4,6 +4,7 @@
 #include "shell.hxx"
 
 #include <kvhost/core/settings.hxx>
+#include <kvhost/model/library.hxx>
 #include <kvhost/model/pdmstore.hxx>
 
 #include <filesystem>
@@ -26,6 +27,13 @@ void AddManagedCommands(Shell& sh) {
                const std::string file = std::filesystem::absolute(a[0]).lexically_normal().string();
                std::string error;
                if (!kvhost::pdmstore::LoadFixture(file, &error)) throw CommandError(error);
+           });
+    sh.Add("pdm remove", "pdm remove ID",
+           "remove the library, hierarchy, hierarchy node or library element of that id from the server's store, "
+           "with all it holds, as another user of the server would; prints nothing",
+           [](Shell&, const Args& a) {
+               if (a.size() != 1 || a[0].empty()) throw CommandError("usage: pdm remove ID");
+               if (!kvhost::pdmlib::Remove(a[0])) throw CommandError("no library object " + a[0] + " on the server");
            });
 }
 

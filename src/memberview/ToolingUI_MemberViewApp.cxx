@@ -3,6 +3,7 @@
 #include "libraries/managed/ToolingUI_MemberViewCloudLibraryItem.hxx"
 
 #include "libraries/managed/ToolingUI_MemberViewClassificationItem.hxx"
+#include "libraries/managed/ToolingUI_MemberViewDXLibraryItem.hxx"
 #include "libraries/managed/ToolingUI_KRUNAVCadenasNode.hxx"
 #include "libraries/managed/ToolingUI_KRUNAVCadenasRootNode.hxx"
 
@@ -894,6 +895,11 @@ MemberViewItem* MemberViewApp::CreateMemberViewItem(unsigned tag, KRUNAV_root_no
         item->SetRuleType(KRUNAV_ROOT_NODE_CLASSIFICATION);
         return item;
     }
+    if (ruleType == KRUNAV_ROOT_NODE_PDM_LIBRARY) {
+        MemberViewDXLibraryItem* item = MemberViewDXLibraryItemFactory::Create(tag);
+        item->SetRuleType(KRUNAV_ROOT_NODE_PDM_LIBRARY);
+        return item;
+    }
     return nullptr;
 }
 
@@ -1046,6 +1052,8 @@ public:
             for (MemberViewItem* child : ChildrenOf(parent)) view->AddToItemsMap(child);
         // A storage class lists its classification objects after its sub-classes.
         if (parent) KRUNAV__add_classification_objects(view, parent);
+        // A hierarchy node lists its library elements after its child nodes.
+        if (parent) KRUNAV__add_dx_library_elements(view, parent);
         if (MemberViewPagingState* paging = m_widget->PagingState()) {
             paging->SetPageLength(view->GetNumberPerPage());
             paging->SetFirstPosition(1, 0);

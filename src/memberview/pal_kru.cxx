@@ -539,10 +539,18 @@ bool ByType(KRUNAV_drag_data_s* record, tag_t target, double position[3], tag_t 
         // Design elements are never placed by a drop, whatever the function did.
         Answered(type, KRUNAV_design_element_item_drop(record, target, position, targetPart));
         return false;
-    case KRUNAV_FILE_TYPE_PDM_LIBRARY_ELEMENT:
-        if (!ZEV::OM::IsSubClass<ZEV::ToolingUI::MemberViewDXLibraryItem>(DraggedItem()))
+    case KRUNAV_FILE_TYPE_PDM_LIBRARY_ELEMENT: {
+        MemberViewItem* item = DraggedItem();
+        if (!ZEV::OM::IsSubClass<ZEV::ToolingUI::MemberViewDXLibraryItem>(item))
             return NotPlaced(type, "the member is no library element");
-        return NotPlaced(type, "library elements are not available");
+        // The element cannot say whether it was placed: only the current
+        // application's drop callback of library elements places it.
+        const KRUNAV_file_type_s* fileType = KRUNAV_ask_registered_file_type_and_application(
+            KRUNAV_FILE_TYPE_PDM_LIBRARY_ELEMENT, APP_ask_current_app_name().c_str());
+        static_cast<ZEV::ToolingUI::MemberViewDXLibraryItem*>(item)->OnDrop(record, target, position, targetPart);
+        if (!fileType || !fileType->drop) return NotPlaced(type, "no application here takes library elements");
+        return true;
+    }
     case KRUNAV_FILE_TYPE_CADENAS_PART:
         return SubsetAccepts() && DesignLibraryLoaded(type) &&
                KRUNAV_cadenas_part_drop(record, target, position, targetPart);

@@ -152,6 +152,9 @@ std::string ERROR_decode(int code) {
     if (code == 941223) return "%s classifies no object and cannot be copied.";
     if (code == 941224) return "The classification object is already in this class.";
     if (code == 3860152) return "The catalog library directory %s can neither be found nor created.";
+    if (code == 3860170) return "The hierarchy node is not on the server.";
+    if (code == 3860171) return "The library element is not on this hierarchy node.";
+    if (code == 3860172) return "The object to publish is not on the server.";
     if (code == 670419) return "The user defined feature part cannot be found.";
     if (code == 670532) return "User defined features cannot be inserted now.";
     return "Error " + std::to_string(code);

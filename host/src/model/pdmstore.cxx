@@ -1,5 +1,7 @@
 #include <kvhost/model/pdmstore.hxx>
 
+#include "pdmstore_sql.hxx"
+
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/sm.hxx>
@@ -21,65 +23,12 @@ using ZEV::UString;
 
 namespace {
 
+using kvhost::pdmstore::detail::Exec;
+using kvhost::pdmstore::detail::Stmt;
+
 constexpr const char* kFormat = "kvhost-pdm";
 constexpr int kVersion = 1;
 
-// A prepared statement; every value is bound, none is written into the SQL.
-class Stmt {
-public:
-    Stmt(sqlite3* db, const char* sql) : m_db(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db));
-    }
-    ~Stmt() { sqlite3_finalize(m_stmt); }
-    Stmt(const Stmt&) = delete;
-    Stmt& operator=(const Stmt&) = delete;
-    Stmt& Bind(int i, const std::string& v) {
-        sqlite3_bind_text(m_stmt, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Stmt& Bind(int i, long long v) {
-        sqlite3_bind_int64(m_stmt, i, v);
-        return *this;
-    }
-    Stmt& Bind(int i, int v) { return Bind(i, static_cast<long long>(v)); }
-    Stmt& BindBlob(int i, const std::vector<unsigned char>& v) {
-        sqlite3_bind_blob(m_stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Stmt& BindNull(int i) {
-        sqlite3_bind_null(m_stmt, i);
-        return *this;
-    }
-    // True while a row is there.
-    bool Step() {
-        const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        throw std::runtime_error(sqlite3_errmsg(m_db));
-    }
-    void Run() {
-        while (Step()) {
-        }
-    }
-    std::string Text(int c) const {
-        const unsigned char* t = sqlite3_column_text(m_stmt, c);
-        return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, c)))
-                 : std::string();
-    }
-    long long Int(int c) const { return sqlite3_column_int64(m_stmt, c); }
-    bool IsNull(int c) const { return sqlite3_column_type(m_stmt, c) == SQLITE_NULL; }
-    std::vector<unsigned char> Blob(int c) const {
-        const auto* b = static_cast<const unsigned char*>(sqlite3_column_blob(m_stmt, c));
-        return b ? std::vector<unsigned char>(b, b + sqlite3_column_bytes(m_stmt, c)) : std::vector<unsigned char>();
-    }
-
-private:
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
-void Exec(sqlite3* db, const char* sql) { Stmt(db, sql).Run(); }
 
 constexpr const char* kSchema[] = {
     "CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
@@ -180,6 +129,14 @@ sqlite3* Db() {
         }
     } else if (!IsOurs(s.db)) {
         ERROR_lprintf("pdm: %s is not a store of this host (or of a newer one); left as it is\n", s.file.c_str());
+        Close();
+        s.tried = true;
+        return nullptr;
+    }
+    try {
+        kvhost::pdmstore::detail::EnsureLibraryTables(s.db);
+    } catch (const std::exception& e) {
+        ERROR_lprintf("pdm: cannot add the library tables to %s: %s\n", s.file.c_str(), e.what());
         Close();
         s.tried = true;
         return nullptr;
@@ -537,58 +494,17 @@ StoreClassificationService& Service() {
 
 // ---- loading a fixture ----
 
-using nlohmann::json;
-
-struct LoadError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-void Fail(const std::string& member, const std::string& why) { throw LoadError(member + ": " + why); }
-
-void Members(const json& object, const std::string& where, std::initializer_list<const char*> known) {
-    if (!object.is_object()) Fail(where, "not an object");
-    for (auto it = object.begin(); it != object.end(); ++it)
-        if (std::find_if(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }) == known.end())
-            Fail(where.empty() ? it.key() : where + "." + it.key(), "unknown member");
-}
-std::string Str(const json& o, const std::string& where, const char* key, bool required = false) {
-    auto it = o.find(key);
-    if (it == o.end()) {
-        if (required) Fail(where + "." + key, "missing");
-        return {};
-    }
-    if (!it->is_string()) Fail(where + "." + key, "not a string");
-    return it->get<std::string>();
-}
-long long Int(const json& o, const std::string& where, const char* key, long long dflt, long long lo, long long hi) {
-    auto it = o.find(key);
-    if (it == o.end()) return dflt;
-    if (!it->is_number_integer()) Fail(where + "." + key, "not an integer");
-    const long long v = it->get<long long>();
-    if (v < lo || v > hi) Fail(where + "." + key, "out of range");
-    return v;
-}
-const json& Array(const json& o, const std::string& where, const char* key) {
-    static const json empty = json::array();
-    auto it = o.find(key);
-    if (it == o.end()) return empty;
-    if (!it->is_array()) Fail(where + "." + key, "not an array");
-    return *it;
-}
-
-std::vector<unsigned char> ReadFileNear(const std::string& fixture, const std::string& name, const std::string& where) {
-    if (name.empty()) return {};
-    std::string dir = fixture;
-    const auto slash = dir.rfind('/');
-    dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
-    const std::string path = name[0] == '/' ? name : dir + "/" + name;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail(where, "cannot read " + path);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using kvhost::pdmstore::detail::Array;
+using kvhost::pdmstore::detail::Fail;
+using kvhost::pdmstore::detail::Int;
+using kvhost::pdmstore::detail::json;
+using kvhost::pdmstore::detail::LoadLibraries;
+using kvhost::pdmstore::detail::Members;
+using kvhost::pdmstore::detail::ReadFileNear;
+using kvhost::pdmstore::detail::Str;
 
 void LoadInto(sqlite3* db, const json& doc, const std::string& file) {
-    Members(doc, "", {"classes", "attributes", "keyLovs", "items", "objects", "preferences"});
+    Members(doc, "", {"classes", "attributes", "keyLovs", "items", "objects", "preferences", "libraries", "folders"});
     const json& preferences = Array(doc, "", "preferences");
     for (std::size_t i = 0; i < preferences.size(); ++i) {
         const json& p = preferences[i];
@@ -793,6 +709,7 @@ void LoadInto(sqlite3* db, const json& doc, const std::string& file) {
                 .Run();
         }
     }
+    LoadLibraries(db, doc, file);
 }
 
 }  // namespace
@@ -897,6 +814,7 @@ int Calls(const std::string& operation) {
 
 void Reset() {
     Close();
+    detail::ResetLibraries();
     St().calls.clear();
     St().injected.clear();
     St().deleted.clear();
@@ -906,6 +824,7 @@ void Reset() {
 }  // namespace kvhost::pdmstore
 
 namespace kvhost::pdmstore::detail {
+sqlite3* Db() { return ::Db(); }
 std::vector<std::string>& Rules() { return Service().rules; }
 ZEV::DataManagement::Services::IClassificationService* ServiceAlways() { return &Service(); }
 }  // namespace kvhost::pdmstore::detail

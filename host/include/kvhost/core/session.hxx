@@ -72,6 +72,7 @@ public:
     virtual void OnReuseLibraryNavigatorCreated() = 0;
 };
 class IConfigurationService;   // kvhost/core/config.hxx
+class ILibraryManagementService;   // kvhost/model/library.hxx
 // The classification service of the product-data-management server.
 class IClassificationService {
 public:
@@ -118,6 +119,9 @@ public:
     static IConfigurationService* GetConfigurationService();
     // Null unless a test makes it present.
     static IClassificationService* GetClassificationService();
+    // The server's library management (kvhost/model/library.hxx): in managed mode
+    // while the store can be used; null otherwise.
+    static ILibraryManagementService* GetLibraryManagementService();
 };
 }  // namespace ZEV::DataManagement::Services
 
