@@ -2,7 +2,10 @@
 // read by the saved-search lists, beside pugixml loading and saving the same file,
 // and GetItemForExpand of the last favourite (no index server: the query builds
 // nothing, so this is the walk over the list and the hit handed to the query).
-// Counters: ours_us and pugixml_us (mean per round), ratio (ours / pugixml).
+// Counters (mean per round): ours_us and pugixml_us wall time, ratio (ours / pugixml);
+// the same in thread CPU time (ours_cpu_us, pugixml_cpu_us, cpu_ratio), which the
+// disk does not blur; and the parts: write_cpu_us, reset_cpu_us (emptying the
+// lists), read_cpu_us beside load_cpu_us and save_cpu_us of pugixml.
 #include "search/ToolingUI_ReuseSearchService.hxx"
 
 #include <kvhost/core/om.hxx>
@@ -13,6 +16,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -62,31 +66,58 @@ ReuseSearchFavorites* Fill() {
     return f;
 }
 
+double CpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
 void BM_FavoritesFile(benchmark::State& state) {
     ZEV::OM::RegisterSchemas();
     ReuseSearchFavorites* f = Fill();
     f->WriteFavoriteSearchFile();
     const std::string file = f->GetFavoriteFile().str();
-    double ours = 0, plain = 0;
+    double ours = 0, plain = 0, oursCpu = 0, plainCpu = 0, writeCpu = 0, readCpu = 0, resetCpu = 0, loadCpu = 0, saveCpu = 0;
     long rounds = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
+        const double c0 = CpuMicros();
         f->WriteFavoriteSearchFile();
+        const double c1 = CpuMicros();
         f->Reset();
+        const double cr = CpuMicros();
         ToolingUI_ReadFavoriteFile();
+        const double c2 = CpuMicros();
         auto t1 = std::chrono::steady_clock::now();
         pugi::xml_document doc;
         doc.load_file(file.c_str(), pugi::parse_default | pugi::parse_ws_pcdata);
+        const double c3 = CpuMicros();
         doc.save_file((file + ".plain").c_str(), "", pugi::format_raw);
+        const double c4 = CpuMicros();
         auto t2 = std::chrono::steady_clock::now();
         ours += std::chrono::duration<double, std::micro>(t1 - t0).count();
         plain += std::chrono::duration<double, std::micro>(t2 - t1).count();
+        writeCpu += c1 - c0;
+        readCpu += c2 - cr;
+        resetCpu += cr - c1;
+        loadCpu += c3 - c2;
+        saveCpu += c4 - c3;
+        oursCpu += c2 - c0;
+        plainCpu += c4 - c2;
         ++rounds;
         benchmark::DoNotOptimize(f->GetSavedSearchNum());
     }
     state.counters["ours_us"] = ours / rounds;
     state.counters["pugixml_us"] = plain / rounds;
     state.counters["ratio"] = ours / plain;
+    state.counters["ours_cpu_us"] = oursCpu / rounds;
+    state.counters["pugixml_cpu_us"] = plainCpu / rounds;
+    state.counters["cpu_ratio"] = oursCpu / plainCpu;
+    state.counters["write_cpu_us"] = writeCpu / rounds;
+    state.counters["read_cpu_us"] = readCpu / rounds;
+    state.counters["reset_cpu_us"] = resetCpu / rounds;
+    state.counters["load_cpu_us"] = loadCpu / rounds;
+    state.counters["save_cpu_us"] = saveCpu / rounds;
     state.counters["saved"] = f->GetSavedSearchNum();
 }
 BENCHMARK(BM_FavoritesFile)->Unit(benchmark::kMillisecond);

@@ -230,8 +230,7 @@ protected:
     std::filesystem::path m_catalog;
 };
 
-const std::vector<std::string> kLocationRows{"|||2|16|2", "UI_ADD_TO_LOCATION_1|Ribbon Bar||1|16|0",
-                                             "UI_ADD_TO_LOCATION_2|Quick Access Toolbar||1|16|0"};
+const std::vector<std::string> kLocationRows{"|||2|16|2", "UI_ADD_TO_LOCATION_1|Ribbon||1|16|0"};
 
 TEST_F(MemberMenusTest, FavoritesCascadeTakesThePlaceOfThePlainEntry) {
     MemberViewItem* item = Make<MemberViewContainerItemFactory>("bolt");

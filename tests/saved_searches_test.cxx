@@ -639,3 +639,167 @@ TEST_F(SavedSearchesTest, UpdatingAMemberKeepsItsButtonAndItsStoredLevel) {
 }
 
 }  // namespace
+
+#include "search/ToolingUI_IndexValues.hxx"
+
+#include <functional>
+
+namespace {
+
+// The stored hit of each kind of member: its saved-search id and its fields in order.
+TEST_F(SavedSearchesTest, StoredHitsTakeTheIdAndFieldsOfTheirKind) {
+    auto* service = ZEV::ToolingUI::IndexSearchService::GetInstance();
+    service->AddRelativeNamePath(ZEV::UString("Lib"), ZEV::UString("/lib"));
+    service->AddRelativeNamePath(ZEV::UString("Srv"), ZEV::UString("@srv"));
+    const std::vector<std::string> plain{"id", "path", "in", "krx", "descriptiveNameDisplay", "type_i", "type",
+                                         "level", "imageFile", "itemId", "itemUID"};
+    auto with = [&](std::vector<std::string> names, std::size_t at, std::vector<std::string> extra) {
+        names.insert(names.begin() + static_cast<std::ptrdiff_t>(at), extra.begin(), extra.end());
+        return names;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(KRUNAV_index_values_t&)> set;
+        int ruleType;
+        const char* library;   // override
+        const char* path;      // override
+        std::string id, parent, krx, image;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"native part in a sub-folder", [](auto&) {}, 0, "", "", "sub/m6.prt|Lib", "sub", "sub/m6.krx", "sub/m6.jpg", plain},
+        {"native folder keeps its image path and has no krx", [](auto& v) { v.fileType = 14; }, 0, "", "",
+         "sub/m6.prt|Lib", "sub", "", "/lib/sub/m6.jpg", plain},
+        {"server item: relative parent before the document",
+         [](auto& v) {
+             v.library = "Srv";
+             v.path = "@srv/m6";
+             v.parentPath = "@srv/sub";
+             v.itemId = "000123";
+         },
+         0, "", "", "sub|@srv/m6|Srv", "sub", "", "/lib/sub/m6.jpg", plain},
+        {"tooling standard part: name and unit in the id, wizard block after level",
+         [](auto& v) {
+             v.wizardType = 1;
+             v.unit = "mm";
+             v.catalogName = "DME";
+             v.className = "EJ";
+         },
+         0, "", "", "sub/m6.prt|M6 bolt|mm|Lib", "sub", "sub/m6.krx", "sub/m6.jpg",
+         with(plain, 8, {"catalogName", "className", "wizardType", "unit", "toolingLibraryDataType"})},
+        {"2D component: no server prefix, data type before the image",
+         [](auto& v) {
+             v.fileType = 15;
+             v.itemId = "000124";
+             v.wizardType = 0;
+         },
+         0, "", "", "/lib/sub/m6.prt|Lib", "sub", "", "/lib/sub/m6.jpg", with(plain, 8, {"toolingLibraryDataType"})},
+        {"catalog item starts with its catalog names", [](auto& v) { v.itemName = "M6"; }, 19, "", "",
+         "sub/m6.prt|Lib", "sub", "sub/m6.krx", "sub/m6.jpg", with(plain, 0, {"catalogName", "className", "itemName"})},
+        {"overrides take the library and the path", [](auto&) {}, 0, "Other", "P", "/lib/sub/m6.prt|Other", "P",
+         "/lib/sub/m6.krx", "/lib/sub/m6.jpg", plain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KRUNAV_index_values_t v;
+        v.path = "/lib/sub/m6.prt";
+        v.parentPath = "/lib/sub";
+        v.library = "Lib";
+        v.krxFile = "/lib/sub/m6.krx";
+        v.imageFile = "/lib/sub/m6.jpg";
+        v.descriptiveName = v.descriptiveNameDisplay = "M6 bolt";
+        v.type = "Part";
+        v.level = 2;
+        c.set(v);
+        const SearchResultItem hit =
+            KRUNAV__stored_hit_of_index_values(v, c.ruleType, ZEV::UString(c.library), ZEV::UString(c.path));
+        std::vector<std::string> names;
+        for (const SearchResultItemField& f : hit.GetFields()) names.push_back(f.Name());
+        EXPECT_EQ(names, c.names);
+        auto text = [&](const char* field) {
+            const SearchResultItemField* f = hit.AskFieldByName(ZEV::UString(field));
+            return f ? f->Text() : std::string("(none)");
+        };
+        EXPECT_EQ(text("id"), c.id);
+        EXPECT_EQ(text("path"), c.parent);
+        EXPECT_EQ(text("in"), *c.library ? std::string(c.library) : v.library.str());
+        EXPECT_EQ(text("krx"), c.krx);
+        EXPECT_EQ(text("imageFile"), c.image);
+        EXPECT_EQ(hit.AskFieldByName(ZEV::UString("level"))->GetType(), SearchResultItemField::kInt);
+    }
+    service->EraseNamePathFromName(ZEV::UString("Lib"));
+    service->EraseNamePathFromName(ZEV::UString("Srv"));
+}
+
+}  // namespace
+
+#include "memberview/ToolingUI_MemberViewItem.hxx"
+
+namespace {
+
+// A favourite's member is rebuilt from its stored hit; members of the same label that
+// are not the one asked for go again with their parent folders.
+TEST_F(SavedSearchesTest, ItemForExpandKeepsOnlyTheMatchingMemberAndItsFolders) {
+    const fs::path dir = kvtest::MakeScratchDir("item-for-expand");
+    const std::string lib = (dir / "lib").string();
+    fs::create_directories(lib);
+    auto* service = ZEV::ToolingUI::IndexSearchService::GetInstance();
+    service->AddRelativeNamePath(ZEV::UString("Lib"), ZEV::UString(lib));
+    ToolingUI_ReadFavoriteFile();
+    for (const char* file : {"a1.prt", "b.prt"}) {
+        ReuseSearchFavoritesItem r;
+        r.SetLabel(ZEV::UString("Bolt"));
+        SearchResultItem hit;
+        for (auto [name, value] : {std::pair<const char*, std::string>{"id", std::string("Alpha/") + file + "|Lib"},
+                                   {"path", "Alpha"}, {"in", "Lib"}, {"type", "Part"},
+                                   {"descriptiveNameDisplay", "Bolt"}})
+            hit.AddField(SearchResultItemField(name, value));
+        hit.AddField(SearchResultItemField("type_i", 0LL));
+        hit.AddField(SearchResultItemField("level", 2LL));
+        r.SetSearchResult(hit);
+        Favorites()->AddSavedSearch(r);   // b.prt ends up first
+    }
+    Favorites()->AddSavedSearch(Criteria("Bolt", "bolt"));   // never rebuilt
+    // What the host makes once, on the first folder item, belongs to no favourite.
+    ZEV::OM::OM_delete_object(ZEV::ToolingUI::MemberViewFolderItemFactory::Create(NULL_TAG));
+
+    ReuseSearchFavorites* f = Favorites();
+    const std::size_t before = kvhost::om::LiveObjectCount();
+    auto* item = static_cast<ZEV::ToolingUI::MemberViewItem*>(
+        f->GetItemForExpand(ZEV::UString("bolt"), ZEV::UString(lib + "/ALPHA/a1.prt")));
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(item->GetPathId().str(), lib + "/Alpha/a1.prt");
+    std::size_t chain = 0;
+    for (ZEV::OM::Object* o = item; o; o = static_cast<ZEV::ToolingUI::MemberViewItem*>(o)->GetParent()) ++chain;
+    EXPECT_EQ(chain, 3u);   // the member, Alpha and the library
+    EXPECT_EQ(kvhost::om::LiveObjectCount(), before + chain);
+    f->DeleteItemForExpand(item);
+    EXPECT_EQ(kvhost::om::LiveObjectCount(), before);
+    EXPECT_EQ(nullptr, f->GetItemForExpand(ZEV::UString("Bolt"), ZEV::UString(lib + "/Alpha/c.prt")));
+    EXPECT_EQ(kvhost::om::LiveObjectCount(), before);
+    service->EraseNamePathFromName(ZEV::UString("Lib"));
+    kvtest::RemoveScratchDir(dir);
+}
+
+}  // namespace
+
+#include "navigator/krunav_pulldown.hxx"
+
+#include <kvhost/model/sketch.hxx>
+
+namespace {
+
+// A search folder item offers no menu while a sketch is edited.
+TEST_F(SavedSearchesTest, SearchFolderItemsOfferNoMenuWhileASketchIsActive) {
+    auto* entry = ZEV::ToolingUI::MemberViewSearchFolderItemFactory::Create(NULL_TAG);
+    entry->SetFolderType(MemberViewSearchFolderItem::kRecentEntry);
+    TL_menu_entry_s* rows = entry->GetContextMenu(nullptr, MemberView_cell_t{}, MemberView_point_t{});
+    ASSERT_NE(nullptr, rows);
+    KRUNAV_free_menu(rows);
+    kvhost::sketch::SetActiveSketch(static_cast<tag_t>(4711));
+    EXPECT_EQ(nullptr, entry->GetContextMenu(nullptr, MemberView_cell_t{}, MemberView_point_t{}));
+    kvhost::sketch::SetActiveSketch(NULL_TAG);
+    ZEV::OM::OM_delete_object(entry);
+}
+
+}  // namespace

@@ -46,22 +46,47 @@ TEST(ShellSavedSearch, SearchesAndMembersAreKeptAcrossRunsAndABadFileIsLeftAlone
 
     kvtest::ShellRun r = kvtest::Shell(setup + "search bolt; recent; select \"Favorites/Recent Search\"; members; "
                                        "answer ZEV::ToolingUI::DefineSavedSearch \"My bolts\"; command member 1 56419; "
-                                       "select Lib/Alpha; command member 1 56424; saved");
+                                       "select Lib/Alpha; command member 1 56424; saved; "
+                                       "menu member 2; command member 2 UI_ADD_TO_LOCATION_1; saved; buttons");
     ASSERT_EQ(0, r.status) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("0\tbolt\t")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("1\tbolt\t14\tMemberViewSearchFolderItem\n")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("0\ta1\titem\tAlpha/a1.prt|Lib\t\n1\tMy bolts\tcriteria\t")) << r.out;
+    // The member view's own menu holds the favourites cascade with the ribbon; its
+    // "Ribbon" entry saves the member and makes its button.
+    EXPECT_NE(std::string::npos,
+              r.out.find("56438\tFavorites\n  56424\tAdd to Saved Search\n  -\n  UI_ADD_TO_LOCATION_1\tRibbon\n"))
+        << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find("\n56424\tAdd to Saved Search\n")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("ran UI_ADD_TO_LOCATION_1\n")) << r.out;
+    const std::string saved = "0\tbolt\titem\tAlpha/bolt.prt|Lib\tUI_REUSE_SEARCH_BUTTON_0\n"
+                              "1\ta1\titem\tAlpha/a1.prt|Lib\t\n2\tMy bolts\tcriteria\t";
+    EXPECT_NE(std::string::npos, r.out.find(saved)) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("UI_REUSE_SEARCH_BUTTON_0\ton\n")) << r.out;
 
-    // A new run reads them back and shows them under the library.
-    r = kvtest::Shell(again + "saved; recent; select \"Favorites/Saved Search\"; members");
+    // A new run reads them back, makes the button again and shows them under the library.
+    r = kvtest::Shell(again + "saved; recent; buttons; button UI_REUSE_SEARCH_BUTTON_0; members; "
+                              "select \"Favorites/Saved Search\"; members; menu member 1; menu member 3; "
+                              "select Lib; menu member 1");
     ASSERT_EQ(0, r.status) << r.out;
-    EXPECT_NE(std::string::npos, r.out.find("0\ta1\titem\tAlpha/a1.prt|Lib\t\n1\tMy bolts\tcriteria\t")) << r.out;
-    EXPECT_NE(std::string::npos, r.out.find("page 1 of 1, 2 members\n")) << r.out;
-    EXPECT_NE(std::string::npos, r.out.find("1\ta1\t0\tMemberViewContainerItem\n2\tMy bolts\t14\tMemberViewSearchFolderItem\n"))
+    EXPECT_NE(std::string::npos, r.out.find(saved)) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("UI_REUSE_SEARCH_BUTTON_0\ton\npressed UI_REUSE_SEARCH_BUTTON_0\n"
+                                            "page 1 of 1, 1 member\n1\tbolt\t0\tMemberViewContainerItem\n"))
+        << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("page 1 of 1, 3 members\n")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("1\tbolt\t0\tMemberViewContainerItem\n2\ta1\t0\tMemberViewContainerItem\n"
+                                            "3\tMy bolts\t14\tMemberViewSearchFolderItem\n"))
+        << r.out;
+    // A saved member or search only gets the ribbon at the end of its menu; a folder
+    // member gets the cascade.
+    EXPECT_NE(std::string::npos, r.out.find("56425\tDelete\n-\nUI_ADD_TO_LOCATION_1\tRibbon\n56422\tSearch\n")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("56331\tOpen\n56438\tFavorites\n  56424\tAdd to Saved Search\n  -\n"
+                                            "  UI_ADD_TO_LOCATION_1\tRibbon\n"))
         << r.out;
 
-    // Buttons made at start run their saved searches in list order: the member, then
-    // the criteria search (hand-edited to share the button), whose hits stay shown.
+    // Buttons made at start run their saved searches in list order: the members, then
+    // the criteria search (the other two hand-edited to share the button), whose hits
+    // stay shown.
     std::string file = kvtest::ReadFile(home / "FavoriteSearch.krx");
     for (const std::string label : {"Label=\"a1\"", "Label=\"My bolts\""}) {
         const std::size_t at = file.find(label);
@@ -76,9 +101,21 @@ TEST(ShellSavedSearch, SearchesAndMembersAreKeptAcrossRunsAndABadFileIsLeftAlone
         << r.out;
 
     // A search run again moves to the top of the shown folder, once.
-    r = kvtest::Shell(again + "expand \"Favorites/Recent Search\"; search a1; search bolt; tree");
+    // The node menu of a recent search is shown as a popup with the favourites cascade;
+    // its entry saves the search, Clear empties the folder.
+    r = kvtest::Shell(again + "expand \"Favorites/Recent Search\"; search a1; search bolt; tree; "
+                              "menu \"Favorites/Recent Search/bolt\"; answer ZEV::ToolingUI::DefineSavedSearch \"From node\"; "
+                              "command \"Favorites/Recent Search/bolt\" 56419; saved; "
+                              "command \"Favorites/Recent Search\" 56423; tree");
     ASSERT_EQ(0, r.status) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("  - Recent Search\n    . bolt\n    . a1\n  + Saved Search\n")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("56327\tRefresh\n56364\tDelete\n-\n56438\tFavorites\n"
+                                            "  56419\tAdd to Saved Search\n  -\n  UI_ADD_TO_LOCATION_1\tRibbon\n"))
+        << r.out;
+    // The cascade's entry saves the recent search as the member view's does.
+    EXPECT_NE(std::string::npos, r.out.find("ran 56419\n0\tFrom node\tcriteria\t")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("ran 56423\n")) << r.out;
+    EXPECT_EQ(std::string::npos, kvtest::ReadFile(home / "FavoriteSearch.krx").find("RecentSearch"));
 
     // A file that cannot be read stays byte for byte as it was, and the log says why.
     const std::string broken = "<Favorites><SavedSearch Label=\"x\">q</Sav";

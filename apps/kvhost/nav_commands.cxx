@@ -250,7 +250,7 @@ OpenMenu Open(const MenuPlace& place) {
     kvhost::dynpop::ClosePopup();
     OpenMenu menu{place};
     if (place.widget)
-        menu.rows = place.widget->Client()->ItemMenu(place.widget->ItemAt(place.member));
+        place.widget->ContextMenu(place.member);   // the member view shows it as a popup
     else
         menu.rows = kvhost::treelist::OpenContextMenu(place.tree, place.cell);
     return menu;
@@ -265,12 +265,22 @@ void ShowMenu(Shell& s, const MenuPlace& place) {
 
 // Picks the command from the menu there as the user does, printing the notices shown
 // meanwhile; an error when the menu does not offer it or it could not be picked.
+// A popup entry that is no command (a button location such as UI_ADD_TO_LOCATION_1)
+// is picked by its name: a letter, then letters, digits and at least one '_'.
+bool IsEntryName(const std::string& text) {
+    if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0])) || text.find('_') == std::string::npos)
+        return false;
+    for (char c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+}
+
 void PickMenuCommand(Shell& s, const MenuPlace& place, const std::string& idText) {
-    const int id = Integer(idText);
+    const int id = IsEntryName(idText) ? 0 : Integer(idText);
     const std::size_t notices = kvhost::user::Transcript().size();
     OpenMenu menu = Open(place);
     DYN_POP_item_s* entry = kvhost::dynpop::FindShown(idText.c_str());
-    const Offer row = OfferOf(menu.rows, id);
+    const Offer row = IsEntryName(idText) ? Offer::None : OfferOf(menu.rows, id);
     const Offer popup = OfferOf(entry);
     if (row != Offer::Offered && popup != Offer::Offered) {
         menu.Close();
@@ -301,7 +311,8 @@ void PickMenuCommand(Shell& s, const MenuPlace& place, const std::string& idText
 
 void RunMenuCommand(Shell& s, const MenuPlace& place, const std::string& idText) {
     PickMenuCommand(s, place, idText);
-    s.Out() << "ran " << Integer(idText) << '\n';
+    if (IsEntryName(idText)) s.Out() << "ran " << idText << '\n';
+    else s.Out() << "ran " << Integer(idText) << '\n';
 }
 
 constexpr const char* kDefineDialog = "ZEV::ToolingUI::UicompCopyPaste";

@@ -1170,6 +1170,15 @@ public:
         MemberViewApp* view = View();
         return item && view ? item->GetContextMenu(view, MemberView_cell_t{tag, 0}, MemberView_point_t{}) : nullptr;
     }
+    // The member view shows the item's rows as a popup with its favourites cascade.
+    void ItemContextMenu(tag_t tag, MemberView_point_t point) override {
+        MemberViewItem* item = ItemOfTag(tag);
+        MemberViewApp* view = View();
+        if (!item || !view) return;
+        const MemberView_cell_t cell{tag, 0};
+        KRUNAV__show_item_popup(view, item, cell, item->GetContextMenu(view, cell, point), view->Widget(), point.x,
+                                point.y);
+    }
     void FreeMenu(TL_menu_entry_s* menu) override {
         if (MemberViewApp* view = View()) view->FreeMenu(menu);
         else KRUNAV_free_menu(menu);

@@ -59,8 +59,6 @@ ZEV::UString RevisionOf(MemberViewItem* item, TL_tree_list* tree) {
 // A cell of the member view for a cell of the table.
 MemberView_cell_t ViewCell(MemberViewItem* item, TL_cell_t cell) { return MemberView_cell_t{item->Tag(), cell.column}; }
 
-void FreeRecord(void* data) { delete static_cast<KRUNAV_dyn_menu_item_data_s*>(data); }
-
 }  // namespace
 
 void TableViewNode::InitCreate(tag_t tag) { SetObjectTag(tag); }
@@ -116,19 +114,7 @@ TL_menu_entry_s* TableViewNode::GetContextMenu(TL_tree_list* tree, TL_cell_t cel
     MemberViewApp* view = KRUNAV_GetMemberViewApp(tree);
     const MemberView_cell_t viewCell = ViewCell(item, cell);
     TL_menu_entry_s* rows = item->GetContextMenu(view, viewCell, MemberView_point_t{point.x, point.y});
-    // The entries' data lives as long as the popup: the list owns it.
-    auto record = std::make_unique<KRUNAV_dyn_menu_item_data_s>(KRUNAV_dyn_menu_item_data_s{view, viewCell, item});
-    DYN_POP_manager_list_s* list = KRUNAV_ConvertTlMenuToDynMenu(rows, KRUNAV_OnDynMenuCmdCbForItem, record.get());
-    KRUNAV_free_menu(rows);
-    if (Alive(item)) item->AppendFavoritesMenu(list, record.get(), -2);
-    if (!list->items.empty()) {
-        list->items.front()->owned_data = record.release();
-        list->items.front()->free_owned_data = FreeRecord;
-    }
-    if (point.x != -1 && !list->items.empty())
-        DYN_POP_show_menu(list, tree, point.x, point.y);
-    else
-        DYN_POP_free_list(list);
+    KRUNAV__show_item_popup(view, item, viewCell, rows, tree, point.x, point.y);
     return nullptr;
 }
 

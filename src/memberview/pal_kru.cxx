@@ -22,6 +22,7 @@
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/ToolingUI_KRUNAVNode.hxx"
 #include "navigator/krunav_design_utils.hxx"
+#include "navigator/krunav_pulldown.hxx"
 #include "navigator/krunav_rules.hxx"
 #include "navigator/krunav_utils.hxx"
 #include "navigator/krunav_startup.hxx"
@@ -160,6 +161,37 @@ void KRUNAV_OnDynMenuCmdCbForItem(int /*reason*/, void* clientData, DYN_POP_data
                             nullptr);
         return;
     }
+}
+
+namespace {
+void FreeItemRecord(void* data) { delete static_cast<KRUNAV_dyn_menu_item_data_s*>(data); }
+}  // namespace
+
+void KRUNAV__give_popup_data(DYN_POP_manager_list_s* list, void* data, void (*free_data)(void*)) {
+    if (!list || list->items.empty() || list->items.front()->owned_data) {
+        // No entry to hold it: nothing can run with it either.
+        if (free_data) free_data(data);
+        return;
+    }
+    list->items.front()->owned_data = data;
+    list->items.front()->free_owned_data = free_data;
+}
+
+void KRUNAV__show_item_popup(MemberViewApp* view, MemberViewItem* item, MemberView_cell_t cell, TL_menu_entry_s* rows,
+                             void* window, int x, int y) {
+    if (!item || !ZEV::OM::OM_valid_pointer(item)) {
+        KRUNAV_free_menu(rows);
+        return;
+    }
+    auto* record = new KRUNAV_dyn_menu_item_data_s{view, cell, item};
+    DYN_POP_manager_list_s* list = KRUNAV_ConvertTlMenuToDynMenu(rows, KRUNAV_OnDynMenuCmdCbForItem, record);
+    KRUNAV_free_menu(rows);
+    if (ZEV::OM::OM_valid_pointer(item)) item->AppendFavoritesMenu(list, record, -2);
+    KRUNAV__give_popup_data(list, record, FreeItemRecord);
+    if (x != -1 && !list->items.empty())
+        DYN_POP_show_menu(list, window, x, y);
+    else
+        DYN_POP_free_list(list);
 }
 
 // ---- The current member view

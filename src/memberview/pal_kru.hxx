@@ -114,6 +114,16 @@ DYN_POP_item_s* KRUNAV_AppendDynMenuItem(DYN_POP_manager_list_s* list, void* cli
 // The command id is the entry's name.
 void KRUNAV_OnDynMenuCmdCbForItem(int reason, void* clientData, DYN_POP_data_s* data);
 
+// A member's context menu as the user gets it: the item's rows (taken and freed
+// here; null is allowed) become a popup whose entries run the item's commands,
+// the item adds its favourites cascade, and the popup is shown at the point in
+// the window. The popup owns the entries' data. Nothing is shown when no entry
+// is left or the point's x is -1.
+void KRUNAV__show_item_popup(ZEV::ToolingUI::MemberViewApp* view, ZEV::ToolingUI::MemberViewItem* item,
+                             MemberView_cell_t cell, TL_menu_entry_s* rows, void* window, int x, int y);
+// A popup entry owning data: the data goes with the list (the first entry holds it).
+void KRUNAV__give_popup_data(DYN_POP_manager_list_s* list, void* data, void (*free_data)(void*));
+
 // Drops through the companion design library (looked up on every call): CADENAS
 // parts, reusable components and fastener assemblies. False, doing nothing, when
 // the library is not loaded; else what the library answers.

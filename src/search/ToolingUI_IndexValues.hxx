@@ -2,6 +2,7 @@
 // names, library and depth, type, part values) gathered from the item, and the
 // type name stored in the field "type".
 #pragma once
+#include <kvhost/search/result.hxx>
 #include <kvhost/core/ustring.hxx>
 
 #include <utility>
@@ -63,6 +64,13 @@ private:
 // item and for a part whose file is missing: such an item gets no document.
 bool KRUNAV_get_index_info_from_member_view_item(ZEV::ToolingUI::MemberViewItem* item, int ruleType,
                                                  bool libraryBelowRoot, KRUNAV_index_values_t& values);
+
+// The stored hit of an item favourite made from a member's gathered index values
+// (the library kind's rule type; overrides are ignored when empty): the saved-search
+// id and the fields in their fixed order.
+ZEV::Tooling::SearchResultItem KRUNAV__stored_hit_of_index_values(const KRUNAV_index_values_t& values, int ruleType,
+                                                                  const ZEV::UString& libraryName,
+                                                                  const ZEV::UString& pathOverride);
 
 // Whether the libraries of the rule type are the children of one common root (user-
 // defined features and custom symbols): their items are indexed under the root's child.

@@ -25,6 +25,7 @@
 #include <kvhost/core/ustring.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/files/cfi.hxx>
+#include <kvhost/model/unjournalled.hxx>
 #include <kvhost/reuse/krucore.hxx>
 #include <kvhost/reuse/kruutils.hxx>
 #include <kvhost/reuse/rootentries.hxx>
@@ -406,7 +407,18 @@ void KRUNAVSearchNode::OnSelected(TL_tree_list* tree, TL_cell_t cell, bool selec
     KRUNAVNode::OnSelected(tree, cell, true);
 }
 
-TL_menu_entry_s* KRUNAVSearchNode::GetContextMenu(TL_tree_list* tree, TL_cell_t cell, TL_point_t) {
+namespace {
+// What the entries of a search node's popup run with: the node's rows take the
+// node, the favourites cascade's own entry runs as a command of the node's item
+// and so takes a member's record.
+struct SearchMenuData {
+    KRUNAV_dyn_menu_node_data_s node;
+    KRUNAV_dyn_menu_item_data_s item;
+};
+void FreeSearchMenuData(void* data) { delete static_cast<SearchMenuData*>(data); }
+}  // namespace
+
+TL_menu_entry_s* KRUNAVSearchNode::GetContextMenu(TL_tree_list* tree, TL_cell_t cell, TL_point_t point) {
     if (KVUI_is_da2_open()) return nullptr;
     if (tree && cell.item && !TL_ask_item_state(tree, cell.item, TL_state_selected)) TL_select_item(tree, cell.item, true);
     static const TL_menu_entry_s kRows[] = {
@@ -420,7 +432,18 @@ TL_menu_entry_s* KRUNAVSearchNode::GetContextMenu(TL_tree_list* tree, TL_cell_t 
     TL_menu_entry_s* menu = NAV_create_translated_menu(kRows);
     MemberViewSearchFolderItem* folder = FolderOf(AskObject());
     if (menu && folder) KRUNAV_hide_search_menu_rows(menu, folder->GetFolderType(), true);
-    return menu;
+    auto* data = new SearchMenuData{{this, tree, cell.item}, {}};
+    if (folder) data->item = {KRUNAV_get_member_view_app(nullptr), MemberView_cell_t{folder->Tag(), 0}, folder};
+    DYN_POP_manager_list_s* list = KRUNAV_ConvertTlMenuToDynMenu(menu, KRUNAV_OnDynMenuCmdCbForNode, &data->node);
+    KRUNAV_free_menu(menu);
+    if (folder && ZEV::OM::OM_valid_pointer(folder)) folder->AppendFavoritesMenu(list, &data->item, -2);
+    KRUNAV__give_popup_data(list, data, FreeSearchMenuData);
+    // Shown here: the tree gets no rows.
+    if (point.x != -1 && !list->items.empty())
+        DYN_POP_show_menu(list, tree, point.x, point.y);
+    else
+        DYN_POP_free_list(list);
+    return nullptr;
 }
 
 void KRUNAVSearchNode::OnMenuCommand(TL_tree_list* tree, TL_item_s* item, int id, void* data) {
@@ -530,7 +553,9 @@ TL_menu_entry_s* MemberViewSearchFolderItem::GetContextMenu(MemberViewApp* app, 
                                                             MemberView_point_t) {
     if (app && ZEV::OM::OM_valid_pointer(app)) app->SelectItem(this);
     (void)cell;
-    if (KRUNAV_is_dialog_active() || !UI_PAL_check_safe_to_open_part()) return nullptr;
+    auto* session = dynamic_cast<ZEV::VQOpen::Session*>(JA_ask_unjournalled_interface("VQOpen.Session"));
+    if (KRUNAV_is_dialog_active() || (session && session->AskSketchActive()) || !UI_PAL_check_safe_to_open_part())
+        return nullptr;
     static const TL_menu_entry_s kRows[] = {
         {TL_MENU_ITEM, 0, kCmdSearch, nullptr, "Search", "search", nullptr, nullptr},
         {TL_MENU_ITEM, 0, kCmdDeleteEntry, nullptr, "Delete", "delete", nullptr, nullptr},

@@ -100,15 +100,20 @@ bool KRUNAV_is_item_from_virtual_root(ZEV::OM::Object* object) {
 
 SearchResultItem KRUNAV_FAVORITE_build_search_result_item(MemberViewItem* item, ZEV::UString libraryName,
                                                           ZEV::UString pathOverride) {
-    SearchResultItem result;
-    if (!item) return result;
+    if (!item) return {};
     KRUNAV_index_values_t v;
     {
         IndexOptionsOff off;
         KRUNAV_get_index_info_from_member_view_item(item, item->GetRuleType(), KRUNAV_is_item_from_virtual_root(item),
                                                     v);
     }
-    if (item->GetRuleType() == KRUNAV_ROOT_NODE_CADENAS) {
+    return KRUNAV__stored_hit_of_index_values(v, item->GetRuleType(), libraryName, pathOverride);
+}
+
+SearchResultItem KRUNAV__stored_hit_of_index_values(const KRUNAV_index_values_t& v, int ruleType,
+                                                    const ZEV::UString& libraryName, const ZEV::UString& pathOverride) {
+    SearchResultItem result;
+    if (ruleType == KRUNAV_ROOT_NODE_CADENAS) {
         AddText(result, "catalogName", v.catalogName);
         AddText(result, "className", v.className);
         AddText(result, "itemName", v.itemName);

@@ -23,6 +23,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -39,6 +40,13 @@ bool SameNoCase(const std::string& a, const std::string& b) {
     return true;
 }
 bool SameNoCase(const ZEV::UString& a, const ZEV::UString& b) { return SameNoCase(a.str(), b.str()); }
+// ASCII letters only, as the file's own names are.
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool SameNoCase(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (AsciiLower(*a) != AsciiLower(*b)) return false;
+    return *a == *b;
+}
 
 std::string Trimmed(const std::string& s) {
     const auto first = s.find_first_not_of(" \t\r\n");
@@ -50,18 +58,17 @@ std::string Trimmed(const std::string& s) {
 bool HasSeparator(const std::string& s) { return s.find('/') != std::string::npos || s.find('\\') != std::string::npos; }
 
 // An element's first text child ("" when none).
-std::string FirstText(XML_node_p element) {
-    for (XML_node_p c = XML_ask_first_child(element); c; c = XML_ask_next_sibling(c))
-        if (XML_is_text(c)) return XML_ask_text(c);
-    return {};
-}
+std::string FirstText(XML_node_p element) { return XML_ask_element_text(element); }
 
 std::string Attribute(XML_node_p element, const char* name) {
     const char* v = XML_ask_attribute(element, name);
     return v ? v : "";
 }
 
-bool IndexSearchAttribute(XML_node_p element) { return SameNoCase(Attribute(element, "IndexSearch"), "true"); }
+bool IndexSearchAttribute(XML_node_p element) {
+    const char* v = XML_ask_attribute(element, "IndexSearch");
+    return v && SameNoCase(v, "true");
+}
 
 }  // namespace
 
@@ -306,10 +313,12 @@ void ReuseSearchFavorites::ReadFavoriteSearchFile() {
     // Each record goes in at index 0, as AddSavedSearch puts it: gathered in file
     // order and put in front once, newest (last in the file) first.
     std::vector<ReuseSearchFavoritesItem> read;
-    for (XML_node_p n = XML_ask_first_child(root); n; n = XML_ask_next_sibling(n)) {
-        if (!XML_is_element(n)) continue;
-        const std::string name = XML_ask_name(n);
-        if (name == "RecentSearch") {
+    std::size_t elements = 0;
+    for (XML_node_p n = XML_ask_first_element(root); n; n = XML_ask_next_element(n)) ++elements;
+    read.reserve(elements);
+    for (XML_node_p n = XML_ask_first_element(root); n; n = XML_ask_next_element(n)) {
+        const char* name = XML_ask_name(n);
+        if (std::strcmp(name, "RecentSearch") == 0) {
             ReuseSearchFavoritesItem r;
             r.SetSearchString(ZEV::UString(Attribute(n, "SearchString")));
             r.SetIndexSearch(IndexSearchAttribute(n));
@@ -317,8 +326,8 @@ void ReuseSearchFavorites::ReadFavoriteSearchFile() {
             AddRecentSearch(r);
             continue;
         }
-        if (name != "SavedSearch") continue;
-        ReuseSearchFavoritesItem r;
+        if (std::strcmp(name, "SavedSearch") != 0) continue;
+        ReuseSearchFavoritesItem& r = read.emplace_back();
         r.SetLabel(ZEV::UString(Attribute(n, "Label")));
         r.SetSearchString(ZEV::UString(Attribute(n, "SearchString")));
         r.SetRibbonBarButtonName(ZEV::UString(Attribute(n, "ButtonName")));
@@ -340,66 +349,74 @@ void ReuseSearchFavorites::ReadFavoriteSearchFile() {
         }
         ZEV::Tooling::SearchResultItem result;
         bool hasUid = false;
-        for (XML_node_p f = XML_ask_first_child(n); f; f = XML_ask_next_sibling(f)) {
-            if (!XML_is_element(f)) continue;
-            const std::string kind = XML_ask_name(f);
-            const std::string fieldName = Attribute(f, "name");
-            if (SameNoCase(kind, "str")) {
-                result.AddField(ZEV::Tooling::SearchResultItemField(fieldName, FirstText(f)));
-                if (SameNoCase(fieldName, "itemUID")) hasUid = true;
-            } else if (SameNoCase(kind, "int")) {
-                const std::string text = FirstText(f);
+        for (XML_node_p f = XML_ask_first_element(n); f; f = XML_ask_next_element(f)) {
+            const char* kind = XML_ask_name(f);
+            const bool text = SameNoCase(kind, "str");
+            if (!text && !SameNoCase(kind, "int")) continue;
+            std::string fieldName = Attribute(f, "name");
+            if (text) {
+                if (SameNoCase(fieldName.c_str(), "itemUID")) hasUid = true;
+                result.AddField(ZEV::Tooling::SearchResultItemField(std::move(fieldName), FirstText(f)));
+            } else {
+                const std::string digits = FirstText(f);
                 long long value = 0;
-                if (!text.empty()) {
+                if (!digits.empty()) {
                     errno = 0;
                     char* end = nullptr;
-                    value = std::strtoll(text.c_str(), &end, 10);
+                    value = std::strtoll(digits.c_str(), &end, 10);
                     if (errno != 0 || !end || *end != '\0' || value < INT_MIN || value > INT_MAX) {
                         ERROR_lprintf("Reuse Library: %s: the field \"%.80s\" of \"%.80s\" is no integer: read as 0\n",
                                       m_file.c_str(), fieldName.c_str(), r.GetLabel().c_str());
                         value = 0;
                     }
                 }
-                result.AddField(ZEV::Tooling::SearchResultItemField(fieldName, value));
+                result.AddField(ZEV::Tooling::SearchResultItemField(std::move(fieldName), value));
             }
         }
         if (!result.GetFields().empty()) {
-            r.SetSearchResult(result);
+            r.SetSearchResult(std::move(result));
             r.SetSearchCriteria({});
         } else if (Trimmed(r.GetSearchCriteria().str()).empty()) {
             // Neither a query nor a stored hit: nothing to run again.
             ERROR_lprintf("Reuse Library: %s: the saved search \"%.80s\" holds neither criteria nor fields: skipped\n",
                           m_file.c_str(), r.GetLabel().c_str());
+            read.pop_back();
             continue;
         }
         if (hasUid && !managed) {
             // Kept for the next run in managed mode.
-            m_heldBack.push_back(r);
-            continue;
+            m_heldBack.push_back(std::move(r));
+            read.pop_back();
         }
-        read.push_back(std::move(r));
     }
     XML_release_document(doc);
     m_saved.insert(m_saved.begin(), std::make_move_iterator(read.rbegin()), std::make_move_iterator(read.rend()));
 }
 
 namespace {
+void AppendAttribute(XML_node_p element, const char* name, const ZEV::UString& value) {
+    if (!value.empty()) XML_set_attribute(element, name, value.c_str());
+}
+
 void AppendSaved(XML_node_p root, const ZEV::ToolingUI::ReuseSearchFavoritesItem& r) {
-    const bool item = r.GetSearchCriteria().empty();
+    const ZEV::UString criteria = r.GetSearchCriteria();
+    const bool item = criteria.empty();
     XML_append_text(root, "\n");
     if (item) XML_append_text(root, "\n");
     XML_node_p e = XML_append_element(root, "SavedSearch");
-    if (!r.GetLabel().empty()) XML_set_attribute(e, "Label", r.GetLabel().c_str());
-    if (!r.GetBitmap().empty()) XML_set_attribute(e, "Bitmap", r.GetBitmap().c_str());
-    if (!r.GetSearchString().empty()) XML_set_attribute(e, "SearchString", r.GetSearchString().c_str());
-    if (!r.GetRibbonBarButtonName().empty()) XML_set_attribute(e, "ButtonName", r.GetRibbonBarButtonName().c_str());
+    AppendAttribute(e, "Label", r.GetLabel());
+    AppendAttribute(e, "Bitmap", r.GetBitmap());
+    AppendAttribute(e, "SearchString", r.GetSearchString());
+    AppendAttribute(e, "ButtonName", r.GetRibbonBarButtonName());
     XML_set_attribute(e, "IndexSearch", r.GetIndexSearch() ? "true" : "false");
     if (!item) {
-        XML_append_text(e, r.GetSearchCriteria().c_str());
+        XML_append_text(e, criteria.c_str());
         return;
     }
     for (const ZEV::Tooling::SearchResultItemField& f : r.SearchResult().GetFields()) {
-        const ZEV::UString value = ZEV::ToolingUI::ReuseSearch_field_text(f);
+        const bool text = f.GetType() == ZEV::Tooling::SearchResultItemField::kString;
+        const ZEV::UString number = text ? ZEV::UString() : ZEV::ToolingUI::ReuseSearch_field_text(f);
+        const std::string& value = text ? f.Text() : number.str();
         if (value.empty()) continue;
         XML_append_text(e, "\n\t");
         XML_node_p s = XML_append_element(e, "str");

@@ -6,6 +6,7 @@
 #include <kvhost/core/ustring.hxx>
 #include <kvhost/search/result.hxx>
 
+#include <utility>
 #include <vector>
 
 struct DYN_POP_data_s;
@@ -17,19 +18,20 @@ class MemberViewItem;
 class ReuseSearchFavoritesItem {
 public:
     ZEV::UString GetLabel() const { return m_label; }
-    void SetLabel(const ZEV::UString& v) { m_label = v; }
+    void SetLabel(ZEV::UString v) { m_label = std::move(v); }
     ZEV::UString GetSearchString() const { return m_searchString; }
-    void SetSearchString(const ZEV::UString& v) { m_searchString = v; }
+    void SetSearchString(ZEV::UString v) { m_searchString = std::move(v); }
     ZEV::UString GetBitmap() const { return m_bitmap; }
-    void SetBitmap(const ZEV::UString& v) { m_bitmap = v; }
+    void SetBitmap(ZEV::UString v) { m_bitmap = std::move(v); }
     bool GetIndexSearch() const { return m_indexSearch; }
     void SetIndexSearch(bool v) { m_indexSearch = v; }
     ZEV::UString GetSearchCriteria() const { return m_criteria; }
-    void SetSearchCriteria(const ZEV::UString& v) { m_criteria = v; }
+    void SetSearchCriteria(ZEV::UString v) { m_criteria = std::move(v); }
     ZEV::UString GetRibbonBarButtonName() const { return m_buttonName; }
-    void SetRibbonBarButtonName(const ZEV::UString& v) { m_buttonName = v; }
+    void SetRibbonBarButtonName(ZEV::UString v) { m_buttonName = std::move(v); }
     ZEV::Tooling::SearchResultItem GetSearchResult() const { return m_result; }
     void SetSearchResult(const ZEV::Tooling::SearchResultItem& v) { m_result = v; }
+    void SetSearchResult(ZEV::Tooling::SearchResultItem&& v) { m_result = std::move(v); }
     // The stored hit without a copy.
     const ZEV::Tooling::SearchResultItem& SearchResult() const { return m_result; }
     // The text of the named field of the stored hit; empty when absent.

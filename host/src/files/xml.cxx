@@ -3,9 +3,9 @@
 
 #include <pugixml.hpp>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <strings.h>
@@ -65,18 +65,25 @@ std::string XML_write_node_to_string(XML_node_p node) {
 
 int XML_save_file(XML_document_p doc, const char* file, const char* encoding) {
     if (!doc || !file || !IsUtf8(encoding)) return 1;
-    // Layout between elements is the document's own text nodes.
-    std::ostringstream body;
-    for (pugi::xml_node n = doc->doc.first_child(); n; n = n.next_sibling())
-        if (n.type() != pugi::node_declaration) n.print(body, "", pugi::format_raw, pugi::encoding_utf8);
     // Written beside the file and moved over it, so a failed write leaves the old file.
+    // The nodes are printed straight into the file; layout between elements is the
+    // document's own text nodes.
     const std::string temp = std::string(file) + ".tmp";
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << "<?xml version=\"1.0\" encoding=\"" << encoding << "\"?>\n" << body.str() << "\n";
-    out.close();
+    std::FILE* out = std::fopen(temp.c_str(), "wb");
+    bool ok = out != nullptr;
+    if (ok) {
+        std::setvbuf(out, nullptr, _IOFBF, 1 << 16);
+        pugi::xml_writer_file writer(out);
+        std::fprintf(out, "<?xml version=\"1.0\" encoding=\"%s\"?>\n", encoding);
+        for (pugi::xml_node n = doc->doc.first_child(); n; n = n.next_sibling())
+            if (n.type() != pugi::node_declaration) n.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+        std::fputc('\n', out);
+        ok = !std::ferror(out);
+        ok = std::fclose(out) == 0 && ok;
+    }
     std::error_code ec;
-    if (out) std::filesystem::rename(temp, file, ec);
-    if (!out || ec) {
+    if (ok) std::filesystem::rename(temp, file, ec);
+    if (!ok || ec) {
         std::filesystem::remove(temp, ec);
         ERROR_lprintf("XML_save_file: cannot write %s\n", file);
         return 1;
@@ -108,6 +115,24 @@ XML_node_p XML_ask_next_sibling(XML_node_p node) {
 }
 
 bool XML_is_element(XML_node_p node) { return Node(node).type() == pugi::node_element; }
+
+XML_node_p XML_ask_first_element(XML_node_p node) {
+    for (pugi::xml_node c = Node(node).first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element) return Handle(c);
+    return nullptr;
+}
+
+XML_node_p XML_ask_next_element(XML_node_p node) {
+    for (pugi::xml_node c = Node(node).next_sibling(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element) return Handle(c);
+    return nullptr;
+}
+
+const char* XML_ask_element_text(XML_node_p element) {
+    for (pugi::xml_node c = Node(element).first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) return c.value();
+    return "";
+}
 
 bool XML_is_text(XML_node_p node) {
     pugi::xml_node_type t = Node(node).type();

@@ -8,7 +8,7 @@
 namespace {
 
 struct State {
-    std::vector<std::string> locations{"Ribbon Bar", "Quick Access Toolbar"};
+    std::vector<std::string> locations{"Ribbon"};
     std::vector<std::string> appended;
     std::vector<std::string> placed;
     DYN_POP_manager_list_s* shown = nullptr;

@@ -207,6 +207,13 @@ std::vector<std::string> MemberViewWidget::Menu(int position) {
     return lines;
 }
 
+bool MemberViewWidget::ContextMenu(int position, MemberView_point_t point) {
+    const tag_t item = ShownAt(position);
+    if (!item || !m_client) return false;
+    m_client->ItemContextMenu(item, point);
+    return true;
+}
+
 bool MemberViewWidget::Command(int position, int id) {
     const tag_t item = ShownAt(position);
     if (!item || !m_client) return false;

@@ -38,6 +38,12 @@ XML_node_p XML_create_document_element(XML_document_p doc, const char* name);
 XML_node_p XML_ask_first_child(XML_node_p node);
 XML_node_p XML_ask_next_sibling(XML_node_p node);
 bool XML_is_element(XML_node_p node);
+// The first child element and the next sibling element, text between them skipped;
+// null when there is none.
+XML_node_p XML_ask_first_element(XML_node_p node);
+XML_node_p XML_ask_next_element(XML_node_p node);
+// The text of an element's first text child ("" when it has none, or for null).
+const char* XML_ask_element_text(XML_node_p element);
 bool XML_is_text(XML_node_p node);
 // A text node of white space only (the layout between elements).
 bool XML_is_layout_text(XML_node_p node);

@@ -115,8 +115,7 @@ private:
 }  // namespace ZEV::UITools::Services
 
 namespace kvhost::dynpop {
-// The host's button locations, in menu order; by default "Ribbon Bar" and
-// "Quick Access Toolbar".
+// The host's button locations, in menu order; by default the one "Ribbon".
 void SetLocations(const std::vector<std::string>& locations);
 // Every AppendMenuEntries call: the button name it was given.
 const std::vector<std::string>& AppendedNames();

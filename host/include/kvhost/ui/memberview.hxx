@@ -68,6 +68,9 @@ public:
     virtual std::string ItemClass(tag_t item) = 0;
     virtual std::string ItemIcon(tag_t item) = 0;
     virtual TL_menu_entry_s* ItemMenu(tag_t item) = 0;   // the caller frees it with FreeMenu
+    // A right click on the item: the member view shows the item's popup menu
+    // (DYN_POP_show_menu) at the point, or nothing.
+    virtual void ItemContextMenu(tag_t item, MemberView_point_t point) = 0;
     virtual void FreeMenu(TL_menu_entry_s* menu) = 0;
     virtual void ItemCommand(tag_t item, int id) = 0;
     virtual void ItemSelected(tag_t item, bool selected) = 0;
@@ -192,8 +195,11 @@ public:
     bool Select(int position);
     // Double click on a shown row.
     bool DefaultAction(int position);
-    // The shown row's context menu (freed by the widget) as "id label" lines.
+    // The item's menu rows (freed by the widget) as "id label" lines.
     std::vector<std::string> Menu(int position);
+    // A right click on the shown row: the member view shows its popup menu (see
+    // kvhost::dynpop::ShownPopup). False when the row is not shown.
+    bool ContextMenu(int position, MemberView_point_t point = {});
     bool Command(int position, int id);
     // The item shown at the position (1-based among the members); 0 when not shown.
     tag_t ItemAt(int position) const { return ShownAt(position); }
