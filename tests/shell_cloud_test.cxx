@@ -2,6 +2,7 @@
 // "Cloud Library" root entry, its projects and folders mirrored on disk, a page's
 // previews downloaded into the mirror, a member placed, the work part uploaded,
 // menus by toggle and kind, members shared, and names that would leave the mirror.
+#include "support/catalog.hxx"
 #include "support/files.hxx"
 #include "support/shell_run.hxx"
 
@@ -140,6 +141,22 @@ TEST_F(ShellCloud, AMissingOrMalformedCatalogueIsRefusedAndTheServiceKeepsWhatIt
     EXPECT_NE(r.out.find("error: line 4: no cloud catalogue"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("error: line 5: malformed cloud catalogue"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("page 1 of 1, 2 members"), std::string::npos) << r.out;
+}
+
+TEST_F(ShellCloud, LinkHereShowsTheCatalogRootOnceMoreBelowTheCloudRoot) {
+    kvtest::WriteFile(m_home / "customer_defaults.json", "{\"KRU_DISPLAY_CADENAS_LIB\": true}\n");
+    const std::string catalog = kvtest::WriteCatalog(m_root / "catalog").string();
+    const std::string add = "catalog use " + catalog + "; library add \"CADENAS Library\" " +
+                            (m_root / "catalog/lib").string() + " category=18; library add \"Dravolith Library(Cloud)\" " +
+                            m_mirror.string() + " category=cloud address=lib-1; ";
+    auto r = Shell(Start() + add + "open; command \"Dravolith Library(Cloud)\" 1; tree");
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_EQ("ran 1\n+ Dravolith Library(Cloud)\tselected\n  + CADENAS Library\n+ CADENAS Library\n", r.out);
+    // Without the catalog's root nothing is linked.
+    kvtest::WriteFile(m_home / "customer_defaults.json", "{\"KRU_DISPLAY_CADENAS_LIB\": false}\n");
+    r = Shell(Start() + "open; command \"Dravolith Library(Cloud)\" 1; tree");
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_EQ(r.out.find("  + CADENAS Library"), std::string::npos) << r.out;
 }
 
 }  // namespace
