@@ -203,6 +203,58 @@ TEST_F(SearchResultItemsTest, StandardPartsGetTheirLibraryCatalogAndClassificati
     }
 }
 
+TEST_F(SearchResultItemsTest, StandardPartHitsOfEachLevelGetTheFoldersOfTheirPlace) {
+    // A catalog (level 1), a classification (level 2), a part of a catalog without
+    // classifications (level 2) and a part of a classification (level 3), of a
+    // die-casting library in either unit.
+    const std::string cast = (m_dir / "cast").string();
+    fs::create_directories(cast);
+    ASSERT_TRUE(kvhost::rootentries::AddFolderLibrary("Cast", cast));
+    OpenNavigator();
+    m_service->AddRelativeNamePath("Cast", cast);
+    struct Case {
+        const char* id;
+        const char* type;
+        int fileType, level;
+        const char* className;
+        const char* unit;
+        std::vector<std::string> chain;   // the item first, then its folders
+        std::vector<int> nodeTypes;
+    };
+    const std::string metric = cast + "/metric/DME";
+    const std::string english = cast + "/english/DME";
+    const Case cases[] = {
+        {"DME|Cast", "Folder", 14, 1, "", "metric", {"DME <" + cast + "/DME>", "Cast <" + cast + ">"}, {1, 0}},
+        {"DME/Bolts|Cast", "Folder", 14, 2, "Bolts", "inch",
+         {"Bolts <" + cast + "/DME/Bolts>", "DME <" + cast + "/DME>", "Cast <" + cast + ">"}, {2, 1, 0}},
+        {"m6.prt|M6|inch|Cast", "Standard Part", 11, 2, "", "inch",
+         {"M6 <" + cast + "/m6.prt>", "DME <" + english + ">", "Cast <" + cast + ">"}, {3, 1, 0}},
+        {"m8.prt|M8|metric|Cast", "Standard Part", 11, 3, "Bolts", "METRIC",
+         {"M8 <" + cast + "/m8.prt>", "Bolts <" + metric + "/Bolts>", "DME <" + metric + ">", "Cast <" + cast + ">"},
+         {3, 2, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.chain[0].substr(0, c.chain[0].find(' '));
+        const std::vector<MemberViewItem*> items = Make(
+            {Hit({S("id", c.id), S("in", "Cast"), S("type", c.type), I("type_i", c.fileType),
+                  I("wizardType", 6), I("toolingLibraryDataType", 46), I("level", c.level), S("catalogName", "DME"),
+                  S("className", c.className), S("unit", c.unit), S("descriptiveNameDisplay", name),
+                  S("path", c.level == 1 ? "" : "DME")})},
+            true);
+        ASSERT_EQ(1u, items.size()) << c.id;
+        EXPECT_EQ(c.chain, Chain(items[0])) << c.id;
+        std::vector<int> nodeTypes;
+        for (MemberViewItem* i = items[0]; i; i = ItemOf(i->GetParent())) {
+            ASSERT_TRUE(ZEV::OM::IsSubClass<ZEV::ToolingUI::FormavexStandardMemberViewItem>(i)) << c.id;
+            auto* standard = static_cast<ZEV::ToolingUI::FormavexStandardMemberViewItem*>(i);
+            nodeTypes.push_back(standard->GetNodeType());
+            EXPECT_EQ(6, standard->GetWizardType()) << c.id;
+            EXPECT_EQ(KRUNAV_ROOT_NODE_PRESSURE_DIE_CASTING, standard->GetRuleType()) << c.id;
+        }
+        EXPECT_EQ(c.nodeTypes, nodeTypes) << c.id;
+    }
+}
+
 TEST_F(SearchResultItemsTest, AHitOfAUserDefinedFeatureLibraryHangsBelowTheCommonRoot) {
     const std::string udf = (m_dir / "udf").string();
     fs::create_directories(udf + "/Bolts");

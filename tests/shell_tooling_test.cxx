@@ -61,6 +61,22 @@ TEST_F(ShellTooling, CatalogsUnitsDropAndOpeningAtAPart) {
     EXPECT_TRUE(has("shown Molds/SLIDE/ANGLE\nselected AL-20\nnot shown\n")) << r.out;
 }
 
+TEST_F(ShellTooling, APartsInformationAndResettingTheLibraryPath) {
+    fs::create_directories(m_home / "Molds/slide");
+    std::ofstream(m_home / "Molds/slide/al20.html") << "<p/>";
+    fs::create_directories(m_home / "Other");
+    std::ofstream(m_home / "Other/tooling_library.json")
+        << R"({"kvhostTooling": 1, "metric": {"catalogs": [{"name": "OTHER"}]}})";
+    const auto r = Shell(Add() + "expand Molds; select Molds/SLIDE/ANGLE; info 1; menu member 1; answer MT_create_directory_dialog " +
+                         (m_home / "Other").string() + "; command Molds 56389; tree; command Molds 56390; tree");
+    ASSERT_EQ(0, r.status) << r.out;
+    auto has = [&](const std::string& text) { return r.out.find(text) != std::string::npos; };
+    EXPECT_TRUE(has("info AL-20\n" + (m_home / "Molds/slide/al20.html").string() + "\n")) << r.out;
+    EXPECT_TRUE(has("56384\tInformation\n")) << r.out;
+    EXPECT_TRUE(has("notice Choose Directory: Specify a directory\nran 56389\n- Molds\tselected\n  + OTHER\n")) << r.out;
+    EXPECT_TRUE(has("ran 56390\n- Molds\tselected\n  + SLIDE\n")) << r.out;
+}
+
 TEST_F(ShellTooling, LibraryAddTakesItsSettings) {
     const auto r = Shell("library add Molds " + (m_home / "Molds").string() +
                          " category=7 datatype=3 app=KV_APP_FORMAVEX app=KV_APP_MODELING index; "

@@ -29,6 +29,21 @@
 #include <kvhost/core/sm.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/reuse/tooling.hxx>
+#include <kvhost/reuse/toolingparts.hxx>
+#include <kvhost/search/result.hxx>
+#include <kvhost/reuse/krucore.hxx>
+#include <kvhost/core/user.hxx>
+#include <kvhost/model/partops.hxx>
+#include <kvhost/model/scene.hxx>
+#include <kvhost/model/sketch.hxx>
+#include <kvhost/ui/memberview.hxx>
+#include <kvhost/ui/infodialog.hxx>
+#include "memberview/ToolingUI_InformationDialog.hxx"
+#include "memberview/ToolingUI_MemberViewApp.hxx"
+#include "memberview/pal_kru.hxx"
+#include "search/ToolingUI_ReuseSearchService.hxx"
+#include "search/ToolingUI_IndexSearchService.hxx"
+#include "search/ToolingUI_IndexValues.hxx"
 #include <kvhost/ui/launch.hxx>
 #include <kvhost/ui/menu.hxx>
 #include <kvhost/ui/treelist.hxx>
@@ -212,6 +227,9 @@ TEST_F(ToolingTest, BadLibraryFilesGiveNoLibraryOrLeaveTheBadCatalogOut) {
          true, "B", "metric.catalogs[0].classifications[0]"},
         {R"({"kvhostTooling": 1, "metric": {"catalogs": [{"name": "A", "parts": [{"title": "T", "path": "../../etc/x.prt"}, {"title": "U", "path": "u.prt"}]}]}})",
          true, "A", "outside the library folder"},
+        // A bad classification after a good one takes the catalog's parts out with it.
+        {R"({"kvhostTooling": 1, "metric": {"catalogs": [{"name": "A", "classifications": [{"name": "X", "parts": [{"title": "T", "path": "t.prt"}]}, {"name": 3}]}, {"name": "B", "parts": [{"title": "U", "path": "u.prt"}]}]}})",
+         true, "B", "metric.catalogs[0].classifications[1]"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -239,6 +257,12 @@ TEST_F(ToolingTest, BadLibraryFilesGiveNoLibraryOrLeaveTheBadCatalogOut) {
     ASSERT_TRUE(last);
     EXPECT_FALSE(last->FindMatchedSingleStandardPartRecord("A", "T", r));
     EXPECT_TRUE(last->FindMatchedSingleStandardPartRecord("A", "U", r));
+    StandardPartClientData* rolledBack =
+        ZEV::Tooling::ToolingDataBaseCollection::GetLibrary(1, 3, "lib8", m_folder.Path("lib8"));
+    ASSERT_TRUE(rolledBack);
+    EXPECT_EQ(1u, rolledBack->records.size());
+    ASSERT_TRUE(rolledBack->FindMatchedSingleStandardPartRecord("B", "U", r));
+    EXPECT_EQ(m_folder.Path("lib8") + "/u.prt", r.GetPath());
 }
 
 // ---- the rules in the navigator ------------------------------------------------------------
@@ -603,6 +627,15 @@ TEST_F(ToolingTest, ThePreFilterTakesTheApplicationsComponentTypes) {
                                 part, const_cast<char*>(c.title)))
             << (&c - cases);
     }
+    // An integer-typed attribute counts as well as a text one; an object without a part is refused.
+    const tag_t typed = kvhost::assembly::NewPart("typed");
+    kvhost::assembly::Find(typed)->data.SetAttribute("FX_COMPONENT_TYPE", kvhost::part::AttributeType::Integer,
+                                                     std::int64_t{8});
+    TOOLING_set_wizard_type(1);
+    EXPECT_EQ(0, KRUNAVStandardPartUtils::KRUNAVStandardPartPreFilterFun(typed, const_cast<char*>("Slide and Lifter Design")));
+    EXPECT_EQ(-1, KRUNAVStandardPartUtils::KRUNAVStandardPartPreFilterFun(typed, const_cast<char*>("Mold Base Library")));
+    EXPECT_EQ(3, KRUNAVStandardPartUtils::AnalyzeStandardPartDataType(typed, 1));
+    EXPECT_EQ(-1, KRUNAVStandardPartUtils::KRUNAVStandardPartPreFilterFun(987654, nullptr));
     // A mold base part that is no standard part is refused, except by the mold base command.
     const tag_t base = kvhost::assembly::NewPart("base");
     ATTR_set_string_attribute(base, "PQ_MOLDBASE", "1");
@@ -683,6 +716,488 @@ TEST_F(ToolingTest, AnInchPartSwitchesTheLibraryAndEveryApplicationsRootFollowsA
     // Only a search-result item has a source item.
     const auto catalogs = Children(item);
     EXPECT_EQ(nullptr, KRUNAVStandardPartUtils::GetSourceItemForIndexItem(catalogs[0]));
+}
+
+
+// ---- previews, information and the menus of parts -----------------------------------------
+
+TEST_F(ToolingTest, ASelectedPartPreviewsItsImageAndTakesItsHtmlPage) {
+    const std::string dir = m_folder.Library("lib");
+    const std::string bitmap = m_folder.Write("lib/slide/AL30.bmp", "bmp");
+    const std::string html = m_folder.Write("lib/slide/al20.html", "<p/>");
+    m_folder.Write("lib/slide/al20.htm", "<p/>");
+    const std::string htm = m_folder.Write("lib/slide/al30.htm", "<p/>");
+    Add("Mold", dir, 7);
+    KRUNAV_open();
+    const auto parts = Children(Children(Children(ItemAt(Find("Mold")))[0])[0]);
+    MemberViewApp* app = KRUNAV_get_member_view_app(KRUNAV__get_current_navigator());
+    ASSERT_TRUE(app && app->Widget());
+    struct Case {
+        int part, wizard;
+        std::string preview;   // empty: none shown
+    };
+    for (const Case& c : {Case{1, 1, bitmap}, Case{0, 4, dir + "/slide/al20.prt"}, Case{1, 5, ""}, Case{1, 6, bitmap}}) {
+        app->Widget()->ShowPreviewImage("");
+        parts[c.part]->SetWizardType(c.wizard);
+        parts[c.part]->OnSelected(app, MemberView_cell_t{}, true);
+        EXPECT_EQ(c.preview, app->Widget()->PreviewImage()) << c.wizard;
+    }
+    // The ".html" page comes before the ".htm" one.
+    EXPECT_EQ(html, parts[0]->GetInformationData().str());
+    EXPECT_EQ(htm, parts[1]->GetInformationData().str());
+    // Information opens the page in the information dialog.
+    parts[0]->OnMenuCommand(app, MemberView_cell_t{}, 56384, nullptr);
+    ASSERT_TRUE(ToolingUI_IsInformationDialogOn());
+    // The open dialog follows the selection to the other part's page.
+    parts[1]->OnSelected(app, MemberView_cell_t{}, true);
+    ASSERT_EQ(1u, kvhost::infodialog::Dialog()->Lines().size());
+    EXPECT_EQ(htm, kvhost::infodialog::Dialog()->Lines()[0].str());
+}
+
+TEST_F(ToolingTest, AManagedPartShowsTheServersPreview) {
+    const char* library = R"({"kvhostTooling": 1, "metric": {"catalogs": [{"name": "PINS", "parts": [
+        {"title": "P1", "path": "pins/p1.prt", "partFile": "4711/A", "storage": 3},
+        {"title": "P2", "path": "pins/p2.prt", "partFile": "4712/A", "storage": 4}]}]}})";
+    const std::string dir = m_folder.Library("lib", library);
+    const std::string picture = m_folder.Write("cache/4711.bmp", "bmp");
+    ZEV::Tooling::ReuseLibraryCachedDataService::GetInstance()->AddPreviewImage("4711/A", ZEV::UString(picture));
+    Add("Mold", dir, 7);
+    KRUNAV_open();
+    const auto parts = Children(Children(ItemAt(Find("Mold")))[0]);
+    ASSERT_EQ(2u, parts.size());
+    ZEV::UString preview;
+    KRUNAV__ask_managed_standard_part_preview(preview, "4711/A");
+    EXPECT_TRUE(preview.empty());   // not connected
+    RTENV_set_kvmanager_active(true);
+    KRUNAV__ask_managed_standard_part_preview(preview, "4711/A");
+    EXPECT_EQ(picture, preview.str());
+    char* image = parts[0]->GetPaletteImage(0);
+    EXPECT_STREQ(picture.c_str(), image);
+    SM_free(image);
+    // A part the server has no preview of shows none.
+    MemberViewApp* app = KRUNAV_get_member_view_app(KRUNAV__get_current_navigator());
+    app->Widget()->ShowPreviewImage("");
+    parts[1]->SetWizardType(1);
+    parts[1]->OnSelected(app, MemberView_cell_t{}, true);
+    EXPECT_EQ("", app->Widget()->PreviewImage());
+    RTENV_set_kvmanager_active(false);
+}
+
+TEST_F(ToolingTest, APartsMenuGreysWhatItCannotDoAndInsertStartsTheCommand) {
+    const std::string dir = m_folder.Library("lib");
+    Add("Mold", dir, 7);
+    KRUNAV_open();
+    ASSERT_TRUE(kvhost::session::SetApplication("KV_APP_MODELING"));
+    auto* part = Children(Children(Children(ItemAt(Find("Mold")))[0])[0])[0];
+    MemberViewApp* app = KRUNAV_get_member_view_app(KRUNAV__get_current_navigator());
+    auto states = [&] {
+        std::vector<std::pair<int, bool>> out;   // id, available
+        TL_menu_entry_s* menu = part->GetContextMenu(app, MemberView_cell_t{}, MemberView_point_t{});
+        for (TL_menu_entry_s* r = menu; r && r->kind != TL_MENU_END; ++r)
+            out.emplace_back(r->id, (r->state & TL_MENU_STATE_UNAVAILABLE) == 0);
+        KRUNAV_free_menu(menu);
+        return out;
+    };
+    using Rows = std::vector<std::pair<int, bool>>;
+    // In a catalog: no Locate, no information, no auxiliary file, no index information.
+    app->SetSearchResultView(false);
+    EXPECT_EQ((Rows{{56386, true}, {56333, false}, {56384, false}, {56445, false}, {56403, false}, {56424, false},
+                    {56425, false}}),
+              states());
+    // Among search results with an information text: Locate and Information.
+    app->SetSearchResultView(true);
+    part->SetInformationData(ZEV::UString("notes"));
+    const Rows shown = states();
+    EXPECT_TRUE(shown[1].second);
+    EXPECT_TRUE(shown[2].second);
+    app->SetSearchResultView(false);
+    // Insert hands the part to its tooling command.
+    part->OnMenuCommand(app, MemberView_cell_t{}, 56386, nullptr);
+    ASSERT_EQ(1u, kvhost::tooling::Commands().size());
+    EXPECT_EQ("KVMOLD_SLIDER", kvhost::tooling::Commands()[0].menubarName);
+}
+
+TEST_F(ToolingTest, OnlyPartsOfferTheSavedSearchRowsForSeveralMembers) {
+    const std::string dir = m_folder.Library("lib");
+    Add("Mold", dir, 7);
+    KRUNAV_open();
+    auto* catalog = Children(ItemAt(Find("Mold")))[0];
+    auto* part = Children(Children(catalog)[0])[0];
+    EXPECT_EQ(nullptr, catalog->GetMultiObjectContextMenu());
+    ReuseSearchService::GetInstance()->GetSearchFavorites()->SetDisplayFavoriteNode(true);
+    TL_menu_entry_s* menu = part->GetMultiObjectContextMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(56424, menu[0].id);
+    EXPECT_EQ(56425, menu[1].id);
+    EXPECT_EQ(TL_MENU_END, menu[2].kind);
+    // Not in the saved searches: it can be added, not deleted.
+    EXPECT_EQ(0, menu[0].state & TL_MENU_STATE_UNAVAILABLE);
+    EXPECT_NE(0, menu[1].state & TL_MENU_STATE_UNAVAILABLE);
+    KRUNAV_free_menu(menu);
+    // None while a sketch is edited.
+    const tag_t work = kvhost::assembly::NewPart("asm", m_folder.Path("parts"));
+    kvhost::scene::EntityData sketch;
+    sketch.type = kvhost::scene::kSketch;
+    sketch.part = work;
+    kvhost::sketch::SetActiveSketch(kvhost::scene::Add(sketch));
+    EXPECT_EQ(nullptr, part->GetMultiObjectContextMenu());
+    kvhost::sketch::SetActiveSketch(NULL_TAG);
+}
+
+// ---- resetting the library path ------------------------------------------------------------
+
+TEST_F(ToolingTest, ResetLibraryPathRemembersTheFirstPathAndForgetsItOnTheWayBack) {
+    const std::string dir = m_folder.Library("lib");
+    const std::string other = m_folder.Library("other", R"({"kvhostTooling": 1, "metric": {"catalogs": [
+        {"name": "OTHER", "parts": [{"title": "O1", "path": "o1.prt"}]}]}})");
+    Add("Mold", dir, 7);
+    KRUNAV_open();
+    TL_item_s* root = Find("Mold");
+    TL_expand_item(Tree(), root, TL_expand);
+    StandardPartClientData* lib = ZEV::Tooling::ToolingDataBaseCollection::GetLibrary(1, 3, "Mold", dir);
+    auto entry = [] {
+        ZEV::Tooling::ReuseLibraryRootNodeEntryCollection c;
+        c.SetXmlFileName(ZEV::UString(kvhost::rootentries::SettingsFile()));
+        EXPECT_TRUE(c.ReadLibraryData(true));
+        auto* e = c.GetRootNodeEntry(c.GetRootNodeEntryCount() - 1);
+        return std::make_pair(e->GetLibraryPath().str(), e->GetDefaultLibraryPath().str());
+    };
+    struct Step {
+        const char* answer;   // null: none queued (cancelled)
+        std::string path, defaultPath;
+        const char* catalog;
+    };
+    const Step steps[] = {
+        {nullptr, dir, "", "SLIDE"},
+        {"/no/such/folder", dir, "", "SLIDE"},
+        {"SAME", dir, "", "SLIDE"},        // the same folder with a trailing separator
+        {"OTHER", other, dir, "OTHER"},    // the first reset remembers where it was
+        {"BACK", dir, "", "SLIDE"},        // back at the remembered path: forgotten
+    };
+    for (const Step& s : steps) {
+        if (s.answer) {
+            const std::string a = std::string(s.answer) == "SAME"  ? dir + "/"
+                                  : std::string(s.answer) == "OTHER" ? other
+                                  : std::string(s.answer) == "BACK"  ? dir
+                                                                     : s.answer;
+            kvhost::user::QueueAnswer("MT_create_directory_dialog", a);
+        }
+        NodeAt(root)->OnMenuCommand(Tree(), root, 56389, nullptr);
+        EXPECT_EQ(0, kvhost::toolingparts::OpenDirectoryAttributes());
+        EXPECT_EQ(s.path, ItemAt(root)->GetPathId().str()) << s.path;
+        EXPECT_EQ(std::make_pair(s.path, s.defaultPath), entry()) << s.path;
+        EXPECT_TRUE(Find(s.catalog, root)) << s.path;
+    }
+    EXPECT_EQ(dir, lib->GetLibraryPath().str());
+    EXPECT_EQ(5, kvhost::toolingparts::DirectoryDialogs());
+    // Make Default goes back to the remembered path and forgets it.
+    kvhost::user::QueueAnswer("MT_create_directory_dialog", other);
+    NodeAt(root)->OnMenuCommand(Tree(), root, 56389, nullptr);
+    ASSERT_EQ(std::make_pair(other, dir), entry());
+    NodeAt(root)->OnMenuCommand(Tree(), root, 56390, nullptr);
+    EXPECT_EQ(dir, ItemAt(root)->GetPathId().str());
+    EXPECT_EQ(std::make_pair(dir, std::string()), entry());
+    EXPECT_TRUE(Find("SLIDE", root));
+    // Refresh clears the spreadsheet cache as well.
+    NodeAt(root)->OnMenuCommand(Tree(), root, 56388, nullptr);
+    EXPECT_EQ(1, SPREADSHEETCachedDataService::GetInstance()->clears);
+}
+
+// ---- the tooling project ------------------------------------------------------------------
+
+TEST_F(ToolingTest, TheProjectsTopProductAndMoldBasePartsAreFoundByTheirAttributes) {
+    // top holds product and base; the product list names the product by its value.
+    const tag_t top = kvhost::assembly::NewPart("top", m_folder.Path("parts"));
+    const tag_t product = kvhost::assembly::NewPart("product", m_folder.Path("parts"));
+    const tag_t base = kvhost::assembly::NewPart("base", m_folder.Path("parts"));
+    const tag_t loose = kvhost::assembly::NewPart("loose", m_folder.Path("parts"));
+    const double at[3] = {0, 0, 0};
+    ASSERT_TRUE(KRU_add_member_to_assembly(product, top, at, nullptr, nullptr, nullptr, 1));
+    ASSERT_TRUE(KRU_add_member_to_assembly(base, top, at, nullptr, nullptr, nullptr, 1));
+    ATTR_set_string_attribute(top, "PQ_TOP", "1");
+    ATTR_set_string_attribute(product, "PQ_PROD", "P-1");
+    ATTR_set_string_attribute(base, "PQ_MOLDBASE", "LKM");
+    CONTEXT_set_root_part_quiet(loose);
+    CONTEXT_set_work_part_quiet(loose);
+
+    KRUNAVStandardPartUtils::SetFXTopPartAsWorkPart();
+    EXPECT_EQ(top, CONTEXT_ask_root_part());
+    EXPECT_EQ(top, CONTEXT_ask_work_part());
+
+    // Without a product list, the first product part in the assembly.
+    EXPECT_EQ(1, KRUNAVStandardPartUtils::InitializeDesignEjectorPinCommand());
+    EXPECT_EQ(product, CONTEXT_ask_work_part());
+    // A listed product used with the empty reference set is none: the work part stays.
+    CONTEXT_set_work_part_quiet(top);
+    ATTR_set_string_attribute(loose, "PQ_PROD_LIST", "P-1");
+    ATTR_set_string_attribute(product, "REFERENCE_SET", "Empty");
+    KRUNAVStandardPartUtils::InitializeDesignEjectorPinCommand();
+    EXPECT_EQ(top, CONTEXT_ask_work_part());
+    ATTR_set_string_attribute(product, "REFERENCE_SET", "Entire Part");
+    KRUNAVStandardPartUtils::InitializeDesignEjectorPinCommand();
+    EXPECT_EQ(product, CONTEXT_ask_work_part());
+
+    ZEV::UString value;
+    EXPECT_EQ(base, KRUNAVStandardPartUtils::GetExistingMoldBasePartOccurrence(value));
+    EXPECT_EQ("LKM", value.str());
+    CONTEXT_set_root_part_quiet(loose);   // not below this displayed part
+    EXPECT_EQ(NULL_TAG, KRUNAVStandardPartUtils::GetExistingMoldBasePartOccurrence(value));
+}
+
+TEST_F(ToolingTest, TheSlideBarTakesTheEditableParametersOfTheTree) {
+    KRUSpreadsheetData sheet;
+    auto parameter = [&](const char* text, const char* name, unsigned status, bool key) {
+        KRUSpreadsheetParameter p;
+        p.name = ZEV::UString(name);
+        p.status = status;
+        p.key = key;
+        sheet.parameters[text] = p;
+    };
+    parameter("L", "LENGTH", 0x10, false);
+    parameter("D", "DIAMETER", 0x11, false);
+    parameter("K", "KEY", 0x10, true);
+    parameter("F", "FIXED", 0x01, false);
+    KruEasyTreeApp tree;
+    tree.rows = {{"L", "40"}, {"K", "1"}, {"F", "2"}, {"X", "3"}, {"D", std::nullopt}, {"D"}, {"D", "6", "x"}, {}};
+    std::vector<ZEV::UString> names, values;
+    KRUNAVStandardPartUtils::GetSlideBarParametersFromTree(&tree, &sheet, names, values);
+    EXPECT_EQ((std::vector<std::string>{"LENGTH", "DIAMETER"}), Names(names));
+    EXPECT_EQ((std::vector<std::string>{"40", "6"}), Names(values));
+    KRUNAVStandardPartUtils::GetSlideBarParametersFromTree(nullptr, &sheet, names, values);
+    EXPECT_EQ(2u, names.size());
+}
+
+TEST_F(ToolingTest, TheDropsEndPutsBackWorkPartCoordinateSystemAndLayerExceptForAMoldBase) {
+    const std::string dir = m_folder.Library("lib");
+    Add("Mold", dir, 7);
+    KRUNAV_open();
+    ASSERT_TRUE(kvhost::session::SetApplication("KV_APP_MODELING"));
+    auto* part = Children(Children(Children(ItemAt(Find("Mold")))[0])[0])[0];
+    const tag_t top = kvhost::assembly::NewPart("top", m_folder.Path("parts"));
+    const tag_t work = kvhost::assembly::NewPart("work", m_folder.Path("parts"));
+    const double at[3] = {0, 0, 0};
+    ASSERT_TRUE(KRU_add_member_to_assembly(work, top, at, nullptr, nullptr, nullptr, 1));
+    ATTR_set_string_attribute(top, "PQ_TOP", "1");
+    kvhost::scene::EntityData csys;
+    csys.type = kvhost::scene::kCoordinateSystem;
+    csys.part = work;
+    struct Case {
+        int dataType;
+        bool csysDeleted;
+        bool restored;
+    };
+    for (const Case& c : {Case{3, false, true}, Case{3, true, true}, Case{2, false, false}}) {
+        CONTEXT_set_root_part_quiet(top);
+        CONTEXT_set_work_part_quiet(work);
+        const tag_t wcs = kvhost::scene::Add(csys);
+        ASSERT_EQ(0, WCS_set(wcs));
+        TOOLING_set_layer_status(99, 3);
+        part->SetLibraryDataType(c.dataType);
+        // The command moves the work part, coordinate system and layer.
+        tag_t during = NULL_TAG;
+        kvhost::tooling::SetCommandAction([&] {
+            during = CONTEXT_ask_work_part();
+            CONTEXT_set_work_part_quiet(top);
+            WCS_set(TOOLING_abs_csys());
+            TOOLING_set_layer_status(99, 0);
+            if (c.csysDeleted) kvhost::scene::Remove(wcs);
+        });
+        KRUNAV_drag_data_s record{};
+        ASSERT_TRUE(KRUNAVStandardPartUtils::KRUNAVStandardPartDrop(&record, part));
+        kvhost::tooling::SetCommandAction(nullptr);
+        EXPECT_EQ(c.dataType == 2 ? top : work, during);   // the mold base works on the top part
+        int layer = 0;
+        TOOLING_ask_layer_status(99, &layer);
+        if (c.restored) {
+            EXPECT_EQ(work, CONTEXT_ask_work_part()) << c.dataType;
+            EXPECT_EQ(c.csysDeleted ? TOOLING_abs_csys() : wcs, WCS_ask_tag()) << c.dataType;
+            EXPECT_EQ(3, layer);
+        } else {
+            EXPECT_EQ(top, CONTEXT_ask_work_part());
+        }
+    }
+}
+
+TEST_F(ToolingTest, EveryApplicationsLibraryOpensAtItsPart) {
+    struct Case {
+        const char* name;
+        int category, wizard, dataType;
+    };
+    const Case cases[] = {{"Mold", 7, 1, 3}, {"Prog", 8, 2, 11}, {"Stamp", 9, 3, 0}, {"Eng", 12, 5, 21}, {"Cast", 20, 6, 46}};
+    for (const Case& c : cases) Add(c.name, m_folder.Library(c.name), c.category, c.dataType);
+    KRUNAV_open();
+    auto* nav = KRUNAV__get_current_navigator();
+    for (const Case& c : cases) {
+        KRUNAVStandardPartUtils::ExpandReuseLibraryWithGivenInfo(c.name, "SLIDE", "ANGLE", "AL-30", c.wizard, 2,
+                                                                 c.dataType);
+        KRUNAVNode* selected = nav->AskSelNode();
+        ASSERT_TRUE(selected) << c.name;
+        auto* item = static_cast<FormavexStandardMemberViewItem*>(selected->AskObject());
+        EXPECT_EQ("ANGLE", item->GetDescriptiveName().str()) << c.name;
+        EXPECT_EQ(c.name, item->GetLibraryName().str()) << c.name;
+    }
+}
+
+TEST_F(ToolingTest, ASearchResultPartStandsForThePartOfTheLibrary) {
+    const std::string dir = m_folder.Library("lib");
+    Add("Mold", dir, 7);
+    KRUNAV_open();
+    // The hit's item and its parent folders, as the search results make them.
+    std::vector<FormavexStandardMemberViewItem*> chain;
+    const char* names[] = {"Mold", "SLIDE", "ANGLE", "AL-30"};
+    for (int nodeType = 0; nodeType < 4; ++nodeType) {
+        FormavexStandardMemberViewItem* item = FormavexStandardMemberViewItemFactory::Create(NULL_TAG);
+        item->SetDescriptiveName(names[nodeType]);
+        item->SetNodeType(nodeType);
+        item->SetWizardType(1);
+        item->SetLibraryDataType(3);
+        item->SetMemberViewItemFlag(1);
+        if (!chain.empty()) item->SetParent(chain.back());
+        chain.push_back(item);
+    }
+    chain[0]->SetPathId(dir);
+    MemberViewItem* source = KRUNAVStandardPartUtils::GetSourceItemForIndexItem(chain[3]);
+    ASSERT_TRUE(source);
+    EXPECT_NE(chain[3], source);
+    EXPECT_EQ("AL-30", source->GetDescriptiveName().str());
+    EXPECT_EQ(dir + "/slide/al30.prt", source->GetPathId().str());
+    EXPECT_EQ(0, source->GetMemberViewItemFlag());
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) ZEV::OM::OM_delete_object(*it);
+}
+
+// ---- the library of a part in the assembly ---------------------------------------------------
+
+TEST_F(ToolingTest, APartsLibraryValuesFindItsRecordInEitherUnitAndOpenTheLibrary) {
+    const std::string dir = m_folder.Library("lib");
+    Add("Mold", dir, 7);
+    KRUNAV_open();
+    TL_item_s* root = Find("Mold");
+    TL_expand_item(Tree(), root, TL_expand);
+    StandardPartClientData* lib = ZEV::Tooling::ToolingDataBaseCollection::GetLibrary(1, 3, "Mold", dir);
+    const std::string parts = m_folder.Path("parts");
+    auto standard = [&parts](const std::string& name, const char* catalog, const char* classification, const char* title,
+                       bool inch) {
+        const tag_t p = kvhost::assembly::NewPart(name, parts);
+        ATTR_set_string_attribute(p, "FX_LIBRARY_NAME", "Mold");
+        ATTR_set_string_attribute(p, "FX_CATALOG_NAME", catalog);
+        ATTR_set_string_attribute(p, "FX_CLASSIFICATION_NAME", classification);
+        ATTR_set_string_attribute(p, "FX_PART_TITLE", title);
+        if (inch) kvhost::assembly::Find(p)->data.units = kvhost::part::Units::Inch;
+        return p;
+    };
+    const tag_t metric = standard("m", "SLIDE", "ANGLE", "AL-20", false);
+    const tag_t inch = standard("i", "SLIDE_IN", "", "AL-1", true);
+    const tag_t missing = standard("x", "SLIDE", "ANGLE", "NONE", true);
+    auto* collection = ZEV::Tooling::ToolingDataBaseCollection::Instance();
+    collection->SetCurrentDataType(7);
+
+    EXPECT_FALSE(KRUNAVStandardPartUtils::IsStandardPartInLibrary(NULL_TAG, 1, 3));
+    EXPECT_TRUE(KRUNAVStandardPartUtils::IsStandardPartInLibrary(metric, 1, 3));
+    EXPECT_EQ(0, kvhost::tooling::UnitSwitches());
+    // Missing in both units: the library ends in its first unit.
+    EXPECT_FALSE(KRUNAVStandardPartUtils::IsStandardPartInLibrary(missing, 1, 3));
+    EXPECT_EQ(0, lib->GetUnit());
+    EXPECT_EQ(2, kvhost::tooling::UnitSwitches());
+    // An inch part switches the library and its shown root follows.
+    EXPECT_TRUE(KRUNAVStandardPartUtils::IsStandardPartInLibrary(inch, 1, 3));
+    EXPECT_EQ(1, lib->GetUnit());
+    EXPECT_TRUE(lib->unitSwitched);
+    EXPECT_TRUE(Find("SLIDE_IN", root));
+    EXPECT_EQ(7, collection->GetCurrentDataType());
+
+    // The library a metric part belongs to switches back to metric; data type and title stay.
+    collection->SetTitle("Slide and Lifter Design");
+    EXPECT_EQ(lib, KRUNAVStandardPartUtils::GetLibraryStandardPartBelongTo(metric, 1));
+    EXPECT_EQ(0, lib->GetUnit());
+    EXPECT_EQ(7, collection->GetCurrentDataType());
+    EXPECT_EQ("Slide and Lifter Design", collection->GetTitle());
+    EXPECT_EQ(nullptr, KRUNAVStandardPartUtils::GetLibraryStandardPartBelongTo(NULL_TAG, 1));
+
+    // Opened at the part: its classification selected in the tree, the part in the member view.
+    StandardPartClientData::SwitchLibraryUnit(lib);
+    KRUNAVStandardPartUtils::RefreshReuseLibraryForUnitChange(lib);
+    StandardPartClientData::SwitchLibraryUnit(lib);
+    KRUNAVStandardPartUtils::RefreshReuseLibraryForUnitChange(lib);
+    auto* nav = KRUNAV__get_current_navigator();
+    nav->SetForceToSelectNode(false);
+    KRUNAVStandardPartUtils::ExpandReuseLibraryWithSelectedStandardPart(metric, 1, 8);
+    ASSERT_TRUE(nav->AskSelNode());
+    EXPECT_EQ("ANGLE", static_cast<MemberViewItem*>(nav->AskSelNode()->AskObject())->GetDescriptiveName().str());
+    EXPECT_FALSE(nav->IsForcedToSelectNode());
+    EXPECT_EQ(std::vector<std::string>{"2 KRUNAV"}, kvhost::toolingparts::ActivatedTabs());
+    // Without a part: the library's last used part.
+    lib->lastUsedCatalog = "SCREWS";
+    lib->lastUsedTitle = "M6";
+    KRUNAVStandardPartUtils::ExpandReuseLibraryWithSelectedStandardPart(NULL_TAG, 1, 8);
+    EXPECT_EQ("SCREWS", static_cast<MemberViewItem*>(nav->AskSelNode()->AskObject())->GetDescriptiveName().str());
+}
+
+TEST_F(ToolingTest, ASavedSearchItemAnswersItsPlaceFromTheSavedSearch) {
+    const std::string dir = m_folder.Library("lib");
+    Add("Mold", dir, 7);
+    KRUNAV_open();
+    IndexSearchService::GetInstance()->AddRelativeNamePath(ZEV::UString("Mold"), ZEV::UString(dir));
+    auto* part = Children(Children(Children(ItemAt(Find("Mold")))[0])[0])[0];
+    KRUNAV_FAVORITE_add_item_to_saved_search(part);
+    // The saved part as the search library shows it: an item of its own, without parents.
+    FormavexStandardMemberViewItem* saved = FormavexStandardMemberViewItemFactory::Create(NULL_TAG);
+    saved->SetDescriptiveName(part->GetDescriptiveName());
+    saved->SetPathId(part->GetPathId());
+    saved->SetWizardType(1);
+    saved->SetNodeType(3);
+    EXPECT_EQ("", saved->GetCatalogName().str());
+    saved->SetMemberViewItemFlag(3);
+    EXPECT_EQ("SLIDE", saved->GetCatalogName().str());
+    EXPECT_EQ("ANGLE", saved->GetClassificationName().str());
+    EXPECT_EQ("Mold", saved->GetLibraryName().str());
+    EXPECT_EQ(dir, saved->GetLibraryPath().str());
+    ZEV::OM::OM_delete_object(saved);
+}
+
+// ---- index values ------------------------------------------------------------------------
+
+TEST_F(ToolingTest, IndexValuesOfStandardPartsComeFromTheirLibraryAndTheirImagesFile) {
+    const std::string dir = m_folder.Library("lib");
+    m_folder.Write("lib/slide/al20.prt", R"({"kvhostPart": 1, "units": "mm",
+        "attributes": {"MATERIAL": {"type": "string", "value": "steel"}}})");
+    m_folder.Write("lib/slide/AL30.bmp", "bmp");
+    Add("Mold", dir, 7);
+    KRUNAV_open();
+    const auto catalogs = Children(ItemAt(Find("Mold")));
+    const auto slide = Children(Children(catalogs[0])[0]);
+    const auto screws = Children(catalogs[2]);
+    IndexSearchService::GetInstance()->SetCreateIndexForAttribute(true);
+    StandardPartClientData* lib = ZEV::Tooling::ToolingDataBaseCollection::GetLibrary(1, 3, "Mold", dir);
+    struct Case {
+        FormavexStandardMemberViewItem* item;
+        bool inch;
+        const char *type, *catalog, *className, *image, *attribute;
+    };
+    const Case cases[] = {
+        // Without a bitmap the image is the part file, whose attributes are read.
+        {slide[0], false, "Standard Part", "SLIDE", "ANGLE", "/slide/al20.prt", "MATERIAL"},
+        {slide[1], false, "Standard Part", "SLIDE", "ANGLE", "/slide/AL30.bmp", nullptr},
+        {screws[0], false, "Standard Part", "SCREWS", "", nullptr, nullptr},   // no part file
+        // A catalog is a folder: no image, no attributes.
+        {catalogs[0], true, "Folder", "SLIDE", "", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        if (lib->GetUnit() != (c.inch ? 1 : 0)) StandardPartClientData::SwitchLibraryUnit(lib);
+        const std::string name = c.item->GetDescriptiveName().str();
+        KRUNAV_index_values_t v;
+        ASSERT_TRUE(KRUNAV_get_index_info_from_member_view_item(c.item, KRUNAV_ROOT_NODE_MOLD_STANDARD, false, v));
+        EXPECT_EQ(c.type, v.type.str()) << name;
+        EXPECT_EQ(c.catalog, v.catalogName.str()) << name;
+        EXPECT_EQ(c.className, v.className.str()) << name;
+        EXPECT_EQ(1, v.wizardType) << name;
+        EXPECT_EQ(3, v.toolingLibraryDataType) << name;
+        EXPECT_EQ(c.inch ? "inch" : "metric", v.unit.str()) << name;   // the library's, not the part's
+        EXPECT_EQ(c.image ? dir + c.image : "", v.imageFile.str()) << name;
+        ASSERT_EQ(c.attribute ? 1u : 0u, v.attributeStrings.size()) << name;
+        if (c.attribute) {
+            EXPECT_EQ(c.attribute, v.attributeStrings[0].first.str());
+        }
+    }
 }
 
 // ---- the shell ---------------------------------------------------------------------------

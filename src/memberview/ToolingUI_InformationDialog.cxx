@@ -132,3 +132,14 @@ void ToolingUI_DisplayPartIndexInformation(ZEV::ToolingUI::MemberViewItem* item)
     listUIwrite("\n");
     WriteSection("Part Expressions:", expressions, w);
 }
+
+void ToolingUI_InformationDialogFollowsSelection(const ZEV::UString& information, bool selected) {
+    if (information.IsEmpty()) {
+        ToolingUI_ShowHideInformationDialog(false, nullptr);
+    } else if (ToolingUI_IsInformationDialogOn()) {
+        if (selected)
+            ToolingUI_DisplayInformation(ZEV::UString(), information, true, false);
+        else
+            ToolingUI_DisplayInformation(ZEV::UString(), std::vector<ZEV::UString>(), false, false);
+    }
+}

@@ -13,6 +13,9 @@ class MemberViewItem;
 
 // False while the dialog was never made; else whether it is shown.
 bool ToolingUI_IsInformationDialogOn();
+// An open information dialog follows the member selection: it shows the selected
+// member's information, is emptied on deselection and closes for none.
+void ToolingUI_InformationDialogFollowsSelection(const ZEV::UString& information, bool selected);
 // With a dialog: shows it and records the object it is shown for, or hides it.
 void ToolingUI_ShowHideInformationDialog(bool show, ZEV::OM::Object* object);
 // A non-empty text is the only line; an empty text gives no line.

@@ -221,26 +221,10 @@ void MemberViewItem::ShowItemImage(MemberViewApp*, MemberView_cell_t, bool selec
     }
     // The HTML companion next to the part becomes the information text.
     if (selected && !(RTENV_ask_kvmanager_active() && !IsRootNativeItem()) && GetInformationData().IsEmpty()) {
-        const std::string base = CFI_remove_extension(GetPathId().c_str());
-        for (int type : {172, 161}) {
-            std::string companion;
-            if (!base.empty() && CFI_add_extension(base.c_str(), type, &companion) == 0 &&
-                CFI_ask_file_exist(companion.c_str()) == 0) {
-                SetInformationData(companion);
-                break;
-            }
-        }
+        const std::string companion = KRUNAV__html_companion_of(GetPathId().str());
+        if (!companion.empty()) SetInformationData(companion);
     }
-    // An open information dialog follows the selection.
-    const ZEV::UString information = GetInformationData();
-    if (information.IsEmpty()) {
-        ToolingUI_ShowHideInformationDialog(false, nullptr);
-    } else if (ToolingUI_IsInformationDialogOn()) {
-        if (selected)
-            ToolingUI_DisplayInformation(ZEV::UString(), information, true, false);
-        else
-            ToolingUI_DisplayInformation(ZEV::UString(), std::vector<ZEV::UString>(), false, false);
-    }
+    ToolingUI_InformationDialogFollowsSelection(GetInformationData(), selected);
 }
 
 void MemberViewItem::OnPreSelected(bool preSelected) {

@@ -380,3 +380,14 @@ int KRUNAV_get_excel_file_name_and_type(const char* sourceBase, const char* targ
                                         char** targetFile) {
     return Companion(sourceBase, targetBase, {CFI_TYPE_XLS, CFI_TYPE_XLSX, CFI_TYPE_XLSM}, sourceFile, targetFile);
 }
+
+std::string KRUNAV__html_companion_of(const std::string& path) {
+    const std::string base = CFI_remove_extension(path.c_str());
+    if (base.empty()) return {};
+    for (int type : {CFI_TYPE_HTML, CFI_TYPE_HTM}) {
+        std::string companion;
+        if (CFI_add_extension(base.c_str(), type, &companion) == 0 && CFI_ask_file_exist(companion.c_str()) == 0)
+            return companion;
+    }
+    return {};
+}

@@ -7,6 +7,7 @@
 // and the member is not in a native library (native false); a managed path id is
 // an encoded part name, decoded before use.
 #pragma once
+#include <string>
 #include <kvhost/core/ustring.hxx>
 
 #include <vector>
@@ -46,6 +47,9 @@ int KRUNAV_check_file_existence_in_DX(const char* partName);
 
 // Does the part exist: on the server for a managed member, else on disk.
 bool KRUNAV_check_part_exists(const char* path, bool native);
+// The HTML page beside a file: the path without its extension with ".html", else
+// ".htm"; empty when neither exists.
+std::string KRUNAV__html_companion_of(const std::string& path);
 // The same for a member; a member without a path id counts as existing.
 bool KRUNAV_check_part_exists(ZEV::ToolingUI::MemberViewItem* item);
 

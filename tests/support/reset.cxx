@@ -60,6 +60,7 @@
 #include <kvhost/model/sketch.hxx>
 #include <kvhost/model/templates.hxx>
 #include <kvhost/reuse/tooling.hxx>
+#include <kvhost/reuse/toolingparts.hxx>
 #include <kvhost/ui/treelist.hxx>
 #include <kvhost/ui/uicomp.hxx>
 #include <kvhost/model/unjournalled.hxx>
@@ -142,6 +143,7 @@ void ResetHostAndSystem() {
     kvhost::hostmessages::Reset();
     ZEV::System::LibraryCallbackRegistrant::Reset();
     kvhost::tooling::Reset();
+    kvhost::toolingparts::Reset();
     kvhost::partsecurity::Reset();
     kvhost::addcomponent::Reset();
     kvhost::pdm::Reset();

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,10 +24,22 @@ std::map<Key, StandardPartClientData>& Libraries() {
     static std::map<Key, StandardPartClientData> libraries;
     return libraries;
 }
-// Libraries read from their folder's file, by folder; null when the file could not be read.
-std::map<std::string, std::unique_ptr<StandardPartClientData>>& ReadLibraries() {
-    static std::map<std::string, std::unique_ptr<StandardPartClientData>> libraries;
+// Libraries read from their folder's file. A library lives where its own path says
+// (the folder it was read from while that is empty): one whose path was reset is
+// found at its new path only.
+std::vector<std::unique_ptr<StandardPartClientData>>& ReadLibraries() {
+    static std::vector<std::unique_ptr<StandardPartClientData>> libraries;
     return libraries;
+}
+// Folders whose file could not be read.
+std::map<std::string, bool>& Unreadable() {
+    static std::map<std::string, bool> folders;
+    return folders;
+}
+std::string Folder(const std::string& path) {
+    std::string folder = KRU_expand_library_path(ZEV::UString(path)).str();
+    while (folder.size() > 1 && folder.back() == CFI_DIRECTORY_SEPARATOR_CHAR) folder.pop_back();
+    return folder;
 }
 std::map<std::pair<int, int>, std::string>& ManagedPaths() {
     static std::map<std::pair<int, int>, std::string> paths;
@@ -38,6 +51,7 @@ std::string g_currentClass;
 void* g_currentObject = nullptr;
 bool g_sessionPmi = true;
 std::vector<kvhost::tooling::Command> g_commands;
+std::function<void()> g_commandAction;
 void InitialProjectDialog(void*) {}
 
 std::string TitleKey(const std::string& catalog, const std::string& title) { return catalog + '\x1f' + title; }
@@ -89,9 +103,10 @@ struct Reader {
     }
 
     // A part's fields; `list` and `index` name it in a log line (made only then).
+    template <class ListName>
     bool Part(const nlohmann::json& p, const std::string& catalog, const std::string& classification,
-              const std::string& list, std::size_t index, SingleStandardPartInformation& r) const {
-        auto where = [&] { return list + "[" + std::to_string(index) + "]"; };
+              const ListName& list, std::size_t index, SingleStandardPartInformation& r) const {
+        auto where = [&] { return list() + "[" + std::to_string(index) + "]"; };
         if (!p.is_object()) {
             ERROR_lprintf("tooling library %s: %s is not an object\n", file.c_str(), where().c_str());
             return false;
@@ -120,8 +135,14 @@ struct Reader {
             }
             r.storage = it->get<int>();
         }
-        if (!Inside(folder, path, r.path) || !Inside(folder, partFile, r.partFile) ||
-            !Inside(folder, second, r.secondPartFile)) {
+        // The server's parts (storage 3 and 4) are named as the server names them.
+        const bool managed = r.storage == 3 || r.storage == 4;
+        if (managed) {
+            r.partFile = partFile;
+            r.secondPartFile = second;
+        }
+        if (!Inside(folder, path, r.path) || (!managed && !Inside(folder, partFile, r.partFile)) ||
+            (!managed && !Inside(folder, second, r.secondPartFile))) {
             ERROR_lprintf("tooling library %s: %s names a file outside the library folder: left out\n", file.c_str(),
                           where().c_str());
             return false;
@@ -131,17 +152,31 @@ struct Reader {
         return true;
     }
 
-    // The parts of one list; a bad part is left out.
+    // The parts of one list (of the catalog at `where`, or of its classification
+    // `classes`[index]); a bad part is left out.
     void Parts(const nlohmann::json& list, const std::string& catalog, const std::string& classification,
-               const std::string& where, std::vector<SingleStandardPartInformation>& records,
-               std::vector<std::size_t>& indices) const {
-        records.reserve(records.size() + list.size());
+               const std::string& where, const char* classes, std::size_t index,
+               std::vector<SingleStandardPartInformation>& records, std::vector<std::size_t>& indices) const {
+        // Grown geometrically: a library of many small lists stays linear.
+        if (records.capacity() < records.size() + list.size())
+            records.reserve(std::max(records.size() + list.size(), 2 * records.capacity()));
         indices.reserve(indices.size() + list.size());
+        const std::string* lastName = nullptr;
+        std::string listName;
+        auto name = [&]() -> const std::string& {
+            if (!lastName) {
+                listName = classes ? where + "." + classes + "[" + std::to_string(index) + "].parts" : where + ".parts";
+                lastName = &listName;
+            }
+            return listName;
+        };
         for (std::size_t i = 0; i < list.size(); ++i) {
-            SingleStandardPartInformation r;
-            if (!Part(list[i], catalog, classification, where, i, r)) continue;
-            indices.push_back(records.size());
-            records.push_back(std::move(r));
+            records.emplace_back();
+            if (Part(list[i], catalog, classification, name, i, records.back())) {
+                indices.push_back(records.size() - 1);
+            } else {
+                records.pop_back();
+            }
         }
     }
 
@@ -160,7 +195,6 @@ struct Reader {
             const std::string where = base + ".catalogs[" + std::to_string(c) + "]";
             const nlohmann::json& j = list[c];
             StandardPartClientData::Catalog catalog;
-            std::vector<SingleStandardPartInformation> own;
             auto bad = [&](const char* member) {
                 ERROR_lprintf("tooling library %s: %s.%s is wrongly typed: catalog left out\n", file.c_str(),
                               where.c_str(), member);
@@ -195,29 +229,30 @@ struct Reader {
                 continue;
             }
             bool ok = true;
+            // The catalog's parts go straight into the records; a bad catalog takes them out again.
             const std::size_t offset = records.size();
             if (classes != j.end()) {
                 for (std::size_t k = 0; k < classes->size() && ok; ++k) {
                     const nlohmann::json& cj = (*classes)[k];
-                    const std::string cwhere = where + ".classifications[" + std::to_string(k) + "]";
                     StandardPartClientData::Classification cl;
-                    if (!cj.is_object() || !String(cj, "name", cl.name, cwhere + ".") ||
-                        (cj.contains("parts") && !cj["parts"].is_array())) {
-                        ERROR_lprintf("tooling library %s: %s is wrongly typed: catalog left out\n", file.c_str(),
-                                      cwhere.c_str());
+                    auto cparts = cj.is_object() ? cj.find("parts") : cj.end();
+                    if (!cj.is_object() || !String(cj, "name", cl.name, where + ".classifications[" + std::to_string(k) + "].") ||
+                        (cparts != cj.end() && !cparts->is_array())) {
+                        ERROR_lprintf("tooling library %s: %s.classifications[%zu] is wrongly typed: catalog left out\n",
+                                      file.c_str(), where.c_str(), k);
                         ok = false;
                         break;
                     }
-                    if (cj.contains("parts")) Parts(cj["parts"], catalog.name, cl.name, cwhere + ".parts", own, cl.parts);
+                    if (cparts != cj.end())
+                        Parts(*cparts, catalog.name, cl.name, where, "classifications", k, records, cl.parts);
                     catalog.classifications.push_back(std::move(cl));
                 }
             }
-            if (!ok) continue;
-            if (parts != j.end()) Parts(*parts, catalog.name, "", where + ".parts", own, catalog.parts);
-            for (auto& cl : catalog.classifications)
-                for (std::size_t& i : cl.parts) i += offset;
-            for (std::size_t& i : catalog.parts) i += offset;
-            for (auto& r : own) records.push_back(std::move(r));
+            if (!ok) {
+                records.erase(records.begin() + static_cast<std::ptrdiff_t>(offset), records.end());
+                continue;
+            }
+            if (parts != j.end()) Parts(*parts, catalog.name, "", where, nullptr, 0, records, catalog.parts);
             catalogs.push_back(std::move(catalog));
         }
     }
@@ -232,7 +267,17 @@ bool Load(const std::string& folder, StandardPartClientData& library) {
         ERROR_lprintf("tooling library %s: cannot be read\n", reader.file.c_str());
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<std::size_t>(in.gcount()));
+    } else {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         ERROR_lprintf("tooling library %s: not a JSON object\n", reader.file.c_str());
@@ -420,17 +465,20 @@ StandardPartClientData* ToolingDataBaseCollection::GetLibrary(int wizardType, in
     auto it = Libraries().find(Key{wizardType, libraryDataType, name.str(), path.str()});
     if (it != Libraries().end()) return &it->second;
     if (path.empty()) return nullptr;
-    std::string folder = KRU_expand_library_path(path).str();
-    while (folder.size() > 1 && folder.back() == CFI_DIRECTORY_SEPARATOR_CHAR) folder.pop_back();
-    auto& read = ReadLibraries();
-    auto found = read.find(folder);
-    if (found == read.end()) {
-        auto library = std::make_unique<StandardPartClientData>();
-        if (!Load(folder, *library)) library.reset();
-        else library->dataType = libraryDataType;
-        found = read.emplace(folder, std::move(library)).first;
+    const std::string folder = Folder(path.str());
+    for (const auto& library : ReadLibraries()) {
+        const std::string at = library->libraryPath.empty() ? library->folder : Folder(library->libraryPath.str());
+        if (at == folder) return library.get();
     }
-    return found->second.get();
+    if (Unreadable().count(folder)) return nullptr;
+    auto library = std::make_unique<StandardPartClientData>();
+    if (!Load(folder, *library)) {
+        Unreadable()[folder] = true;
+        return nullptr;
+    }
+    library->dataType = libraryDataType;
+    ReadLibraries().push_back(std::move(library));
+    return ReadLibraries().back().get();
 }
 
 namespace {
@@ -513,6 +561,7 @@ void UIFW_launch_command(void*) {
     }
     ERROR_lprintf("tooling command %s started\n", c.dialogClass.c_str());
     g_commands.push_back(std::move(c));
+    if (g_commandAction) g_commandAction();
 }
 bool VQOpen_Preferences_SessionPmi_ask() { return g_sessionPmi; }
 void VQOpen_Preferences_SessionPmi_set(bool on) { g_sessionPmi = on; }
@@ -523,6 +572,7 @@ void* LDR_find_symbol_tol(const char* library, const char* symbol) {
 
 namespace kvhost::tooling {
 const std::vector<Command>& Commands() { return g_commands; }
+void SetCommandAction(std::function<void()> action) { g_commandAction = std::move(action); }
 ZEV::Tooling::StandardPartClientData& AddLibrary(int wizardType, int libraryDataType, const std::string& name,
                                                  const std::string& path) {
     ZEV::Tooling::StandardPartClientData& library = Libraries()[Key{wizardType, libraryDataType, name, path}];
@@ -541,6 +591,7 @@ int UnitSwitches() { return g_unitSwitches; }
 void Reset() {
     Libraries().clear();
     ReadLibraries().clear();
+    Unreadable().clear();
     ManagedPaths().clear();
     g_unitSwitches = 0;
     g_wizardType = 0;
@@ -548,6 +599,7 @@ void Reset() {
     g_currentObject = nullptr;
     g_sessionPmi = true;
     g_commands.clear();
+    g_commandAction = nullptr;
     auto* c = ZEV::Tooling::ToolingDataBaseCollection::Instance();
     *c = ZEV::Tooling::ToolingDataBaseCollection();
 }

@@ -15,6 +15,7 @@
 #include <kvhost/reuse/kruutils.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/reuse/tooling.hxx>
+#include <kvhost/reuse/toolingparts.hxx>
 #include <kvhost/ui/launch.hxx>
 #include <kvhost/ui/menu.hxx>
 #include <kvhost/ui/treelist.hxx>
@@ -46,6 +47,15 @@ ZEV::Tooling::StandardPartClientData* LibraryOf(FormavexStandardMemberViewItem* 
 void SelectFirst(TL_tree_list* tree, TL_cell_t cell) {
     if (tree && cell.item && !TL_ask_item_state(tree, cell.item, TL_state_selected)) TL_select_item(tree, cell.item, true);
 }
+
+// A directory path without its trailing separators.
+std::string WithoutDelimiter(std::string path) {
+    while (path.size() > 1 && path.back() == CFI_DIRECTORY_SEPARATOR_CHAR) path.pop_back();
+    return path;
+}
+
+// The size of the directory dialog's answer buffer.
+constexpr int kDirectoryBufferSize = 3469;
 
 ZEV::ToolingUI::KRUNAVNavBase* NavigatorOfTree(TL_tree_list* tree) {
     auto* app = tree ? TL_ask_application(tree) : nullptr;
@@ -173,8 +183,43 @@ void FormavexStandardRootNode::OnMenuCommand(TL_tree_list* tree, TL_item_s* row,
     case kRefresh:
         library->clear();
         library->Reload();
+        SPREADSHEETCachedDataService::GetInstance()->ClearCachedData();
         RefreshRoot(tree, row, data);
         return;
+    case kResetPath: {
+        const char* context = "Reuse Library -> Reset Library Path";
+        const ZEV::UString title =
+            ZEV::System::L10N::Localize("ToolingUI_FormavexStandardRootNode", "browseTitle", "Choose Directory", context);
+        const ZEV::UString cue =
+            ZEV::System::L10N::Localize("ToolingUI_FormavexStandardRootNode", "BrowseCue", "Specify a directory", context);
+        MT_directory_attributes_s* attributes =
+            MT_init_directory_attributes(title.c_str(), cue.c_str(), kDirectoryBufferSize);
+        std::string chosen(kDirectoryBufferSize, '\0');
+        const int answer = MT_create_directory_dialog(attributes, chosen.data());
+        MT_free_directory_attributes(attributes);
+        chosen.resize(std::strlen(chosen.c_str()));
+        if (answer != -2 || chosen.empty() || CFI_ask_directory_exist(chosen.c_str()) != 0) return;
+        if (WithoutDelimiter(chosen) == WithoutDelimiter(item->GetPathId().str())) return;
+        KRUNAVNavBase* navigator = NavigatorOfTree(tree);
+        ZEV::Tooling::ReuseLibraryRootNodeEntry* entry =
+            navigator ? navigator->GetLibraryEntryObjectOfRootNode(this) : nullptr;
+        if (!entry) return;
+        item->SetPathId(ZEV::UString(chosen));
+        const ZEV::UString stored = entry->GetDefaultLibraryPath();
+        // The first reset remembers where the library was; going back there forgets it.
+        if (stored.empty())
+            entry->SetDefaultLibraryPath(entry->GetLibraryPath());
+        else if (WithoutDelimiter(KRU_expand_library_path(stored).str()) == WithoutDelimiter(chosen))
+            entry->SetDefaultLibraryPath(ZEV::UString());
+        entry->SetLibraryPath(ZEV::UString(chosen));
+        if (ZEV::Tooling::ReuseLibraryRootNodeEntryCollection* entries = navigator->GetLibraryEntrySet())
+            entries->ExportXmlFile(entries->GetXmlFileName());
+        library->clear();
+        library->SetLibraryPath(ZEV::UString(chosen));
+        library->Reload();
+        RefreshRoot(tree, row, data);
+        return;
+    }
     case kMakeDefault: {
         KRUNAVNavBase* navigator = NavigatorOfTree(tree);
         ZEV::Tooling::ReuseLibraryRootNodeEntry* entry =

@@ -19,7 +19,9 @@
 #include <kvhost/core/session.hxx>
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/modeling.hxx>
+#include <kvhost/model/partops.hxx>
 #include <kvhost/reuse/tooling.hxx>
+#include <kvhost/reuse/toolingparts.hxx>
 #include <kvhost/ui/working.hxx>
 
 #include <cstdlib>
@@ -40,6 +42,8 @@ constexpr const char* kInitialProject = "FX_enter_initial_project_dialog";
 struct DropState {
     bool running = false;
     tag_t workPart = NULL_TAG;
+    tag_t wcs = NULL_TAG;
+    int layer99 = 0;
     int wizardType = 0;
     bool pmi = true;
     bool pushed = false;
@@ -51,25 +55,19 @@ bool InitialProjectData(int t) { return t == 9 || t == 52; }
 
 void EndCallback(void*) { KRUNAV__standard_part_command_end_cb(0); }
 
-// A text attribute of the object's part; false when it has none.
-bool AskText(tag_t object, const char* name, std::string* out) {
-    // An occurrence or entity answers with its part; a part is its own.
-    tag_t part = PART_ask_part_of_object(object);
-    if (part == NULL_TAG) part = object;
-    char buffer[512];
-    if (part == NULL_TAG || ATTR_ask_string_attribute(part, name, buffer, sizeof buffer) != 0) return false;
-    if (out) *out = buffer;
-    return true;
+// The part of an object: a loaded part is its own, an occurrence or entity
+// answers with its prototype's part; 0 for none.
+tag_t PartOf(tag_t object) {
+    if (PART_ask_units(object) >= 0) return object;
+    return PART_ask_part_of_object(OCC_ask_prototype_of_occ(object));
 }
 
-// An integer attribute ("%d"); false when it is missing or no integer.
+// An integer attribute of the object's part (of any attribute type, read "%d");
+// false when it is missing or no integer.
 bool AskInt(tag_t object, const char* name, int* value) {
-    std::string text;
-    if (!AskText(object, name, &text) || text.empty()) return false;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0') return false;
-    *value = static_cast<int>(v);
+    int v = 0;
+    if (TOOLING_ask_attribute_value(object, name, "%d", &v) != 0) return false;
+    *value = v;
     return true;
 }
 
@@ -114,12 +112,13 @@ int KRUNAVStandardPartUtils::KRUNAVStandardPartPreFilterFun(tag_t object, void* 
     else if (title == "Design Fill") expected = 11;
     else if (title == "Mold Base Library") expected = 3;
     else if (title == "Design Insert Pocket") expected = 1;
-    std::string text;
-    if (title != "Mold Base Library" && AskText(object, "PQ_MOLDBASE", &text) &&
-        !AskText(object, "PQ_STANDARD_PART", &text))
+    const tag_t part = PartOf(object);
+    if (part == NULL_TAG) return -1;
+    if (title != "Mold Base Library" && Attr::HasUserAttribute(object, ZEV::UString("PQ_MOLDBASE"), 100) &&
+        !Attr::HasUserAttribute(object, ZEV::UString("PQ_STANDARD_PART"), 100))
         return -1;
     int value = 0;
-    if (!AskInt(object, "FX_COMPONENT_TYPE", &value)) return 0;
+    if (!AskInt(part, "FX_COMPONENT_TYPE", &value)) return 0;
     const int wizard = TOOLING_get_wizard_type();
     if (wizard == 1 || wizard == 6) return value == expected ? 0 : -1;
     return value == 2 || value == 3 ? 0 : -1;
@@ -179,6 +178,8 @@ bool KRUNAVStandardPartUtils::KRUNAVStandardPartDrop(KRUNAV_drag_data_s* record,
     DropState state;
     state.running = true;
     state.workPart = CONTEXT_ask_work_part();
+    state.wcs = WCS_ask_tag();
+    TOOLING_ask_layer_status(99, &state.layer99);
     state.wizardType = TOOLING_get_wizard_type();
     state.dataType = dataType;
     TOOLING_set_wizard_type(wizard);
@@ -204,6 +205,7 @@ bool KRUNAVStandardPartUtils::KRUNAVStandardPartDrop(KRUNAV_drag_data_s* record,
         collection->callbacks = "KRUNAVStandardPartPostProcessFun KRUNAVStandardPartPreFilterFun";
         const StandardPartCommand command = CommandOfDataType(wizard, dataType, item->GetComponentType());
         collection->SetTitle(command.title);
+        if (dataType == 2 || dataType == 45) SetFXTopPartAsWorkPart();
         collection->SetCurrentDataType(dataType);
         if (dataType != previous) collection->SetLastUsedLibraryPath(ZEV::UString());
         if (library) {
@@ -360,37 +362,193 @@ std::string PathOfNode(KRUNAVNode* node) {
 }
 }  // namespace
 
-void KRUNAVStandardPartUtils::ExpandReuseLibraryWithGivenInfo(const ZEV::UString& libraryName,
-                                                              const ZEV::UString& catalog,
-                                                              const ZEV::UString& classification,
-                                                              const ZEV::UString& title, int wizardType,
-                                                              int componentType, int dataType) {
+namespace {
+// The navigator shown, or opened; its collection's data type set (53: from the
+// component type), the last used library path cleared when it changed.
+KRUNAVNavBase* PrepareExpansion(int wizardType, int componentType, int& dataType) {
     g_shownPath.clear();
     g_selectedName.clear();
     KRUNAVNavBase* navigator = KRUNAV__get_current_navigator();
     if (!navigator) navigator = KRUNAV_open();
-    if (!navigator) return;
-    if (dataType == 53) dataType = AnalyzeLibraryDataTypeByComponentType(wizardType, componentType);
+    if (!navigator) return nullptr;
+    if (dataType == 53) dataType = KRUNAVStandardPartUtils::AnalyzeLibraryDataTypeByComponentType(wizardType, componentType);
     auto* collection = ZEV::Tooling::ToolingDataBaseCollection::Instance();
     if (collection->GetCurrentDataType() != dataType) {
         collection->SetCurrentDataType(dataType);
         collection->SetLastUsedLibraryPath(ZEV::UString());
     }
-    ZEV::Tooling::StandardPartClientData* library =
-        libraryName.empty() ? collection->GetDefaultLibrary(wizardType, dataType)
-                            : collection->GetLibraryWithName(wizardType, dataType, libraryName);
+    return navigator;
+}
+
+ZEV::Tooling::StandardPartClientData* LibraryByNameOrDefault(int wizardType, int dataType, const ZEV::UString& name) {
+    auto* collection = ZEV::Tooling::ToolingDataBaseCollection::Instance();
+    return name.empty() ? collection->GetDefaultLibrary(wizardType, dataType)
+                        : collection->GetLibraryWithName(wizardType, dataType, name);
+}
+
+// Expands the tree to the part through a temporary chain and selects it.
+void ExpandToPart(KRUNAVNavBase* navigator, ZEV::Tooling::StandardPartClientData* library, int wizardType,
+                  const ZEV::UString& catalog, const ZEV::UString& classification, const ZEV::UString& title,
+                  bool forceSelection) {
     if (!library) return;
-    FormavexStandardMemberViewItem* item =
-        CreateTemporaryItemForExpandingTree(library, navigator, wizardType, catalog, classification, title);
+    FormavexStandardMemberViewItem* item = KRUNAVStandardPartUtils::CreateTemporaryItemForExpandingTree(
+        library, navigator, wizardType, catalog, classification, title);
     if (!item) return;
+    MT_activate_resource_bar_tab(2, navigator->ShortName());
+    auto* nav = forceSelection ? dynamic_cast<KRUNAVNav*>(navigator) : nullptr;
+    const bool forced = nav && nav->IsForcedToSelectNode();
+    if (nav && !forced) nav->SetForceToSelectNode(true);
     KRUNAVNode* node = navigator->ExpandTreeByRule(item, 1);
+    if (nav && !forced) nav->SetForceToSelectNode(false);
     if (node) {
         g_shownPath = PathOfNode(node);
         if (MemberViewApp* view = KRUNAV_get_member_view_app(navigator))
-            if (MemberViewItem* selected = KRUNAVStandardPartSelectedItemUnderNodes(node, view, item))
+            if (MemberViewItem* selected = KRUNAVStandardPartUtils::KRUNAVStandardPartSelectedItemUnderNodes(node, view, item))
                 g_selectedName = selected->GetDescriptiveName().str();
     }
-    DisposeTemporaryMemberViewItem(item);
+    KRUNAVStandardPartUtils::DisposeTemporaryMemberViewItem(item);
+}
+
+// The part's unit (of its prototype for an occurrence); -1 when unknown.
+int UnitOfPart(tag_t part) { return PART_ask_units(PartOf(part)); }
+
+struct LibraryValues {
+    ZEV::UString library, catalog, classification, title;
+};
+LibraryValues ValuesOf(tag_t part) {
+    LibraryValues v;
+    if (part != NULL_TAG) TOOLING_PART_GetLibraryValuesFromPart(part, &v.library, &v.catalog, &v.classification, &v.title);
+    return v;
+}
+}  // namespace
+
+void KRUNAVStandardPartUtils::ExpandReuseLibraryWithGivenInfo(const ZEV::UString& libraryName,
+                                                              const ZEV::UString& catalog,
+                                                              const ZEV::UString& classification,
+                                                              const ZEV::UString& title, int wizardType,
+                                                              int componentType, int dataType) {
+    KRUNAVNavBase* navigator = PrepareExpansion(wizardType, componentType, dataType);
+    if (!navigator) return;
+    ExpandToPart(navigator, LibraryByNameOrDefault(wizardType, dataType, libraryName), wizardType, catalog,
+                 classification, title, false);
+}
+
+void KRUNAVStandardPartUtils::ExpandReuseLibraryWithSelectedStandardPart(tag_t part, int wizardType,
+                                                                         int componentType, int dataType) {
+    KRUNAVNavBase* navigator = PrepareExpansion(wizardType, componentType, dataType);
+    if (!navigator) return;
+    LibraryValues v = ValuesOf(part);
+    ZEV::Tooling::StandardPartClientData* library = LibraryByNameOrDefault(wizardType, dataType, v.library);
+    if (!library) return;
+    // Without a part the tooling dialog's current part: the library's last used one.
+    if (part == NULL_TAG) {
+        v.catalog = ZEV::UString(library->lastUsedCatalog);
+        v.classification = ZEV::UString(library->lastUsedClassification);
+        v.title = ZEV::UString(library->lastUsedTitle);
+    }
+    ExpandToPart(navigator, library, wizardType, v.catalog, v.classification, v.title, true);
+}
+
+ZEV::Tooling::StandardPartClientData* KRUNAVStandardPartUtils::GetLibraryStandardPartBelongTo(tag_t part,
+                                                                                             int wizardType) {
+    if (part == NULL_TAG) return nullptr;
+    const int dataType = AnalyzeStandardPartDataType(part, wizardType);
+    const LibraryValues v = ValuesOf(part);
+    auto* collection = ZEV::Tooling::ToolingDataBaseCollection::Instance();
+    const int savedType = collection->GetCurrentDataType();
+    const std::string savedTitle = collection->GetTitle();
+    collection->SetCurrentDataType(dataType);
+    collection->SetTitle("");
+    ZEV::Tooling::StandardPartClientData* library = LibraryByNameOrDefault(wizardType, dataType, v.library);
+    const int unit = UnitOfPart(part);
+    if (library && unit >= 0 && unit != library->GetUnit()) ZEV::Tooling::StandardPartClientData::SwitchLibraryUnit(library);
+    collection->SetCurrentDataType(savedType);
+    collection->SetTitle(savedTitle);
+    return library;
+}
+
+bool KRUNAVStandardPartUtils::IsStandardPartInLibrary(tag_t part, int wizardType, int dataType) {
+    if (part == NULL_TAG) return false;
+    LibraryValues v = ValuesOf(part);
+    auto* collection = ZEV::Tooling::ToolingDataBaseCollection::Instance();
+    const int savedType = collection->GetCurrentDataType();
+    if (savedType != dataType) collection->SetCurrentDataType(dataType);
+    if (dataType == 43) v.library = ZEV::UString("QW Design Blank library");
+    ZEV::Tooling::StandardPartClientData* library = LibraryByNameOrDefault(wizardType, dataType, v.library);
+    bool found = false;
+    if (library) {
+        ZEV::Tooling::SingleStandardPartInformation record;
+        found = library->FindMatchedSingleStandardPartRecord(v.catalog, v.classification, v.title, record);
+        const int unit = UnitOfPart(part);
+        if (!found && unit >= 0 && unit != library->GetUnit()) {
+            auto switchUnit = [library] {
+                ZEV::Tooling::StandardPartClientData::SwitchLibraryUnit(library);
+                library->workPart = CONTEXT_ask_work_part();
+                library->unitSwitched = true;
+            };
+            switchUnit();
+            found = library->FindMatchedSingleStandardPartRecord(v.catalog, v.classification, v.title, record);
+            if (found)
+                RefreshReuseLibraryForUnitChange(library);
+            else
+                switchUnit();   // back to the unit it had
+        }
+    }
+    if (savedType != dataType) collection->SetCurrentDataType(savedType);
+    return found;
+}
+
+void KRUNAVStandardPartUtils::SetFXTopPartAsWorkPart() {
+    ZEV::UString name, value;
+    if (TOOLING_get_attribute_part("PQ_TOP", &name, &value) != 0) return;
+    const tag_t top = TOOLING_PART_get_part_tag(name);
+    if (top == NULL_TAG) return;
+    if (top != CONTEXT_ask_root_part()) PART_set_displayed_part(top);
+    ASSY_set_work_part(top);
+}
+
+int KRUNAVStandardPartUtils::InitializeDesignEjectorPinCommand() {
+    ZEV::UString listPart, listValue;
+    tag_t product = NULL_TAG;
+    if (TOOLING_get_attribute_part("PQ_PROD_LIST", &listPart, &listValue) == 0 && !listPart.empty()) {
+        product = TOOLING_ATTR_ask_prod_attr_part_by_value("PQ_PROD", listValue);
+        if (product != NULL_TAG && TOOLING_PART_is_using_empty_refset(product)) product = NULL_TAG;
+    } else {
+        product = TOOLING_ATTR_ask_attr_part_in_sequence(TOOLING_ASSY_ask_root_part_occ(CONTEXT_ask_root_part()),
+                                                         "PQ_PROD");
+        if (product == NULL_TAG) product = CONTEXT_ask_work_part();
+    }
+    if (product != NULL_TAG && TOOLING_ASSY_part_is_descendant(CONTEXT_ask_root_part(), product))
+        ASSY_set_work_part(product);
+    return 1;
+}
+
+tag_t KRUNAVStandardPartUtils::GetExistingMoldBasePartOccurrence(ZEV::UString& value) {
+    ZEV::UString name;
+    if (TOOLING_get_attribute_part("PQ_MOLDBASE", &name, &value) != 0) return NULL_TAG;
+    const tag_t part = TOOLING_PART_get_part_tag(name);
+    if (part == NULL_TAG) return NULL_TAG;
+    const std::vector<tag_t> occurrences = OCC_ask_occs_of_part_in_assy(CONTEXT_ask_root_part(), part);
+    return occurrences.empty() ? NULL_TAG : occurrences.front();
+}
+
+void KRUNAVStandardPartUtils::GetSlideBarParametersFromTree(KruEasyTreeApp* tree, const KRUSpreadsheetData* data,
+                                                             std::vector<ZEV::UString>& names,
+                                                             std::vector<ZEV::UString>& values) {
+    if (!tree || !data) return;
+    for (int item : tree->AskItems()) {
+        int count = 0;
+        char** texts = tree->AskItemTexts(item, &count);
+        if (count >= 2 && texts[0] && texts[1]) {
+            const KRUSpreadsheetParameter* parameter = data->GetParameterValue(ZEV::UString(texts[0]));
+            if (parameter && parameter->HasParameterStatus(0x10) && !parameter->IsKeyPara()) {
+                names.push_back(parameter->GetParameterName());
+                values.push_back(ZEV::UString::FromLocale(texts[1]));
+            }
+        }
+        for (int i = 0; i < count; ++i) SM_free(texts[i]);
+        SM_free(texts);
+    }
 }
 
 MemberViewItem* KRUNAVStandardPartUtils::GetSourceItemForIndexItem(MemberViewItem* item) {
@@ -467,6 +625,16 @@ int KRUNAV__standard_part_command_end_cb(int) {
     collection->SetFlag(false);
     if (ZEV::Tooling::StandardPartClientData* last = collection->GetLastUsedLibrary()) last->firstFlag = false;
     if (g_drop.wizardType != 0) TOOLING_set_wizard_type(g_drop.wizardType);
+    // Mold base and project commands keep what they leave behind.
+    const int type = g_drop.dataType;
+    if (type != 2 && type != 9 && type != 45 && type != 52) {
+        const tag_t work = g_drop.workPart;
+        if (work != NULL_TAG && TAG_allocated_tag(work) && TOOLING_ASSY_part_is_descendant(CONTEXT_ask_root_part(), work))
+            ASSY_set_work_part(work);
+        WCS_set(RM_ask_entity_state(g_drop.wcs) == 3 ? g_drop.wcs : TOOLING_abs_csys());
+        base_WCS_Update();
+        TOOLING_set_layer_status(99, g_drop.layer99);
+    }
     if (g_drop.pushed) KRUNAV_PopLibraryEnvironment();
     // The drop's own data type: an electrode drop leaves the collection's as it was.
     if (InitialProjectData(g_drop.dataType)) UIFW_set_current_object(nullptr);

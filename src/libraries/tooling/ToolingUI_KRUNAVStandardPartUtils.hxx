@@ -7,6 +7,10 @@
 #include <kvhost/core/ustring.hxx>
 
 #include <string>
+#include <vector>
+
+class KruEasyTreeApp;
+class KRUSpreadsheetData;
 
 namespace ZEV::ToolingUI {
 class MemberViewItem;
@@ -64,6 +68,25 @@ public:
     // Rebuilds the library's root after its unit was switched, through the rules of
     // the library's own application.
     static void RefreshReuseLibraryForUnitChange(ZEV::Tooling::StandardPartClientData* library);
+    // Opens the library at a part of the assembly by the library values it carries
+    // (part 0: the library's last used part).
+    static void ExpandReuseLibraryWithSelectedStandardPart(tag_t part, int wizardType, int componentType,
+                                                           int dataType = 53);
+    // The library a part of the assembly comes from, switched to the part's unit; null when none.
+    static ZEV::Tooling::StandardPartClientData* GetLibraryStandardPartBelongTo(tag_t part, int wizardType);
+    // Whether the part's record is in its library, in either unit.
+    static bool IsStandardPartInLibrary(tag_t part, int wizardType, int dataType);
+
+    // The project's top part ("PQ_TOP") becomes the displayed and work part.
+    static void SetFXTopPartAsWorkPart();
+    // The product part of the project becomes the work part; answers 1.
+    static int InitializeDesignEjectorPinCommand();
+    // The first occurrence of the project's mold base ("PQ_MOLDBASE", its value into
+    // `value`) below the displayed part; 0 when not loaded or not used.
+    static tag_t GetExistingMoldBasePartOccurrence(ZEV::UString& value);
+    // The names and values of the tree's editable, non-key spreadsheet parameters.
+    static void GetSlideBarParametersFromTree(KruEasyTreeApp* tree, const KRUSpreadsheetData* data,
+                                              std::vector<ZEV::UString>& names, std::vector<ZEV::UString>& values);
 };
 }  // namespace ZEV::ToolingUI
 

@@ -6,6 +6,7 @@
 #include <kvhost/core/ustring.hxx>
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -184,6 +185,8 @@ struct Command {
 };
 // The commands started so far, in order.
 const std::vector<Command>& Commands();
+// What the next launched commands do while they run (tests); empty: nothing.
+void SetCommandAction(std::function<void()> action);
 // The library of those keys, made empty on first use.
 ZEV::Tooling::StandardPartClientData& AddLibrary(int wizardType, int libraryDataType, const std::string& name,
                                                  const std::string& path);
