@@ -4,6 +4,7 @@
 // into a class (copy and move), removal, the count reductions after a filter and the
 // class icons, each class in a folder of its own.
 #include "support/files.hxx"
+#include "support/images.hxx"
 #include "support/reset.hxx"
 #include "support/tree.hxx"
 
@@ -25,7 +26,12 @@
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/sm.hxx>
 #include <kvhost/core/user.hxx>
+#include <kvhost/model/assembly.hxx>
+#include <kvhost/model/family.hxx>
+#include <kvhost/model/partfile.hxx>
 #include <kvhost/model/pdmstore.hxx>
+#include <kvhost/model/placement.hxx>
+#include <kvhost/reuse/diagramming.hxx>
 #include <kvhost/reuse/navservice.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/ui/memberview.hxx>
@@ -412,8 +418,8 @@ TEST_F(ClassificationLibraryTest, FilterReductionsAndServiceCountsInLabels) {
 
 TEST_F(ClassificationLibraryTest, ClassIconsOfTheSameNameStayApart) {
     // Bolts beside Pumps, each with an "icon.png" of its own (fixtures of two folders).
-    kvtest::WriteFile(m_dir / "bolt/icon.png", "BOLT");
-    kvtest::WriteFile(m_dir / "pump/icon.png", "PUMP");
+    ASSERT_TRUE(kvtest::WritePicture(m_dir / "bolt/icon.png", CFI_TYPE_PNG, {200, 10, 10}));
+    ASSERT_TRUE(kvtest::WritePicture(m_dir / "pump/icon.png", CFI_TYPE_PNG, {10, 10, 200}, 4, 4));
     kvtest::WriteFile(m_dir / "bolt/f.json", R"({"classes": [{"id": "BOLT", "name": "Bolts", "type": 2,
         "parent": "TOP", "files": [{"name": "icon", "value": "icon.png"}]}]})");
     kvtest::WriteFile(m_dir / "pump/f.json", R"({"classes": [{"id": "PUMP", "name": "Pumps", "type": 2,
@@ -429,13 +435,14 @@ TEST_F(ClassificationLibraryTest, ClassIconsOfTheSameNameStayApart) {
     const std::string bolt = Folder("Classes/Bolts [0]")->GetIconFile();
     const std::string pump = Folder("Classes/Pumps [3]")->GetIconFile();
     EXPECT_NE(bolt, pump);
-    auto bytes = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
-    EXPECT_EQ("BOLT", bytes(bolt)) << bolt;
-    EXPECT_EQ("PUMP", bytes(pump)) << pump;
+    // Each bitmap is its own class's picture.
+    const kvtest::PictureInfo boltPicture = kvtest::ReadPicture(bolt), pumpPicture = kvtest::ReadPicture(pump);
+    EXPECT_EQ((std::array<int, 3>{200, 10, 10}), boltPicture.first) << bolt;
+    EXPECT_EQ(3, boltPicture.width);
+    EXPECT_EQ((std::array<int, 3>{10, 10, 200}), pumpPicture.first) << pump;
+    EXPECT_EQ(4, pumpPicture.height);
     EXPECT_EQ(".bmp", fs::path(pump).extension().string());
+    EXPECT_EQ("BM", kvtest::ReadFile(pump).substr(0, 2));
     EXPECT_TRUE(Folder("Classes/Valves [1]")->GetIconFile() == nullptr ||
                 std::string(Folder("Classes/Valves [1]")->GetIconFile()).empty());
     // A download the server refuses: a severe error, and the class has no icon.
@@ -490,6 +497,142 @@ TEST_F(ClassificationLibraryTest, TheViewLeavesOutObjectsItDoesNotShow) {
     EXPECT_EQ((std::vector<std::string>{"V-10"}), Members());
     Select("Classes/Pumps [3]");
     EXPECT_TRUE(Members().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClassificationLibraryTest, TheDiagrammingFilterHidesSymbolsAndRelabelsAndColoursClasses) {
+    struct Case {
+        const char* label;
+        int count;
+        const char* relabelled;
+    } cases[] = {
+        {"Pumps [3]", 5, "Pumps [5]"},
+        {"[3] Pumps", 5, "[3] Pumps"},    // nothing before its '[': kept, no negative length
+        {"Pumps", 2, "Pumps [2]"},
+        {"Big [x] pumps [3]", 1, "Big [1]"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.relabelled, KRUNAV__label_with_filter_count(c.label, c.count)) << c.label;
+
+    Open();
+    TL_expand_item(Tree(), At("Classes"), TL_expand);
+    MemberViewFolderClassificationItem* pumps = Folder("Classes/Pumps [3]");
+    MemberViewFolderClassificationItem* valves = Folder("Classes/Valves [1]");
+    MemberViewFolderClassificationItem* fasteners = Folder("Classes/Fasteners");
+    EXPECT_FALSE(pumps->ApplyFilter());   // no diagramming application: no filter
+    kvhost::diagramming::RecordingApplication app;
+    app.classFilters["PUMP"] = {false, 2, true};
+    app.classFilters["VALV"] = {true, 4, false};
+    app.classFilters["FAST"] = {true, 3, false};
+    kvhost::diagramming::SetCurrentApplication(&app);
+    EXPECT_FALSE(pumps->ApplyFilter());
+    EXPECT_TRUE(valves->ApplyFilter());
+    EXPECT_FALSE(fasteners->ApplyFilter());   // a group is never filtered out
+    EXPECT_TRUE(valves->GetIsFilterOut());
+    EXPECT_EQ((std::vector<std::string>{"Fasteners", "Pumps [2]", "Valves [1]"}), Labels(At("Classes")));
+    EXPECT_EQ("#0000FF", kvhost::treelist::LookOf(Tree(), At("Classes/Pumps [2]")).color);
+    EXPECT_EQ("#000000", kvhost::treelist::LookOf(Tree(), At("Classes/Valves [1]")).color);
+
+    // An object's symbol filtered out by the application filters the object out.
+    Select("Classes/Pumps [2]");
+    app.classificationSymbolId = "S-1";
+    EXPECT_FALSE(Member(1)->ApplyFilter());
+    app.filteredOut = {"S-1"};
+    EXPECT_TRUE(Member(1)->ApplyFilter());
+    EXPECT_TRUE(Member(1)->GetIsFilterOut());
+    kvhost::diagramming::SetCurrentApplication(nullptr);
+}
+
+TEST_F(ClassificationLibraryTest, InsertDropsTheClassifiedPartAndPlacePartNeedsTheRoutingSubset) {
+    kvtest::WriteFile(m_dir / "pump.prt", R"({"kvhostPart": 1, "units": "mm"})");
+    kvtest::WriteFile(m_dir / "items.json", R"({"items": [{"uid": "I1", "itemId": "P1", "name": "Pump",
+        "type": "Item", "revisions": [{"uid": "I1A", "id": "A"}]}]})");
+    std::string error;
+    ASSERT_TRUE(kvhost::pdmstore::LoadFixture((m_dir / "items.json").string(), &error)) << error;
+    kvhost::assembly::AddServerPart("P1", "A", (m_dir / "pump.prt").string());
+    const tag_t work = kvhost::assembly::NewPart("asm", m_dir.string(), &error);
+    ASSERT_NE(NULL_TAG, work) << error;
+    Open();
+    TL_expand_item(Tree(), At("Classes"), TL_expand);
+    Select("Classes/Pumps [3]");
+    Member(1)->GetMemberViewApp()->SetClassificationViewOption(8);
+    ASSERT_EQ(1u, MemberMenu(1).count(56414));
+    const std::size_t before = kvhost::placement::PartDrops().size();
+    ASSERT_TRUE(Widget()->Command(1, 56414));
+    ASSERT_EQ(before + 1, kvhost::placement::PartDrops().size());
+    EXPECT_EQ("P1/A", kvhost::placement::PartDrops().back().path);
+    EXPECT_EQ(1u, kvhost::assembly::Components(work).size());
+    // The classified item it made answers the menu now: no Insert of its own.
+    EXPECT_EQ(0u, MemberMenu(1).count(56414));
+    // An object whose part the server does not hold adds nothing.
+    Widget()->Command(3, 56414);
+    EXPECT_EQ(1u, kvhost::assembly::Components(work).size());
+
+    // Place Part: routing enabled, the routing application, a subset work part and
+    // the class below the routing library's part root.
+    EXPECT_EQ(0u, MemberMenu(1).count(56436));
+    kvhost::placement::SetVantrelRoutingEnabled(true);
+    ASSERT_TRUE(kvhost::session::SetApplication("KV_APP_ROUTING_PIPING"));
+    ASSERT_TRUE(kvhost::assembly::SetSubset(work, true));
+    EXPECT_EQ(0u, MemberMenu(1).count(56436));
+    ZEV::Routing::ReuseLibraryDatabase::Get().m_partRoot.m_identifier = "PUMP";
+    EXPECT_EQ(1u, MemberMenu(1).count(56436));
+    // Outside view option 7 its record is empty: nothing is placed.
+    ASSERT_TRUE(Widget()->Command(1, 56436));
+    EXPECT_EQ("", kvhost::placement::PartDrops().back().path);
+    EXPECT_EQ(1u, kvhost::assembly::Components(work).size());
+    // In option 7 the classified part is.
+    Member(1)->GetMemberViewApp()->SetClassificationViewOption(7);
+    ASSERT_TRUE(Widget()->Command(1, 56436));
+    EXPECT_EQ("P1/A", kvhost::placement::PartDrops().back().path);
+    EXPECT_EQ(2u, kvhost::assembly::Components(work).size());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClassificationLibraryTest, TheFamilyMemberOfTheWholeIdentifierIsEstablishedAndSaved) {
+    // P-100 classifies I1, the pump family whose members are P-10, P-100 and P-1000.
+    kvtest::WriteFile(m_dir / "family/pumps.prt", R"({"kvhostPart": 1, "units": "mm", "attributes":
+        {"KVHOST_FAMILY_MEMBERS": {"type": "string", "value": "P-10;p-100;P-1000"}}})");
+    kvtest::WriteFile(m_dir / "items.json", R"({"items": [{"uid": "I1", "itemId": "FAM", "name": "Pumps",
+        "type": "Item", "revisions": [{"uid": "I1A", "id": "A"}]}]})");
+    std::string error;
+    ASSERT_TRUE(kvhost::pdmstore::LoadFixture((m_dir / "items.json").string(), &error)) << error;
+    kvhost::assembly::AddServerPart("FAM", "A", (m_dir / "family/pumps.prt").string());
+    Open();
+    TL_expand_item(Tree(), At("Classes"), TL_expand);
+    Select("Classes/Pumps [3]");
+    ASSERT_EQ("P-100", Member(1)->GetDescriptiveName().str());
+    Member(1)->OnMenuCommand(Member(1)->GetMemberViewApp(), MemberView_cell_t{}, 56338, nullptr);
+    // Not P-10, whose name is the start of the identifier: the member of the whole name.
+    EXPECT_FALSE(fs::exists(m_dir / "family/P-10.prt"));
+    ASSERT_TRUE(fs::exists(m_dir / "family/p-100.prt"));
+    kvhost::part::PartFile member;
+    ASSERT_TRUE(kvhost::part::Read((m_dir / "family/p-100.prt").string(), &member, &error)) << error;
+    ASSERT_TRUE(member.FindAttribute(KVHOST_FAMILY_TEMPLATE_ATTRIBUTE));
+    EXPECT_EQ("pumps.prt", std::get<std::string>(member.FindAttribute(KVHOST_FAMILY_TEMPLATE_ATTRIBUTE)->value));
+    EXPECT_FALSE(member.FindAttribute(KVHOST_FAMILY_MEMBERS_ATTRIBUTE));
+    EXPECT_FALSE(kvhost::family::PartListUpdateAtLastEstablish());   // switched off while establishing
+    EXPECT_TRUE(UI_PART_ask_part_list_update());                     // and back on
+    EXPECT_TRUE(kvhost::family::ReportedErrors().empty());
+
+    // An identifier no member has establishes nothing; a failing establish is a
+    // severe error of its own line.
+    fs::remove(m_dir / "family/p-100.prt");
+    kvhost::family::ThrowOnNextEstablish();
+    Member(1)->OnMenuCommand(Member(1)->GetMemberViewApp(), MemberView_cell_t{}, 56338, nullptr);
+    ASSERT_FALSE(kvhost::log::Severes().empty());
+    EXPECT_EQ(2212, kvhost::log::Severes().back().Line());
+    EXPECT_TRUE(UI_PART_ask_part_list_update());
+    EXPECT_FALSE(fs::exists(m_dir / "family/p-100.prt"));
+    const std::size_t severe = kvhost::log::Severes().size();
+    Member(3)->OnMenuCommand(Member(3)->GetMemberViewApp(), MemberView_cell_t{}, 56338, nullptr);   // P-300
+    EXPECT_EQ(severe, kvhost::log::Severes().size());
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(m_dir / "family"), fs::directory_iterator()));
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/model/partfile.hxx>
+#include <kvhost/files/imageio.hxx>
 #include <kvhost/files/shelllink.hxx>
+
+#include <png.h>
 
 #include <gtest/gtest.h>
 
@@ -656,6 +659,64 @@ TEST_F(HostFiles, SampleLibraryPartsAreReadable) {
     std::string error;
     ASSERT_TRUE(kp::ReadAttributes((kSource / "examples/library/Fasteners/hex_bolt_m6x20.prt").string(), &attrs, &error));
     EXPECT_EQ(kp::ValueText(attrs.front().value), "Hex bolt M6x20");
+}
+
+}  // namespace
+
+// --- images -----------------------------------------------------------------------
+
+namespace {
+
+TEST_F(HostFiles, ImagesAreDecodedByTheirContentAndWrittenAsBitmapsOrPng) {
+    // A PNG with alpha: a transparent pixel is laid over white, an opaque one kept.
+    const unsigned char rgba[] = {255, 0, 0, 0, 0, 0, 255, 255};
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = 2;
+    png.height = 1;
+    png.format = PNG_FORMAT_RGBA;
+    ASSERT_TRUE(png_image_write_to_file(&png, (root / "alpha.png").c_str(), 0, rgba, 0, nullptr));
+    png_image_free(&png);
+    IMAGE_IO_image_s* image = nullptr;
+    ASSERT_EQ(0, IMAGE_IO_read_file((root / "alpha.png").c_str(), 0, &image));
+    EXPECT_EQ(2, image->width);
+    EXPECT_EQ((std::vector<unsigned char>{255, 255, 255, 0, 0, 255}), image->rgb);
+    // Written as a bitmap and as PNG, each read back the same, whatever the name says.
+    for (const auto& [name, type] : std::vector<std::pair<std::string, int>>{{"out.bmp", CFI_TYPE_BITMAP},
+                                                                            {"out.png", CFI_TYPE_PNG},
+                                                                            {"misnamed.jpg", CFI_TYPE_PNG}}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(0, IMAGE_IO_write_file((root / name).c_str(), type, image));
+        IMAGE_IO_image_s* back = nullptr;
+        ASSERT_EQ(0, IMAGE_IO_read_file((root / name).c_str(), 0, &back));
+        EXPECT_EQ(image->rgb, back->rgb);
+        IMAGE_IO_free(back);
+        EXPECT_FALSE(fs::exists(root / (name + ".part")));
+    }
+    EXPECT_EQ(ENOTSUP, IMAGE_IO_write_file((root / "out.gif").c_str(), CFI_TYPE_GIF, image));
+    EXPECT_FALSE(fs::exists(root / "out.gif"));
+    IMAGE_IO_image_s empty;
+    EXPECT_EQ(EINVAL, IMAGE_IO_write_file((root / "empty.bmp").c_str(), CFI_TYPE_BITMAP, &empty));
+    IMAGE_IO_free(image);
+
+    // What is no picture read here fails with a log line and no image.
+    kvtest::WriteFile(root / "text.png", "not a picture");
+    kvtest::WriteFile(root / "cut.png", kvtest::ReadFile(root / "out.png").substr(0, 40));
+    kvtest::WriteFile(root / "tiff.tif", std::string("II*\0\x08\0\0\0", 8));
+    struct Case {
+        const char* name;
+        int error;
+    } cases[] = {{"text.png", EILSEQ}, {"cut.png", EILSEQ}, {"tiff.tif", EILSEQ}, {"missing.png", ENOENT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvhost::log::TakeNewLines();
+        image = reinterpret_cast<IMAGE_IO_image_s*>(&empty);
+        EXPECT_EQ(c.error, IMAGE_IO_read_file((root / c.name).c_str(), 0, &image));
+        EXPECT_EQ(nullptr, image);
+        if (c.error == EILSEQ) {
+            EXPECT_NE(std::string::npos, kvhost::log::TakeNewLines().find("cannot be read"));
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // pasting into server folders, the auxiliary files of a native part, the order of
 // table cells and the converted bitmap previews.
 #include "support/files.hxx"
+#include "support/images.hxx"
 #include "support/reset.hxx"
 
 #include "memberview/ToolingUI_MemberViewContainerItem.hxx"
@@ -281,7 +282,10 @@ TEST_F(ItemOpsTest, TableCellsSortInAStrictWeakOrder) {
 }
 
 TEST_F(ItemOpsTest, BitmapPreviewsAreConvertedOncePerSourceFile) {
-        const std::string a = File("a/hole.bmp", "first"), b = File("b/hole.bmp", "second");
+        const std::string a = File("a/hole.bmp", ""), b = File("b/hole.bmp", "");
+    ASSERT_TRUE(kvtest::WritePicture(a, CFI_TYPE_BITMAP, {10, 20, 30}));
+    ASSERT_TRUE(kvtest::WritePicture(b, CFI_TYPE_BITMAP, {40, 50, 60}));
+    kvhost::imageio::Reset();
     EXPECT_EQ(nullptr, KRUNAV_convert_bmp_file(File("hole.png", "png").c_str()));
     EXPECT_EQ(nullptr, KRUNAV_convert_bmp_file(nullptr));
     char* first = KRUNAV_convert_bmp_file(a.c_str());
@@ -289,8 +293,9 @@ TEST_F(ItemOpsTest, BitmapPreviewsAreConvertedOncePerSourceFile) {
     char* again = KRUNAV_convert_bmp_file(a.c_str());
     ASSERT_TRUE(first && second && again);
     EXPECT_STRNE(first, second);   // one name in two folders: two previews
-    EXPECT_EQ("first", kvtest::ReadFile(first));
-    EXPECT_EQ("second", kvtest::ReadFile(second));
+    EXPECT_EQ((std::array<int, 3>{10, 20, 30}), kvtest::ReadPicture(first).first);
+    EXPECT_EQ((std::array<int, 3>{40, 50, 60}), kvtest::ReadPicture(second).first);
+    EXPECT_EQ(std::string("\x89PNG", 4), kvtest::ReadFile(first).substr(0, 4));
     EXPECT_STREQ(first, again);
     EXPECT_EQ(2, kvhost::imageio::Writes());
     EXPECT_EQ(".png", fs::path(first).extension());

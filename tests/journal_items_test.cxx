@@ -2,6 +2,7 @@
 // and file checks, the end of a recording the host makes by itself, and the journal
 // item's titles, description, icon, menus, commands, delete and paste.
 #include "support/files.hxx"
+#include "support/images.hxx"
 #include "support/items.hxx"
 #include "support/tree.hxx"
 #include "support/reset.hxx"
@@ -59,7 +60,7 @@ protected:
         kvtest::WriteFile(m_dir / "lib/A/drill.py", "# Drills\n# a hole\nimport kvjournal\n\nkvjournal.log('drilled')\n");
         kvtest::WriteFile(m_dir / "lib/A/plain.vb", "Imports KvJournal\n");
         kvtest::WriteFile(m_dir / "lib/A/tool.cs", "// Tooling\n");
-        kvtest::WriteFile(m_dir / "lib/A/tool.png", "png bytes");
+        ASSERT_TRUE(kvtest::WritePicture(m_dir / "lib/A/tool.png", CFI_TYPE_PNG, {1, 2, 3}));
         kvtest::WriteFile(m_dir / "lib/B/keep.prt", kPart);
         KRUNAV_register_navigator();
         ASSERT_TRUE(kvhost::rootentries::AddFolderLibrary("Lib", Path("lib")));
@@ -203,11 +204,11 @@ TEST_F(JournalItemsTest, AJournalItemShowsItsKindDescriptionAndIcon) {
 
     // The image is converted into the script's folder, and again once it changed.
     EXPECT_EQ(Path("lib/A/tool.bmp"), tool->GetIconName().str());
-    EXPECT_EQ("png bytes", kvtest::ReadFile(Path("lib/A/tool.bmp")));
-    kvtest::WriteFile(m_dir / "lib/A/tool.png", "new bytes");
+    EXPECT_EQ((std::array<int, 3>{1, 2, 3}), kvtest::ReadPicture(Path("lib/A/tool.bmp")).first);
+    ASSERT_TRUE(kvtest::WritePicture(m_dir / "lib/A/tool.png", CFI_TYPE_PNG, {4, 5, 6}));
     fs::last_write_time(Path("lib/A/tool.png"), fs::last_write_time(Path("lib/A/tool.bmp")) + std::chrono::seconds(5));
     tool->GetIconName();
-    EXPECT_EQ("new bytes", kvtest::ReadFile(Path("lib/A/tool.bmp")));
+    EXPECT_EQ((std::array<int, 3>{4, 5, 6}), kvtest::ReadPicture(Path("lib/A/tool.bmp")).first);
     // A folder that may not be written gets no bitmap: the host's temporary folder does.
     kvhost::cfi::DenyWriteAccess(Path("lib/A"));
     fs::remove(Path("lib/A/tool.bmp"));
@@ -263,12 +264,17 @@ TEST_F(JournalItemsTest, PlayEditAndEditIcon) {
     ASSERT_TRUE(Widget()->Command(Shown("drill"), kEdit));
     EXPECT_EQ("editor " + Path("lib/A/drill.py"), kvhost::journal::Events().back());
 
-    kvtest::WriteFile(m_dir / "icons/drill.gif", "gif bytes");
+    // A 1 x 1 GIF picture of one black pixel.
+    const std::string gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff"
+                          ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                          35);
+    kvtest::WriteFile(m_dir / "icons/drill.gif", gif);
     kvhost::user::QueueAnswer(UICOMP_RECORD_JOURNAL_CLASS, Path("icons/drill.gif"));
     ASSERT_TRUE(Widget()->Command(Shown("drill"), kEditIcon));
-    EXPECT_EQ("gif bytes", kvtest::ReadFile(Path("lib/A/drill.gif")));
+    EXPECT_EQ(gif, kvtest::ReadFile(Path("lib/A/drill.gif")));
     // The folder was shown again: its new item has the icon.
     EXPECT_EQ(Path("lib/A/drill.bmp"), Item("drill")->GetIconName().str());
+    EXPECT_EQ((std::array<int, 3>{0, 0, 0}), kvtest::ReadPicture(Path("lib/A/drill.bmp")).first);
     // Another icon replaces that one.
     kvtest::WriteFile(m_dir / "icons/other.png", "png");
     kvhost::user::QueueAnswer(UICOMP_RECORD_JOURNAL_CLASS, Path("icons/other.png"));

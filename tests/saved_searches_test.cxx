@@ -4,6 +4,9 @@
 #include "search/ToolingUI_ReuseSearchService.hxx"
 
 #include "support/files.hxx"
+#include "support/images.hxx"
+
+#include "libraries/managed/ToolingUI_MemberViewFolderClassificationItem.hxx"
 #include "support/reset.hxx"
 
 #include <kvhost/core/error.hxx>
@@ -602,6 +605,36 @@ TEST_F(SavedSearchesTest, APreviewFileIsReadOnlyAsFarAsItReaches) {
     EXPECT_EQ(written.size(), 54u + 2 * 8);   // two rows of two pixels, padded to four bytes
     EXPECT_TRUE(KRUNAV_is_qaf_file(ZEV::UString("a.qaf.bmp")));
     EXPECT_FALSE(KRUNAV_is_qaf_file(ZEV::UString("X.QAF")));
+}
+
+TEST_F(SavedSearchesTest, APictureOfAFavouriteBecomesABitmapInTheFavouritesFolder) {
+    const fs::path dir = fs::path(kvhost::settings::HomeDir()) / "pictures";
+    ASSERT_TRUE(kvtest::WritePicture(dir / "a/icon.png", CFI_TYPE_PNG, {250, 0, 0}));
+    ASSERT_TRUE(kvtest::WritePicture(dir / "b/icon.png", CFI_TYPE_PNG, {0, 250, 0}));
+    kvtest::WriteFile(dir / "photo.jpg", TinyJpeg());
+    kvtest::WriteFile(dir / "broken.png", "no picture");
+    auto* item = ZEV::ToolingUI::MemberViewFolderClassificationItemFactory::Create(NULL_TAG);
+    auto bitmapOf = [item](const fs::path& picture) {
+        item->SetImageFile(picture.string().c_str());
+        return KRUNAV_get_bmp_from_member_view_item(item).str();
+    };
+    const std::string folder = KRUNAV_ask_directory_for_favorites_icon().str();
+    const std::string a = bitmapOf(dir / "a/icon.png"), b = bitmapOf(dir / "b/icon.png");
+    for (const std::string& bmp : {a, b}) {
+        EXPECT_EQ(".bmp", fs::path(bmp).extension().string()) << bmp;
+        EXPECT_EQ(0u, bmp.rfind(folder, 0)) << bmp;
+    }
+    // Two pictures of one name from two folders stay two bitmaps.
+    EXPECT_NE(a, b);
+    EXPECT_EQ((std::array<int, 3>{250, 0, 0}), kvtest::ReadPicture(a).first);
+    EXPECT_EQ((std::array<int, 3>{0, 250, 0}), kvtest::ReadPicture(b).first);
+    const std::string photo = bitmapOf(dir / "photo.jpg");
+    EXPECT_EQ(".bmp", fs::path(photo).extension().string());
+    EXPECT_EQ(2, kvtest::ReadPicture(photo).width);
+    // What cannot be read keeps its own path and makes no bitmap.
+    EXPECT_EQ((dir / "broken.png").string(), bitmapOf(dir / "broken.png"));
+    EXPECT_NE(kvhost::log::TakeNewLines().find("broken.png cannot be read"), std::string::npos);
+    ZEV::OM::OM_delete_object(item);
 }
 
 }  // namespace

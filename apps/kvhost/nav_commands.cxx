@@ -302,7 +302,7 @@ void PickMenuCommand(Shell& s, const MenuPlace& place, const std::string& idText
         else kvhost::treelist::CloseContextMenu(place.tree);
         ran = kvhost::dynpop::ChooseShown(entry);
         if (!ran) kvhost::dynpop::ClosePopup();
-        // A popup's command may open a label too (a new folder is named at once).
+        // A node that shows its own popup opens the label for editing the same way.
         if (ran && place.tree) TypeLabel(place.tree);
     }
     PrintNotices(s.Out(), notices);

@@ -69,6 +69,7 @@ Shell::Shell() {
     AddReindexCommands(*this);
     AddToolingCommands(*this);
     AddCloudCommands(*this);
+    AddDraftingCommands(*this);
 }
 
 void* Shell::Symbol(const char* name) const { return m_library ? dlsym(m_library, name) : nullptr; }

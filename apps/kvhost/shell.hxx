@@ -89,6 +89,7 @@ void AddButtonCommands(Shell& shell);      // button_commands.cxx
 void AddReindexCommands(Shell& shell);     // reindex_commands.cxx
 void AddToolingCommands(Shell& shell);     // tooling_commands.cxx
 void AddCloudCommands(Shell& shell);       // cloud_commands.cxx
+void AddDraftingCommands(Shell& shell);    // drafting_commands.cxx
 
 // The message boxes and dialogs shown since the transcript had `from` entries, one
 // "notice TITLE: TEXT" line each (nav_commands.cxx).

@@ -338,7 +338,7 @@ void ReplaceItem(MemberViewApp* view, MemberViewItem* oldItem, MemberViewItem* n
     const ZEV::UString context = oldItem->GetConfigurationContext();
     if (!(context == newItem->GetConfigurationContext())) newItem->SetConfigurationContext(context);
     if (!newItem->GetDatabaseObjectPtr() && uid && *uid) newItem->SetDatabaseObjectFromUid(uid);
-    oldItem->SetItemRevision(nullptr);
+    oldItem->SetItemRevisionPtr(nullptr);
     if (MemberViewItem* parent = ItemOf(oldItem->GetParent())) {
         newItem->SetParent(parent);
         if (slots.Replace(parent, oldItem, newItem)) oldItem->SetParent(nullptr);

@@ -20,6 +20,7 @@
 #include "search/ToolingUI_ReuseSearchService.hxx"
 
 #include <kvhost/files/cfi.hxx>
+#include <kvhost/model/dbobject.hxx>
 #include <kvhost/model/partattrs.hxx>
 #include <kvhost/model/pdm.hxx>
 #include <kvhost/ui/dynpop.hxx>
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <set>
 #include <unordered_set>
 
 namespace ZEV::ToolingUI {
@@ -401,13 +403,60 @@ void MemberViewItem::DeleteAllChildrenItems() {
     }
 }
 
-// This host has no product-data-management service: no server object is ever held.
-std::shared_ptr<ZEV::DataManagement::IPropertyQuery> MemberViewItem::GetDatabaseObjectPtr() { return nullptr; }
-std::shared_ptr<ZEV::DataManagement::IPropertyQuery> MemberViewItem::GetItemRevisionPtr() { return nullptr; }
-std::shared_ptr<ZEV::DataManagement::IPropertyQuery> MemberViewItem::GetItemRevisionPtrBySetting() {
-    return GetItemRevisionPtr();
+namespace {
+using DatabaseObjectPtr = std::shared_ptr<ZEV::DataManagement::IPropertyQuery>;
+// The holders alive: a pointer the item's saved state names after undo may be gone.
+std::set<const void*>& ServerHolders() {
+    static auto* holders = new std::set<const void*>;
+    return *holders;
 }
-void MemberViewItem::SetDatabaseObjectFromUid(std::string) {}
+void* NewServerHolder(const DatabaseObjectPtr& object) {
+    if (!object) return nullptr;
+    auto* holder = new DatabaseObjectPtr(object);
+    ServerHolders().insert(holder);
+    return holder;
+}
+void FreeServerHolder(void* holder) {
+    if (holder && ServerHolders().erase(holder)) delete static_cast<DatabaseObjectPtr*>(holder);
+}
+DatabaseObjectPtr Held(void* holder) {
+    return holder && ServerHolders().count(holder) ? *static_cast<DatabaseObjectPtr*>(holder) : nullptr;
+}
+}  // namespace
+
+void MemberViewItem::SetDatabaseObjectPtr(const DatabaseObjectPtr& object) {
+    void* old = GetDatabaseObject();
+    SetDatabaseObject(NewServerHolder(object));
+    FreeServerHolder(old);
+}
+
+void MemberViewItem::SetItemRevisionPtr(const DatabaseObjectPtr& revision) {
+    void* old = GetItemRevision();
+    SetItemRevision(NewServerHolder(revision));
+    FreeServerHolder(old);
+}
+
+DatabaseObjectPtr MemberViewItem::GetDatabaseObjectPtr() { return Held(GetDatabaseObject()); }
+
+// The revision held, else the server object when that is a revision.
+DatabaseObjectPtr MemberViewItem::GetItemRevisionPtr() {
+    if (DatabaseObjectPtr revision = Held(GetItemRevision())) return revision;
+    DatabaseObjectPtr object = GetDatabaseObjectPtr();
+    return object && object->GetClassType() == 117 ? object : nullptr;
+}
+
+// An item's revision under the revision rule in force.
+DatabaseObjectPtr MemberViewItem::GetItemRevisionPtrBySetting() {
+    if (DatabaseObjectPtr revision = GetItemRevisionPtr()) return revision;
+    DatabaseObjectPtr object = GetDatabaseObjectPtr();
+    return object && object->GetClassType() == 116 ? KRU_DX_GetItemRevFromItemBySetting(object) : nullptr;
+}
+
+void MemberViewItem::SetDatabaseObjectFromUid(std::string uid) {
+    if (uid.empty() || !RTENV_ask_kvmanager_active()) return;
+    if (DatabaseObjectPtr object = PDM_ask_database_object(ZEV::DataManagement::DatabaseIdentifier(uid)))
+        SetDatabaseObjectPtr(object);
+}
 
 void MemberViewItem::OperationInBulk(const std::vector<MemberViewItem*>&) {}
 
@@ -524,8 +573,8 @@ void MemberViewItem::implement_disconnect() {
         app->RemoveFromLastSelectedItems(this);
     }
     if (TableViewNode* row = GetTreeItem(); row && ZEV::OM::OM_valid_pointer(row)) row->SetMemberViewItem(nullptr);
-    SetDatabaseObject(nullptr);
-    SetItemRevision(nullptr);
+    SetDatabaseObjectPtr(nullptr);
+    SetItemRevisionPtr(nullptr);
     DeleteAllChildrenItems();
     if (ZEV::OM::Object* parent = GetParent(); parent && ZEV::OM::IsSubClass<MemberViewItem>(parent) &&
                                                ZEV::OM::OM_valid_pointer(parent))

@@ -75,6 +75,9 @@ public:
     virtual std::shared_ptr<ZEV::DataManagement::IPropertyQuery> GetItemRevisionPtr();
     virtual std::shared_ptr<ZEV::DataManagement::IPropertyQuery> GetItemRevisionPtrBySetting();
     virtual void SetDatabaseObjectFromUid(std::string uid);
+    // Hold the server object (a holder of the item's own; null lets it go).
+    void SetDatabaseObjectPtr(const std::shared_ptr<ZEV::DataManagement::IPropertyQuery>& object);
+    void SetItemRevisionPtr(const std::shared_ptr<ZEV::DataManagement::IPropertyQuery>& revision);
     virtual void OperationInBulk(const std::vector<MemberViewItem*>& items);
     virtual std::shared_ptr<ZEV::Classification::IClassificationObject> GetClassificationObjectFromItem();
     virtual std::map<int, ZEV::UString> GetClassAttributesValues();

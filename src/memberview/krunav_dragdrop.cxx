@@ -10,6 +10,8 @@
 #include "search/ToolingUI_ReuseSearchService.hxx"
 
 #include <kvhost/reuse/cadenas.hxx>
+#include <kvhost/reuse/navservice.hxx>
+#include <kvhost/model/classification.hxx>
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/assyui.hxx>
 #include <kvhost/files/cfi.hxx>
@@ -178,8 +180,12 @@ void KRUNAV_get_drag_data(ZEV::OM::Object* object, KRUNAV_drag_data_s* record) {
     } else {
         const ZEV::UString decoded = KRU_DX_decode_cli_part_file(pathId.c_str());
         if (!decoded.IsEmpty()) CopyPartName(record, decoded);
-        // The server name of a classified object needs the classification and
-        // navigator services, which this host does not offer: managed_name stays empty.
+        // A classification object names its classified part on the server.
+        if (auto object = item->GetClassificationObjectFromItem())
+            if (const ZEV::UString* uid = object->GetClassifiedDatabaseId())
+                if (auto* navigator = ZEV::Tooling::ReuseLibraryNavigatorService::GetInstance())
+                    CopyText(record->managed_name, navigator->GetManagedName(*uid),
+                             KRUNAV_drag_data_s::kManagedNameChars);
     }
 
     {

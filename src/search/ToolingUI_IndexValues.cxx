@@ -13,6 +13,9 @@
 #include "navigator/krunav_utils.hxx"
 #include "search/ToolingUI_IndexSearchService.hxx"
 
+#include <cstdlib>
+#include <kvhost/core/session.hxx>
+#include <kvhost/model/classification.hxx>
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/sm.hxx>
 #include <kvhost/files/cfi.hxx>
@@ -92,6 +95,73 @@ std::string AncestorPath(MemberViewItem* item) {
     return out;
 }
 
+template <typename Pairs>
+bool Listed(const Pairs& pairs, const ZEV::UString& name) {
+    for (const auto& p : pairs)
+        if (STR_compare_i(p.first.c_str(), name.c_str()) == 0) return true;
+    return false;
+}
+
+std::string Trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// A definition's name: its short name, else its description.
+ZEV::UString AttributeName(const ZEV::Classification::ClassificationAttribute& definition) {
+    return ZEV::UString(Trimmed(
+        (definition.GetShortName().empty() ? definition.GetDescription() : definition.GetShortName()).str()));
+}
+
+// A storage class's attributes: their names and ids, with empty values.
+void GatherClassAttributes(const ZEV::UString& classId, KRUNAV_index_values_t& v) {
+    auto* service = ZEV::DataManagement::Services::ServiceFactory::GetClassificationService();
+    if (!service) return;
+    for (const auto& definition : service->GetClassAttributes(classId)) {
+        if (!definition) continue;
+        const ZEV::UString name = AttributeName(*definition);
+        if (!Listed(v.classNameStrings, name)) v.classNameStrings.emplace_back(name, ZEV::UString());
+        v.classIdStrings.emplace_back(ZEV::UString(std::to_string(definition->GetId())), ZEV::UString());
+    }
+}
+
+// An object's values by the value type of their definitions; a name listed before
+// keeps its first value and the id gets an empty one.
+void GatherObjectValues(const std::shared_ptr<ZEV::Classification::IClassificationObject>& object,
+                        KRUNAV_index_values_t& v) {
+    auto* service = ZEV::DataManagement::Services::ServiceFactory::GetClassificationService();
+    if (!object || !service) return;
+    for (const auto& [id, value] : object->GetAttributeValues()) {
+        const auto definition = service->GetAttribute(id);
+        if (!definition) continue;
+        const ZEV::UString name = AttributeName(*definition);
+        const ZEV::UString idText(std::to_string(id));
+        switch (definition->GetFormatKind(object->GetUnitSystem())) {
+        case 2: {
+            const int number = std::atoi(value.c_str());
+            const bool fresh = !Listed(v.classNameInts, name);
+            if (fresh) v.classNameInts.emplace_back(name, number);
+            v.classIdInts.emplace_back(idText, fresh ? number : 0);
+            break;
+        }
+        case 3: {
+            const double number = std::atof(value.c_str());
+            const bool fresh = !Listed(v.classNameDoubles, name);
+            if (fresh) v.classNameDoubles.emplace_back(name, number);
+            v.classIdDoubles.emplace_back(idText, fresh ? number : 0.0);
+            break;
+        }
+        default: {
+            const bool fresh = !Listed(v.classNameStrings, name);
+            if (fresh) v.classNameStrings.emplace_back(name, value);
+            v.classIdStrings.emplace_back(idText, fresh ? value : ZEV::UString());
+            break;
+        }
+        }
+    }
+}
+
 void GatherClassificationValues(MemberViewItem* w, KRUNAV_index_values_t& v) {
     using namespace ZEV::ToolingUI;
     if (ZEV::OM::IsSubClass<MemberViewFolderClassificationItem>(w)) {
@@ -100,8 +170,7 @@ void GatherClassificationValues(MemberViewItem* w, KRUNAV_index_values_t& v) {
         v.imageFile = cls->GetImageFile();
         v.iconName = cls->GetIconFile();
         v.cid = cls->GetPathId();
-        // A storage class's attributes come from the classification service, which
-        // answers no class attributes on this machine.
+        if (v.classType == 2) GatherClassAttributes(cls->GetPathId(), v);
     } else if (ZEV::OM::IsSubClass<MemberViewClassificationItem>(w)) {
         auto* object = static_cast<MemberViewClassificationItem*>(w);
         v.classType = 3;
@@ -119,7 +188,7 @@ void GatherClassificationValues(MemberViewItem* w, KRUNAV_index_values_t& v) {
             v.classifiedName = v.descriptiveName;
             v.classifiedType = "Classification Object";
         }
-        // The object's attribute values come from the classification service too.
+        GatherObjectValues(object->GetClassificationObjectPtr(), v);
     }
     const std::string ancestors = AncestorPath(w);
     v.parentPath = ZEV::UString(ancestors);

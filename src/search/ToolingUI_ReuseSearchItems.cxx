@@ -1,5 +1,6 @@
 // Item favourites: the stored hit of a member, its saved-search id, adding, updating
 // and deleting them, and the bitmaps made for them.
+#include "libraries/managed/ToolingUI_KRUNAVCloudLibraryUtils.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
 #include "navigator/krunav_types.hxx"
 #include "search/ToolingUI_IndexSearchPhrases.hxx"
@@ -336,10 +337,10 @@ ZEV::UString KRUNAV_get_bmp_from_member_view_item(MemberViewItem* item) {
         }
     } else if (type == CFI_TYPE_BITMAP) {
         answer = path;
-    } else if (type == CFI_TYPE_PNG || type == CFI_TYPE_JPG || type == CFI_TYPE_JPEG) {
-        // Converting raster images comes with the classification library; the path
-        // stays as it is until then.
+    } else if (type == CFI_TYPE_PNG || type == CFI_TYPE_JPG || type == CFI_TYPE_GIF) {
+        // A picture that cannot be read keeps its own path, which the tree shows without image.
         answer = path;
+        KRUNAV_convert_png_file(answer, directory);
     } else if (KRUNAV_is_qaf_file(path)) {
         answer = KRUNAV_save_qaf_to_unique_bmp(path, directory);
     }

@@ -2,6 +2,7 @@
 // folder of parts and a document, a folder whose listing fails, and a project with
 // one variant. Written into a scratch directory of the test's own.
 #pragma once
+#include "support/images.hxx"
 #include "support/files.hxx"
 
 #include <kvhost/reuse/cadenas.hxx>
@@ -20,7 +21,7 @@ inline std::filesystem::path WriteCatalog(const std::filesystem::path& dir, cons
     WriteFile(dir / "parts/hex_m6x20.prt", CatalogPart());
     WriteFile(dir / "docs/sheet.pdf", "%PDF-1.4");
     WriteFile(dir / "docs/run.sh", "#!/bin/sh\n");
-    WriteFile(dir / "img/screws.png", "not really a picture");
+    WritePicture(dir / "img/screws.png", CFI_TYPE_PNG, {9, 9, 9});
     const std::string json = R"({"libraryDirectory": "lib",
  "vendors": [{"name": "ACME", "path": "ACME", "projects": ["ACME"]},
              {"name": "Bolts Inc", "path": "BOLTS", "downloaded": true, "projects": ["BOLTS"]},

@@ -3,6 +3,8 @@
 #include <kvhost/files/imageio.hxx>
 #include <kvhost/model/addcomponent.hxx>
 #include <kvhost/model/partsecurity.hxx>
+#include <kvhost/model/dbobject.hxx>
+#include <kvhost/model/family.hxx>
 #include <kvhost/model/pdm.hxx>
 #include <kvhost/model/pdmstore.hxx>
 #include <kvhost/reuse/navservice.hxx>
@@ -12,6 +14,7 @@
 
 #include "libraries/drafting/AnnotUI_KRUNAVCustomSymbolUtils.hxx"
 #include "libraries/folder/ToolingUI_CopyPaste.hxx"
+#include "libraries/managed/krunav_database_object.hxx"
 #include "libraries/tooling/ToolingUI_KRUNAVStandardPartUtils.hxx"
 #include "libraries/tooling/ToolingUI_StandardRulesCommon.hxx"
 #include "memberview/ToolingUI_KRUNAVDnD.hxx"
@@ -64,6 +67,9 @@
 #include <kvhost/ui/treelist.hxx>
 #include <kvhost/ui/uicomp.hxx>
 #include <kvhost/model/unjournalled.hxx>
+#include <kvhost/model/journalled.hxx>
+#include <kvhost/annot/annot.hxx>
+#include <kvhost/model/pdmsymbols.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/ui/working.hxx>
 #include <kvhost/core/clock.hxx>
@@ -109,6 +115,9 @@ void ResetHostAndSystem() {
     kvhost::partcontext::Reset();
     kvhost::partattrs::Reset();
     kvhost::config::Reset();
+    kvhost::dbobject::Reset();
+    kvhost::family::Reset();
+    KRUNAV__reset_customized_descriptive_name_for_tests();
     kvhost::diagramming::Reset();
     kvhost::user::Reset();
     kvhost::working::Reset();
@@ -128,6 +137,9 @@ void ResetHostAndSystem() {
     kvhost::assyui::Reset();
     kvhost::gk::Reset();
     kvhost::unjournalled::Reset();
+    kvhost::journalled::Reset();
+    kvhost::annot::Reset();
+    kvhost::pdmsymbols::Reset();
     kvhost::scene::Reset();
     kvhost::assembly::Reset();
     kvhost::placement::Reset();

@@ -1647,6 +1647,12 @@ int UNDO_KV_delete_mark(UNDO_mark_id_t id) {
 }
 bool UNDO_KV_ask_mark_exist(UNDO_mark_id_t id) { return FindMark(id) >= 0; }
 UNDO_mark_id_t UNDO_KV_ask_newest_mark() { return U().marks.empty() ? 0 : U().marks.back().id; }
+UNDO_mark_id_t UNDO_KV_ask_newest_visible_mark() {
+    const auto& m = U().marks;
+    for (auto it = m.rbegin(); it != m.rend(); ++it)
+        if (it->visibility != UNDO_invisible) return it->id;
+    return 0;
+}
 int UNDO_KV_rename_mark(UNDO_mark_id_t id, const char* name) {
     const std::ptrdiff_t k = FindMark(id);
     if (k < 0) return 1;

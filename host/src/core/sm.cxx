@@ -1,6 +1,8 @@
 // The host allocator. Every live block is known (so an unknown or already freed
 // pointer is never handed to free()); blocks made while tracking is on carry a
 // sequence number and are reported while live.
+#include <cstdarg>
+#include <cstdio>
 #include <kvhost/core/sm.hxx>
 #include <kvhost/core/error.hxx>
 
@@ -103,6 +105,23 @@ char* SM_string_copy(const char* text) {
     char* c = static_cast<char*>(Allocate(n, false));
     std::memcpy(c, text, n);
     return c;
+}
+
+char* SM_sprintf(const char* format, ...) {
+    if (!format) return nullptr;
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    char* out = static_cast<char*>(Allocate(n > 0 ? static_cast<std::size_t>(n) + 1 : 1, false));
+    if (n > 0)
+        std::vsnprintf(out, static_cast<std::size_t>(n) + 1, format, again);
+    else
+        out[0] = '\0';
+    va_end(again);
+    return out;
 }
 
 char* SM_string_copy_persistent(const char* text) {

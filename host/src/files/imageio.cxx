@@ -1,44 +1,78 @@
-#include <cstdio>
-#include <csetjmp>
-#include <jpeglib.h>
-#include <kvhost/core/error.hxx>
 #include <kvhost/files/imageio.hxx>
 
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/settings.hxx>
+#include <kvhost/files/cfi.hxx>
 
 #include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include <jpeglib.h>
+#include <png.h>
+#include <stb/stb_image.h>
+
 namespace {
 int g_writes = 0;
-}  // namespace
 
-int IMAGE_IO_read_file(const char* path, int, IMAGE_IO_image_s** image) {
-    if (image) *image = nullptr;
-    if (!path || !*path || !image) return EINVAL;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return ENOENT;
-    auto* read = new IMAGE_IO_image_s;
-    read->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    *image = read;
-    return 0;
+bool IsPng(const std::vector<unsigned char>& b) { return b.size() >= 8 && png_sig_cmp(b.data(), 0, 8) == 0; }
+bool IsJpeg(const std::vector<unsigned char>& b) { return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF; }
+
+// PNG by libpng: alpha is laid over white, as the host's icons show it.
+bool DecodePng(const std::vector<unsigned char>& bytes, IMAGE_IO_image_s* out, std::string* why) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        *why = image.message;
+        return false;
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+    png_color white{255, 255, 255};
+    if (!png_image_finish_read(&image, &white, rgb.data(), 0, nullptr)) {
+        *why = image.message;
+        png_image_free(&image);
+        return false;
+    }
+    out->width = static_cast<int>(image.width);
+    out->height = static_cast<int>(image.height);
+    out->rgb = std::move(rgb);
+    return true;
 }
 
-int IMAGE_IO_write_file(const char* path, int, const IMAGE_IO_image_s* image) {
-    if (!path || !*path || !image) return EINVAL;
-    // Written whole beside the target first: a reader never sees half an image.
+// BMP, GIF and TGA, which neither libpng nor libjpeg reads.
+bool DecodeOther(const std::vector<unsigned char>& bytes, IMAGE_IO_image_s* out, std::string* why) {
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+        *why = "too large";
+        return false;
+    }
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 3);
+    if (!pixels) {
+        const char* reason = stbi_failure_reason();
+        *why = reason ? reason : "not an image";
+        return false;
+    }
+    out->width = width;
+    out->height = height;
+    out->rgb.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    stbi_image_free(pixels);
+    return true;
+}
+
+// Written whole beside the target first: a reader never sees half an image.
+template <typename Write>
+int WriteWhole(const char* path, Write write) {
     const std::string temporary = std::string(path) + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(image->bytes.data()), static_cast<std::streamsize>(image->bytes.size()));
-        if (!out.flush()) {
-            std::error_code ec;
-            std::filesystem::remove(temporary, ec);
-            return EIO;
-        }
+    if (!write(temporary)) {
+        std::error_code ec;
+        std::filesystem::remove(temporary, ec);
+        return EIO;
     }
     std::error_code ec;
     std::filesystem::rename(temporary, path, ec);
@@ -48,6 +82,51 @@ int IMAGE_IO_write_file(const char* path, int, const IMAGE_IO_image_s* image) {
     }
     ++g_writes;
     return 0;
+}
+}  // namespace
+
+int IMAGE_IO_read_file(const char* path, int, IMAGE_IO_image_s** image) {
+    if (image) *image = nullptr;
+    if (!path || !*path || !image) return EINVAL;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return ENOENT;
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto* read = new IMAGE_IO_image_s;
+    std::string why;
+    bool ok = false;
+    if (IsPng(bytes)) ok = DecodePng(bytes, read, &why);
+    else if (IsJpeg(bytes)) ok = JPEG_convert_to_rgb(bytes.data(), bytes.size(), &read->rgb, &read->width, &read->height) == 0;
+    else ok = DecodeOther(bytes, read, &why);
+    if (!ok || read->width <= 0 || read->height <= 0) {
+        ERROR_lprintf("image %s cannot be read%s%s\n", path, why.empty() ? "" : ": ", why.c_str());
+        delete read;
+        return EILSEQ;
+    }
+    *image = read;
+    return 0;
+}
+
+int IMAGE_IO_write_file(const char* path, int fileType, const IMAGE_IO_image_s* image) {
+    if (!path || !*path || !image || image->width <= 0 || image->height <= 0 ||
+        image->rgb.size() < static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height) * 3)
+        return EINVAL;
+    if (fileType == CFI_TYPE_BITMAP)
+        return WriteWhole(path, [image](const std::string& file) {
+            return BMP_write_image_buffer(file.c_str(), image->rgb, image->width, image->height) == 0;
+        });
+    if (fileType == CFI_TYPE_PNG)
+        return WriteWhole(path, [image](const std::string& file) {
+            png_image out{};
+            out.version = PNG_IMAGE_VERSION;
+            out.width = static_cast<png_uint_32>(image->width);
+            out.height = static_cast<png_uint_32>(image->height);
+            out.format = PNG_FORMAT_RGB;
+            const bool written = png_image_write_to_file(&out, file.c_str(), 0, image->rgb.data(), 0, nullptr) != 0;
+            if (!written) ERROR_lprintf("image %s cannot be written: %s\n", file.c_str(), out.message);
+            png_image_free(&out);
+            return written;
+        });
+    return ENOTSUP;
 }
 
 void IMAGE_IO_free(IMAGE_IO_image_s* image) { delete image; }

@@ -313,6 +313,11 @@ void AddServerPart(const std::string& number, const std::string& revision, const
     g_server[number + "/" + revision] = ServerPart{number, revision, file};
 }
 
+std::string ServerPartFile(const std::string& name) {
+    const ServerPart* p = FindServerPart(name);
+    return p ? p->file : std::string();
+}
+
 std::vector<std::string> ServerRevisions(const std::string& number) {
     std::vector<std::string> out;
     for (const auto& [name, part] : g_server)

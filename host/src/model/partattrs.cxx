@@ -1,6 +1,8 @@
 #include <kvhost/model/partattrs.hxx>
 
+#include <kvhost/core/sm.hxx>
 #include <kvhost/files/cfi.hxx>
+#include <kvhost/model/dbobject.hxx>
 #include <kvhost/model/partfile.hxx>
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/error.hxx>
@@ -106,14 +108,20 @@ int UPDATE_ask_lock_state() { return S().lock; }
 ZEV::UString KRU_get_cli_name_from_database_object(const ZEV::DataManagement::DatabaseIdentifier& object) {
     if (object.IsNull()) return {};
     auto it = S().cliNames.find(object.Uid());
-    return it == S().cliNames.end() ? ZEV::UString() : ZEV::UString(it->second);
+    if (it != S().cliNames.end()) return ZEV::UString(it->second);
+    // Objects of the store are named by it.
+    char* name = KRU_get_cli_name_from_database_object(object, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ZEV::UString answer(name ? name : "");
+    SM_free(name);
+    return answer;
 }
 
 ZEV::UString KRU_DX_decode_cli_part_file(const char* name) {
     if (!name) return {};
     if (!KVMGR_is_hookup_full_name(name)) return ZEV::UString(name);
     auto it = S().decoded.find(name);
-    return it == S().decoded.end() ? ZEV::UString() : ZEV::UString(it->second);
+    if (it != S().decoded.end()) return ZEV::UString(it->second);
+    return ZEV::UString(kvhost::dbobject::DecodeStoreName(name));
 }
 
 void KRU_read_part_attributes(const char* name, const ZEV::DataManagement::DatabaseIdentifier& object,

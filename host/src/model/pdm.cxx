@@ -1,4 +1,5 @@
 #include <kvhost/model/pdm.hxx>
+#include <kvhost/model/dbobject.hxx>
 
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/settings.hxx>
@@ -193,14 +194,7 @@ std::string ServerNameOf(const char* name) {
     return KVMGR_check_file_existence(server.c_str()) == 0 ? server : std::string();
 }
 
-std::string FileNameOf(std::string text) {
-    for (char& c : text)
-        if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|' ||
-            static_cast<unsigned char>(c) < 32)
-            c = '_';
-    if (text.empty() || text == "." || text == "..") text = "export";
-    return text;
-}
+std::string FileNameOf(std::string text) { return kvhost::pdm::ExportFileName(std::move(text)); }
 
 bool IEquals(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -251,7 +245,10 @@ bool KRU_ask_exported_dataset(const char* serverName, bool, const char* type, co
                               std::string* file) {
     if (file) file->clear();
     auto it = serverName ? S().krx.find(serverName) : S().krx.end();
-    if (!type || std::string(type) != "KRX" || it == S().krx.end()) return false;
+    if (!type || std::string(type) != "KRX") return false;
+    // Parts of the store keep their descriptions as datasets there.
+    if (it == S().krx.end())
+        return serverName && kvhost::dbobject::ExportStoreDataset(serverName, type, displayName ? displayName : "", file);
     if (S().failNextExport) {
         S().failNextExport = false;
         ERROR_lprintf("Export of the KRX dataset of %s failed\n", serverName);
@@ -356,5 +353,53 @@ std::string KrxDataset(const std::string& serverName) {
     return it == S().krx.end() ? std::string() : it->second.xml;
 }
 void FailNextExport() { S().failNextExport = true; }
+bool FolderExists(tag_t folder) { return InfoOf(folder) != nullptr && !InfoOf(folder)->name.empty(); }
+std::string FolderName(tag_t folder) { return InfoOf(folder) ? InfoOf(folder)->name : std::string(); }
+tag_t FolderParent(tag_t folder) { return InfoOf(folder) ? InfoOf(folder)->parent : NULL_TAG; }
+std::vector<tag_t> ChildFolders(tag_t folder) {
+    std::vector<tag_t> out;
+    for (std::size_t i = 0; i < S().folderInfo.size(); ++i)
+        if (S().folderInfo[i].parent == folder && folder != NULL_TAG && !S().folderInfo[i].name.empty())
+            out.push_back(kFirstFolderTag + static_cast<tag_t>(i));
+    return out;
+}
+bool SetFolderParent(tag_t folder, tag_t parent) {
+    if (!InfoOf(folder) || (parent && !InfoOf(parent)) || folder == parent) return false;
+    InfoOf(folder)->parent = parent;
+    return true;
+}
+bool RenameFolder(tag_t folder, const std::string& name) {
+    if (!InfoOf(folder) || InfoOf(folder)->name.empty() || name.empty()) return false;
+    InfoOf(folder)->name = name;
+    return true;
+}
+// A deleted folder keeps its slot (tags stay unique) with an empty name; its
+// sub-folders go with it.
+bool DeleteFolder(tag_t folder) {
+    if (!FolderExists(folder)) return false;
+    for (tag_t child : ChildFolders(folder)) DeleteFolder(child);
+    InfoOf(folder)->name.clear();
+    InfoOf(folder)->parent = NULL_TAG;
+    Folder(folder)->clear();
+    if (S().defaultContainer == folder) S().defaultContainer = NULL_TAG;
+    return true;
+}
+tag_t DefaultContainer() { return S().defaultContainer; }
+std::string PartNumber(tag_t part) {
+    if (part < kFirstServerTag || part >= kFirstFolderTag) return {};
+    const std::size_t i = part - kFirstServerTag;
+    return i < S().numbers.size() ? S().numbers[i] : std::string();
+}
 void Reset() { S() = State(); }
+}  // namespace kvhost::pdm
+
+namespace kvhost::pdm {
+std::string ExportFileName(std::string text) {
+    for (char& c : text)
+        if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|' ||
+            static_cast<unsigned char>(c) < 32)
+            c = '_';
+    if (text.empty() || text == "." || text == "..") text = "export";
+    return text;
+}
 }  // namespace kvhost::pdm

@@ -793,6 +793,16 @@ bool FindItem(const std::string& uid, Item* out) {
     return true;
 }
 
+bool FindItemByNumber(const std::string& itemId, Item* out) {
+    sqlite3* db = Db();
+    if (!db || !out || itemId.empty()) return false;
+    Stmt item(db, "SELECT uid FROM items WHERE item_id = ? ORDER BY uid LIMIT 1");
+    item.Bind(1, itemId);
+    if (!item.Step()) return false;
+    const std::string uid = item.Text(0);
+    return FindItem(uid, out);
+}
+
 std::vector<std::string> Preference(int id) {
     std::vector<std::string> out;
     sqlite3* db = Db();

@@ -1,5 +1,6 @@
 #include <kvhost/model/unjournalled.hxx>
 
+#include <kvhost/model/journalled.hxx>
 #include <kvhost/model/pdmimport.hxx>
 
 #include <kvhost/model/assembly.hxx>
@@ -11,11 +12,15 @@
 
 #include <cstring>
 
-namespace {
-std::vector<std::string>& Steps() {
+namespace kvhost::journalled::detail {
+std::vector<std::string>& StepList() {
     static std::vector<std::string> steps;
     return steps;
 }
+}  // namespace kvhost::journalled::detail
+
+namespace {
+std::vector<std::string>& Steps() { return kvhost::journalled::detail::StepList(); }
 }  // namespace
 
 namespace ZEV::VQOpen {
@@ -33,9 +38,27 @@ int ToolingSession::UnloadPart(tag_t part, int first, int second) {
     return kvhost::assembly::Close(part) ? 0 : 1;
 }
 UNDO_mark_id_t JournalledSession::SetUndoMark(int visibility, const char* name) {
-    Steps().push_back("Session.SetUndoMark " + std::to_string(visibility) + " " + (name ? name : ""));
     UNDO_mark_id_t mark = 0;
-    return UNDO_KV_set_mark(visibility, name ? name : "", &mark) == 0 ? mark : 0;
+    return SetUndoMark(visibility, name, &mark) == 0 ? mark : 0;
+}
+int JournalledSession::SetUndoMark(int visibility, const char* name, UNDO_mark_id_t* mark) {
+    kvhost::journalled::Step("Session.SetUndoMark", std::to_string(visibility) + " " + (name ? name : ""));
+    UNDO_mark_id_t id = 0;
+    const int rc = UNDO_KV_set_mark(visibility, name ? name : "", &id);
+    if (mark) *mark = rc == 0 ? id : 0;
+    return rc;
+}
+UNDO_mark_id_t JournalledSession::AskNewestVisibleUndoMark() {
+    kvhost::journalled::Step("Session.AskNewestVisibleUndoMark");
+    return UNDO_KV_ask_newest_visible_mark();
+}
+int JournalledSession::UndoToMark(UNDO_mark_id_t mark) {
+    kvhost::journalled::Step("Session.UndoToMark", std::to_string(mark));
+    return UNDO_KV_undo_to_mark(mark);
+}
+int JournalledSession::DeleteUndoMark(UNDO_mark_id_t mark) {
+    kvhost::journalled::Step("Session.DeleteUndoMark", std::to_string(mark));
+    return UNDO_KV_delete_mark(mark);
 }
 PART_load_status_s* PartCollection::MakeWorkPart(tag_t component, int first, int second) {
     tag_t part = component;

@@ -46,6 +46,23 @@ bool RecordingApplication::IsSymbolFilteredOut(const std::string& symbolId) {
     return std::find(filteredOut.begin(), filteredOut.end(), symbolId) != filteredOut.end();
 }
 
+std::shared_ptr<ZEV::Classification::IClassificationObject> RecordingApplication::GetSymbolClassificationObject(
+    const std::shared_ptr<ZEV::Classification::IClassificationObject>&) {
+    calls.push_back("symbol object");
+    return symbolObject;
+}
+
+bool RecordingApplication::GetClassFilterState(const std::string& classId, bool* filteredOut, int* count,
+                                               bool* highlighted) {
+    calls.push_back("class filter " + classId);
+    auto it = classFilters.find(classId);
+    if (it == classFilters.end()) return false;
+    if (filteredOut) *filteredOut = it->second.filteredOut;
+    if (count) *count = it->second.count;
+    if (highlighted) *highlighted = it->second.highlighted;
+    return true;
+}
+
 void SetCurrentApplication(ZEV::DiagrammingKRU::IApplication* app) { g_current = app; }
 void Reset() { g_current = nullptr; }
 

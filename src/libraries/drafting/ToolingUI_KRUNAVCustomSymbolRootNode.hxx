@@ -8,6 +8,10 @@ namespace ZEV::ToolingUI {
 
 class KRUNAVCustomSymbolRootNode : public KRUNAVRootNode {
 #include "ToolingUI_KRUNAV/KRUNAVCustomSymbolRootNode.om.inc"
+public:
+    TL_menu_entry_s* GetContextMenu(TL_tree_list* tree, TL_cell_t cell, TL_point_t point) override;
+    char* GetStateIconName(int state) override;
+    void UpdateIcon() override;
 };
 #include "ToolingUI_KRUNAV/KRUNAVCustomSymbolRootNode.om.factory.inc"
 

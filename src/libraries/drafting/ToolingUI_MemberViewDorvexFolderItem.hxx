@@ -9,6 +9,7 @@ namespace ZEV::ToolingUI {
 class MemberViewDorvexFolderItem : public MemberViewFolderItem {
 #include "ToolingUI_MemberViewApp/MemberViewDorvexFolderItem.om.inc"
 public:
+    char* AskItemText(ZEV::NAV_column* column) override;
 };
 #include "ToolingUI_MemberViewApp/MemberViewDorvexFolderItem.om.factory.inc"
 

@@ -9,6 +9,7 @@ namespace ZEV::ToolingUI {
 class MemberViewNativeFolderItem : public MemberViewFolderItem {
 #include "ToolingUI_MemberViewApp/MemberViewNativeFolderItem.om.inc"
 public:
+    char* AskItemText(ZEV::NAV_column* column) override;
 };
 #include "ToolingUI_MemberViewApp/MemberViewNativeFolderItem.om.factory.inc"
 

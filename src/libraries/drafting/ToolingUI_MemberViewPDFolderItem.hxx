@@ -1,4 +1,4 @@
-// Member folder of the product-data-management symbol library.
+// Member folder of the PMI symbol library.
 #pragma once
 #include "ToolingUI_MemberViewApp_om.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
@@ -9,6 +9,7 @@ namespace ZEV::ToolingUI {
 class MemberViewPDFolderItem : public MemberViewFolderItem {
 #include "ToolingUI_MemberViewApp/MemberViewPDFolderItem.om.inc"
 public:
+    char* AskItemText(ZEV::NAV_column* column) override;
 };
 #include "ToolingUI_MemberViewApp/MemberViewPDFolderItem.om.factory.inc"
 

@@ -9,6 +9,9 @@ namespace ZEV::ToolingUI {
 class MemberViewPartFolderItem : public MemberViewFolderItem {
 #include "ToolingUI_MemberViewApp/MemberViewPartFolderItem.om.inc"
 public:
+    char* AskItemText(ZEV::NAV_column* column) override;
+    // Filtered out while there is no work part.
+    bool ApplyFilter() override;
 };
 #include "ToolingUI_MemberViewApp/MemberViewPartFolderItem.om.factory.inc"
 

@@ -1,8 +1,8 @@
 #include "libraries/drafting/krunav_drafting_services.hxx"
 
-// No 2D component or symbol library is configured yet, so no navigator node shows
-// such a folder and nothing is refreshed: the listeners keep the items postponed.
+// No 2D component library is configured yet, so no navigator node shows such a
+// folder and nothing is refreshed: the listener keeps the items postponed. The
+// part-symbol refresh is the custom symbol library's (ToolingUI_KRUNAVPartSymbolNode.cxx).
 
 bool KRUNAV__refresh_local_component_node(ZEV::ToolingUI::MemberViewItem*, tag_t) { return false; }
 
-bool KRUNAV__refresh_part_symbol_node(ZEV::ToolingUI::MemberViewItem*) { return false; }

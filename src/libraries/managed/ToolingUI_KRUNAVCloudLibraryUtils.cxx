@@ -148,15 +148,18 @@ void KRUNAV_convert_png_file(ZEV::UString& image, ZEV::UString directory) {
     std::string folder = directory.GetLocaleText();
     std::string base = CFI_get_simple_name(source.c_str(), type);
     // A folder that may not be written (a read-only library) takes no bitmap: the
-    // temporary directory does, under a name of the image's own path.
-    if (!folder.empty() && !CFI_is_access_permitted(folder.c_str(), 2)) {
+    // temporary directory does.
+    if (!folder.empty() && !CFI_is_access_permitted(folder.c_str(), 2)) folder.clear();
+    if (folder.empty()) folder = CFI_ask_temp_directory();
+    // In a folder shared by images of many folders (two "icon.png" of two classes)
+    // the bitmap's name carries the image's own path.
+    std::error_code same;
+    if (!std::filesystem::equivalent(std::filesystem::path(source).parent_path(), folder, same)) {
         std::ostringstream unique;
         unique << base << '_' << std::hex << std::setw(16) << std::setfill('0')
                << std::hash<std::string>{}(std::filesystem::absolute(source).lexically_normal().string());
         base = unique.str();
-        folder.clear();
     }
-    if (folder.empty()) folder = CFI_ask_temp_directory();
     std::string target;
     if (CFI_merge_filespec(folder.c_str(), base.c_str(), CFI_TYPE_BITMAP, &target) != 0) return;
     // A bitmap older than its image is made again: the image was changed since.

@@ -3,24 +3,38 @@
 #include "libraries/managed/ToolingUI_KRUNAVClassificationNode.hxx"
 #include "libraries/managed/ToolingUI_MemberViewFolderClassificationItem.hxx"
 #include "libraries/managed/Tooling_KRUNAVClassificationUtils.hxx"
+#include "libraries/folder/ToolingUI_MemberViewFeatureObjectItem.hxx"
+#include "libraries/managed/krunav_database_object.hxx"
 #include "memberview/ToolingUI_MemberViewApp.hxx"
+#include "memberview/krunav_dragdrop.hxx"
 #include "memberview/krunav_item_ops.hxx"
 #include "memberview/pal_kru.hxx"
 #include "navigator/ToolingUI_KRUNAVColumn.hxx"
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/ToolingUI_KRUNAVNavBase.hxx"
 #include "navigator/krunav_commands.hxx"
+#include "navigator/krunav_config_context.hxx"
 #include "navigator/krunav_pulldown.hxx"
 #include "navigator/krunav_startup.hxx"
 #include "search/ToolingUI_IndexSearchService.hxx"
 
+#include <kvhost/core/config.hxx>
 #include <kvhost/core/l10n.hxx>
 #include <kvhost/files/cfi.hxx>
+#include <kvhost/core/error.hxx>
+#include <kvhost/model/assembly.hxx>
+#include <kvhost/model/dbobject.hxx>
+#include <kvhost/model/family.hxx>
+#include <kvhost/model/gk.hxx>
+#include <kvhost/model/partload.hxx>
+#include <kvhost/model/partops.hxx>
 #include <kvhost/model/partcontext.hxx>
+#include <kvhost/model/placement.hxx>
 #include <kvhost/core/session.hxx>
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/sm.hxx>
 #include <kvhost/core/user.hxx>
+#include <kvhost/reuse/diagramming.hxx>
 #include <kvhost/reuse/kruutils.hxx>
 #include <kvhost/reuse/navservice.hxx>
 #include <kvhost/ui/working.hxx>
@@ -115,6 +129,46 @@ bool PlaceholderId(const std::string& placeholder, int* id) {
     if (value < INT32_MIN || value > INT32_MAX) return false;
     *id = static_cast<int>(value);
     return true;
+}
+
+// The classified objects loaded from the server; those loaded now get their part
+// files and forms made ready too.
+void PreloadClassified(const std::vector<ZEV::UString>& uids) {
+    auto* navigator = ZEV::Tooling::ReuseLibraryNavigatorService::GetInstance();
+    if (!navigator) return;
+    const std::vector<bool> loaded = navigator->Preload(uids);
+    std::vector<ZEV::UString> fresh;
+    for (std::size_t i = 0; i < uids.size() && i < loaded.size(); ++i)
+        if (loaded[i]) fresh.push_back(uids[i]);
+    if (fresh.empty()) return;
+    KRU_ResolvePartFilesForWSO(fresh);
+    KRU_GetKVPartFormsForWSO(fresh);
+}
+
+// The tree's node whose object is the item; null when no shown row has it.
+KRUNAVNode* NodeShowing(TL_tree_list* tree, Object* item) {
+    if (!tree) return nullptr;
+    std::vector<TL_item_s*> rows;
+    for (TL_item_s* r = TL_ask_first_root_item(tree); r; r = TL_ask_next_sibling(tree, r)) rows.push_back(r);
+    while (!rows.empty()) {
+        TL_item_s* row = rows.back();
+        rows.pop_back();
+        Object* node = TL_ask_node_of_item(tree, row);
+        if (ZEV::OM::IsSubClass<KRUNAVNode>(node) && static_cast<KRUNAVNode*>(node)->AskObject() == item)
+            return static_cast<KRUNAVNode*>(node);
+        for (TL_item_s* c = TL_ask_first_child(tree, row, false); c; c = TL_ask_next_sibling(tree, c)) rows.push_back(c);
+    }
+    return nullptr;
+}
+
+// This item or an ancestor is the routing reuse library's part root.
+bool InRoutingPartRoot(MemberViewItem* item) {
+    const std::string root = ZEV::Routing::ReuseLibraryDatabase::Get().GetPartRoot().GetIdentifier();
+    if (root.empty()) return false;
+    for (Object* o = item; o && ZEV::OM::OM_valid_pointer(o) && ZEV::OM::IsSubClass<MemberViewItem>(o);
+         o = static_cast<MemberViewItem*>(o)->GetParent())
+        if (static_cast<MemberViewItem*>(o)->GetPathId().str() == root) return true;
+    return false;
 }
 
 }  // namespace
@@ -282,6 +336,14 @@ void MemberViewClassificationItem::OnDefaultAction(MemberViewApp* app, MemberVie
 DDM_droptype_t MemberViewClassificationItem::OnDragStart(MemberView_cell_t cell, int* count, char*** formats,
                                                          int** sizes, void*** data) {
     CreateClassifiedItemForIndex();
+    ObjectPtr object = GetClassificationObjectPtr();
+    if (ViewOption(this) == 8 && !Classified(this) && !GetHasRefreshed() && object && object->GetClassifiedDatabaseId()) {
+        // The classified object is resolved under the navigator's revision rule.
+        KRUNAVNavBase* navigator = NavigatorOfView(GetMemberViewApp());
+        const ScopedConfigurationContext scope(ZEV::DataManagement::Services::ServiceFactory::GetConfigurationService(),
+                                               navigator ? navigator->GetConfigurationContextPtr() : nullptr);
+        MakeClassifiedItem();
+    }
     if (MemberViewItem* classified = Classified(this)) return classified->OnDragStart(cell, count, formats, sizes, data);
     return MemberViewItem::OnDragStart(cell, count, formats, sizes, data);
 }
@@ -291,6 +353,33 @@ void MemberViewClassificationItem::OnDelete() {
 }
 
 // ---- the classified item ------------------------------------------------------------------
+
+ZEV::UString MemberViewClassificationItem::MakeClassifiedItem() {
+    ObjectPtr object = GetClassificationObjectPtr();
+    if (!object) return {};
+    if (MemberViewItem* old = Classified(this)) {
+        SetClassifiedItem(nullptr);
+        ZEV::OM::OM_delete_object(old);
+    }
+    const ZEV::UString* uid = object->GetClassifiedDatabaseId();
+    int count = 0;
+    Object** made = nullptr;
+    const ZEV::UString name = KRUNAV_create_database_object(
+        this, uid ? ZEV::DataManagement::DatabaseIdentifier(uid->str()) : ZEV::DataManagement::DatabaseIdentifier(),
+        &count, &made);
+    for (int i = 0; i < count; ++i) {
+        MemberViewItem* item = ItemOf(made[i]);
+        if (i == 0 && item) {
+            if (!item->GetMemberViewApp()) item->SetMemberViewApp(GetMemberViewApp());
+            SetClassifiedItem(item);
+        } else if (made[i]) {
+            // Only the first stands for the object.
+            ZEV::OM::OM_delete_object(made[i]);
+        }
+    }
+    SM_free(made);
+    return name;
+}
 
 void MemberViewClassificationItem::CreateClassifiedItemForIndex() {
     if (GetMemberViewItemFlag() != 1 || Classified(this)) return;
@@ -309,6 +398,8 @@ void MemberViewClassificationItem::CreateClassifiedItemForIndex() {
     SetClassificationObjectPtr(chosen);
     if (const ZEV::UString* uid = chosen->GetClassifiedDatabaseId())
         if (auto* navigator = ZEV::Tooling::ReuseLibraryNavigatorService::GetInstance()) navigator->Preload({*uid});
+    const ZEV::UString revision = MakeClassifiedItem();
+    if (!(revision == GetItemRevisionId())) SetItemRevisionId(revision);
 }
 
 MemberViewItem* MemberViewClassificationItem::Refresh() {
@@ -320,9 +411,11 @@ MemberViewItem* MemberViewClassificationItem::Refresh() {
         if (!(GetDescriptiveName() == object->GetIdentifier())) SetDescriptiveName(object->GetIdentifier());
         if (GetPathId().empty()) SetPathId(object->GetClassId());
     }
-    if (const ZEV::UString* uid = object->GetClassifiedDatabaseId())
-        if (auto* navigator = ZEV::Tooling::ReuseLibraryNavigatorService::GetInstance()) navigator->Preload({*uid});
-    if (ViewOption(this) == 7 && !Classified(this)) SetHasRefreshed(true);
+    if (const ZEV::UString* uid = object->GetClassifiedDatabaseId()) PreloadClassified({*uid});
+    if (ViewOption(this) == 7 && !Classified(this)) {
+        MakeClassifiedItem();
+        SetHasRefreshed(true);
+    }
     return nullptr;
 }
 
@@ -343,8 +436,7 @@ void MemberViewClassificationItem::OperationInBulk(const std::vector<MemberViewI
         }
     }
     if (!unloaded.empty()) service->LoadObjects(unloaded, KRUNAV_get_unit_base(GetMemberViewApp()));
-    if (!uids.empty())
-        if (auto* navigator = ZEV::Tooling::ReuseLibraryNavigatorService::GetInstance()) navigator->Preload(uids);
+    if (!uids.empty()) PreloadClassified(uids);
     // The page is of one member view: its option is asked once.
     const int option = ViewOption(this);
     for (MemberViewClassificationItem* member : own) {
@@ -352,7 +444,10 @@ void MemberViewClassificationItem::OperationInBulk(const std::vector<MemberViewI
         if (!object) continue;
         if (!(member->GetDescriptiveName() == object->GetIdentifier())) member->SetDescriptiveName(object->GetIdentifier());
         if (member->GetPathId().empty()) member->SetPathId(object->GetClassId());
-        if (option == 7 && !Classified(member)) member->SetHasRefreshed(true);
+        if (option == 7 && !Classified(member)) {
+            member->MakeClassifiedItem();
+            member->SetHasRefreshed(true);
+        }
     }
 }
 
@@ -460,8 +555,14 @@ bool MemberViewClassificationItem::IsDesiredItem(std::vector<int> filterTypes) {
 }
 
 bool MemberViewClassificationItem::ApplyFilter() {
-    // The filter state of a symbol comes from a diagramming application; none here.
-    return false;
+    // The filter state of a symbol is the diagramming application's.
+    ZEV::DiagrammingKRU::IApplication* diagramming = ZEV::DiagrammingKRU::GetCurrentApplication();
+    if (!diagramming) return false;
+    ObjectPtr object = GetClassificationObjectPtr();
+    const std::string symbol = object ? diagramming->GetSymbolIdOfClassificationObject(object) : std::string();
+    const bool out = !symbol.empty() && diagramming->IsSymbolFilteredOut(symbol);
+    if (out != GetIsFilterOut()) SetIsFilterOut(out);
+    return out;
 }
 
 // ---- menus and commands -------------------------------------------------------------------
@@ -515,8 +616,9 @@ TL_menu_entry_s* MemberViewClassificationItem::GetContextMenu(MemberViewApp* app
     if (!own) return inherited;
     if (classified || APP_ask_current_app_id() == 80 || (object && !object->GetClassifiedDatabaseId()))
         SetState(own, kInsert, TL_MENU_STATE_UNAVAILABLE);
-    // Placing into a routing subset needs the routing application; none here.
-    SetState(own, kPlacePart, TL_MENU_STATE_UNAVAILABLE);
+    if (!(RTENV_is_vantrel_routing_enabled() && APP_ask_current_app_id() == 82 && KRU_is_work_part_subset() &&
+          InRoutingPartRoot(this)))
+        SetState(own, kPlacePart, TL_MENU_STATE_UNAVAILABLE);
     MemberViewApp* view = app && ZEV::OM::OM_valid_pointer(app) ? app : GetMemberViewApp();
     if (!view || !view->IsSearchResultView()) SetState(own, KRUNAV_CMD_LOCATE, TL_MENU_STATE_UNAVAILABLE);
     ShowHideOfCutCopyMenu(own, false);
@@ -564,7 +666,86 @@ void MemberViewClassificationItem::OnMenuCommand(MemberViewApp* app, MemberView_
         case kUpdate:
             if (ViewOption(this) == 7 && Classified(this) && app) UpdateItem(app);
             break;
+        case kInsert: Insert(cell); break;
+        case kPlacePart: PlacePart(); break;
+        case kFamilyMember: MakeFamilyMember(app); break;
         default: break;
+    }
+}
+
+void MemberViewClassificationItem::Insert(MemberView_cell_t cell) {
+    int count = 0;
+    char** formats = nullptr;
+    int* sizes = nullptr;
+    void** data = nullptr;
+    OnDragStart(cell, &count, &formats, &sizes, &data);
+    if (count > 0 && data && data[0]) {
+        const double origin[3] = {0, 0, 0};
+        KRUNAV_table_view_drop_entry(static_cast<KRUNAV_drag_data_s*>(data[0]), NULL_TAG, origin,
+                                     CONTEXT_ask_work_part());
+    }
+    KRUNAV__free_drag_output(count, formats, sizes, data);
+}
+
+void MemberViewClassificationItem::PlacePart() {
+    KRUNAV_drag_data_s record{};
+    KRUNAV_get_drag_data(ViewOption(this) == 7 ? Classified(this) : nullptr, &record);
+    const double origin[3] = {0, 0, 0};
+    KRUPAL_pal_item_drop_entry(&record, NULL_TAG, origin, CONTEXT_ask_work_part());
+}
+
+void MemberViewClassificationItem::MakeFamilyMember(MemberViewApp* app) {
+    ObjectPtr object = GetClassificationObjectPtr();
+    if (!object) return;
+    try {
+        const std::vector<ZEV::Classification::PartIdentifier> parts = KRU_ask_parts_of_class(object->GetClassId());
+        if (parts.empty()) return;
+        const ZEV::Classification::PartIdentifier& first = parts.front();
+        const std::string spec =
+            !first.partFile.empty()
+                ? first.partFile
+                : KRU_DX_convert_name_to_cli_(KRU_DX_encode_part_filename(first.itemId.c_str(), first.revision.c_str()));
+        PART_load_status_s status;
+        const tag_t family = PART_load(spec.c_str(), 0, &status);
+        PART_process_load_status(&status);
+        PART_free_load_status(&status);
+        if (family == NULL_TAG) return;
+        // The member of the identifier's whole name: "A1" is not the member of "A10".
+        const std::vector<std::string> names = FAM_ask_first_family_member_names(family);
+        const std::string identifier = object->GetIdentifier().str();
+        int index = -1;
+        for (std::size_t i = 0; i < names.size() && index < 0; ++i)
+            if (STR_compare_i(names[i].c_str(), identifier.c_str()) == 0) index = static_cast<int>(i);
+        if (index < 0) return;
+        tag_t member = NULL_TAG;
+        try {
+            UPDATE_do_update();
+            const bool listUpdate = UI_PART_ask_part_list_update();
+            UI_PART_set_part_list_update(false);
+            int code = 0;
+            try {
+                code = PART_establish_family_instance(family, index, &member);
+            } catch (...) {
+                UI_PART_set_part_list_update(listUpdate);
+                throw;
+            }
+            UI_PART_set_part_list_update(listUpdate);
+            if (code != 0) {
+                UI_PART_fam_report_establish_error(code);
+                return;
+            }
+        } catch (const std::exception& e) {
+            ZEV::Error::Severe(e, "ToolingUI_MemberViewClassificationItem", 2212).Report();
+            return;
+        }
+        PART_save_failures_s failures;
+        if (PART_save(member, &failures, 50) != 0) PART_process_save_failures(&failures);
+        PART_free_save_failures(&failures);
+        std::string uid;
+        const kvhost::assembly::LoadedPart* saved = kvhost::assembly::Find(member);
+        if (saved && KRU_find_database_id_of_part(saved->file, &uid) && app) UpdateItem(app);
+    } catch (const std::exception& e) {
+        ZEV::Error::Severe(e, "ToolingUI_MemberViewClassificationItem", 2175).Report();
     }
 }
 
@@ -685,8 +866,36 @@ void MemberViewFolderClassificationItem::OnMenuCommand(MemberViewApp* app, Membe
 }
 
 bool MemberViewFolderClassificationItem::ApplyFilter() {
-    // Class filters come from a diagramming application; none here.
-    return false;
+    ZEV::DiagrammingKRU::IApplication* diagramming = ZEV::DiagrammingKRU::GetCurrentApplication();
+    if (!diagramming) return false;
+    bool out = false, highlighted = false;
+    int count = 0;
+    diagramming->GetClassFilterState(GetPathId().str(), &out, &count, &highlighted);
+    const bool group = GetClassificationType() == 0;
+    if (group) out = false;   // a group is never filtered out
+    KRUNAVNavBase* navigator = NavigatorOfView(GetMemberViewApp());
+    TL_tree_list* tree = navigator ? navigator->AskTree() : nullptr;
+    if (KRUNAVNode* node = NodeShowing(tree, this)) {
+        TL_set_item_color(tree, node->AskItem(), highlighted ? "#0000FF" : "#000000");
+        if (!group && !out && count > 0) {
+            const std::string label = KRUNAV__label_with_filter_count(GetDescriptiveName().str(), count);
+            if (label != GetDescriptiveName().str()) {
+                SetDescriptiveName(ZEV::UString(label));
+                node->UpdateNode(tree);
+            }
+        }
+    }
+    if (out != GetIsFilterOut()) SetIsFilterOut(out);
+    return out;
+}
+
+std::string KRUNAV__label_with_filter_count(const std::string& label, int count) {
+    const std::size_t open = label.find('[');
+    // A label that starts with its '[' has no name before the count: it stays.
+    if (open == 0) return label;
+    std::string name = label.substr(0, open);
+    if (open != std::string::npos && name.back() == ' ') name.pop_back();
+    return name + " [" + std::to_string(count) + "]";
 }
 
 }  // namespace ZEV::ToolingUI

@@ -52,6 +52,16 @@ public:
     void SetClassificationObjectPtr(const std::shared_ptr<ZEV::Classification::IClassificationObject>& object);
 
 private:
+    // The classified item made anew from the classified object; the name
+    // KRUNAV_create_database_object answered.
+    ZEV::UString MakeClassifiedItem();
+    // Insert: this item's drag dropped on the work part at the origin.
+    void Insert(MemberView_cell_t cell);
+    // Place Part: the classified item's record handed to the palette drop.
+    void PlacePart();
+    // The family member of the class's first part named by the object's identifier,
+    // established and saved.
+    void MakeFamilyMember(MemberViewApp* app);
     void ClassifyPart(MemberViewApp* app);
     void EditClassifiedPart(MemberViewApp* app);
 };

@@ -4,6 +4,8 @@
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
 #include <kvhost/core/om.hxx>
 
+#include <string>
+
 namespace ZEV::ToolingUI {
 
 class MemberViewFolderClassificationItem : public MemberViewFolderItem {
@@ -20,5 +22,10 @@ public:
     bool ApplyFilter() override;
 };
 #include "ToolingUI_MemberViewApp/MemberViewFolderClassificationItem.om.factory.inc"
+
+// A class label with the count the diagramming application's filter matched:
+// the name before the label's first '[' (less its space) and " [count]"; a label
+// that starts with '[' stays as it is, one without any gets the count added.
+std::string KRUNAV__label_with_filter_count(const std::string& label, int count);
 
 }  // namespace ZEV::ToolingUI

@@ -618,6 +618,8 @@ int UNDO_KV_delete_mark(UNDO_mark_id_t mark);
 bool UNDO_KV_ask_mark_exist(UNDO_mark_id_t mark);
 // The newest mark's id; 0 without marks.
 UNDO_mark_id_t UNDO_KV_ask_newest_mark();
+// The newest mark set with a visibility other than UNDO_invisible; 0 without one.
+UNDO_mark_id_t UNDO_KV_ask_newest_visible_mark();
 // Gives the mark a new name; 0 when renamed, 1 for a mark that does not exist.
 int UNDO_KV_rename_mark(UNDO_mark_id_t mark, const char* name);
 // After a step undo cannot take back (files deleted, settings changed): the whole

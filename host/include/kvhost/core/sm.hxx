@@ -9,6 +9,8 @@ void* SM_realloc(void* ptr, std::size_t size);     // null ptr allocates; an unk
 void SM_free(void* ptr);                           // null is a no-op; an unknown ptr is not passed to free()
 char* SM_string_copy(const char* text);            // null stays null
 char* SM_string_copy_persistent(const char* text); // outlives the current operation
+// A new text printed from the format (printf rules); the receiver frees it.
+char* SM_sprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 namespace kvhost::sm {
 // Tracking mode: tests switch it on to see leaks and double frees.

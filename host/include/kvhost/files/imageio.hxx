@@ -1,21 +1,26 @@
 // The host's image files: reading an image into memory and writing it in another
 // file type, and the host's temporary directory where converted images go.
 //
-// The stand-in converts nothing: an image is the file's bytes, written back as they
-// are under the new name. Every write is counted, for tests.
+// Images are decoded to 8-bit RGB: PNG by libpng (alpha laid over white), JPEG by
+// libjpeg, BMP, GIF and TGA by stb_image; the file's content decides, not its
+// name. They are written as BMP or PNG. Every write is counted, for tests.
 #pragma once
 #include <cstddef>
 #include <string>
 #include <vector>
 
 struct IMAGE_IO_image_s {
-    std::vector<unsigned char> bytes;
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;   // rows top first, 3 bytes a pixel
 };
 
-// Reads the image file (format 0: by its file type); 0 and *image (free it with
-// IMAGE_IO_free) on success, else an errno value (*image null).
+// Reads the image file (the format argument is the host's and ignored); 0 and
+// *image (free it with IMAGE_IO_free) on success, else an errno value (*image
+// null): ENOENT for a missing file, EILSEQ for one that is no image read here
+// (TIFF among them), with a log line.
 int IMAGE_IO_read_file(const char* path, int format, IMAGE_IO_image_s** image);
-// Writes the image as a file of the host file type; 0 on success, else an errno value.
+// Writes the image as a file of the host file type (147 BMP, 53 PNG; ENOTSUP for
+// others), whole or not at all; 0 on success, else an errno value.
 int IMAGE_IO_write_file(const char* path, int fileType, const IMAGE_IO_image_s* image);
 void IMAGE_IO_free(IMAGE_IO_image_s* image);
 

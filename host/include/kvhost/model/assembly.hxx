@@ -86,6 +86,8 @@ void Reset();
 // that name loads the revision once, whatever else is loaded from the same file.
 // Revisions of one part share the number. Re-adding a name replaces its file.
 void AddServerPart(const std::string& number, const std::string& revision, const std::string& file);
+// The file of the server part "<number>/<revision>"; empty when the server has none.
+std::string ServerPartFile(const std::string& name);
 // The revisions the server holds of a part number, by revision id.
 std::vector<std::string> ServerRevisions(const std::string& number);
 

@@ -91,6 +91,9 @@ int PDMUI_invoke_modal_dialog(const char* className);
 std::string KRU_format_file_name(const char* path);
 
 namespace kvhost::pdm {
+// A text made fit to be a file name: characters a file name cannot hold become "_";
+// an empty name, "." and ".." become "export".
+std::string ExportFileName(std::string text);
 // A dataset of the revision "<number>/<revision>" related by "Orva_specification":
 // its type, name, and one named reference (type, file on this machine).
 void AddSpecificationDataset(const std::string& number, const std::string& revision, const std::string& type,
@@ -106,5 +109,17 @@ void SetKrxDataset(const std::string& serverName, const std::string& displayName
 std::string KrxDataset(const std::string& serverName);   // empty when none
 // The next export fails (tests).
 void FailNextExport();
+// The folder tree: whether a folder exists, its name and parent, its sub-folders in
+// the order made; moving, renaming and deleting (with its sub-folders) one.
+bool FolderExists(tag_t folder);
+std::string FolderName(tag_t folder);
+tag_t FolderParent(tag_t folder);
+std::vector<tag_t> ChildFolders(tag_t folder);
+bool SetFolderParent(tag_t folder, tag_t parent);
+bool RenameFolder(tag_t folder, const std::string& name);
+bool DeleteFolder(tag_t folder);
+tag_t DefaultContainer();
+// The number of a part tag (KVMGR_ask_part_tag); empty for anything else.
+std::string PartNumber(tag_t part);
 void Reset();
 }  // namespace kvhost::pdm

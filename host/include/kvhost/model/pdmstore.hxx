@@ -43,6 +43,8 @@ struct Item {
 // False when the store holds no item or revision of the uid (a revision's uid
 // answers its item with only that revision).
 bool FindItem(const std::string& uid, Item* out);
+// The same by item id (the part number); false when the store holds none.
+bool FindItemByNumber(const std::string& itemId, Item* out);
 // The values of a preference, in order; none when it is not set.
 std::vector<std::string> Preference(int id);
 

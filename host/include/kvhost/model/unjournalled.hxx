@@ -84,6 +84,13 @@ class JournalledSession : public IJournalled {
 public:
     // Sets an undo mark (UNDO_KV_set_mark) and answers its id; 0 when none was set.
     virtual UNDO_mark_id_t SetUndoMark(int visibility, const char* name);
+    // The same with the host's error code (0: set) and the mark in *mark.
+    virtual int SetUndoMark(int visibility, const char* name, UNDO_mark_id_t* mark);
+    // The newest mark a user sees (visibility other than 0); 0 without one.
+    virtual UNDO_mark_id_t AskNewestVisibleUndoMark();
+    // Undoes everything after the mark (the mark stays) and deletes a mark; 0 on success.
+    virtual int UndoToMark(UNDO_mark_id_t mark);
+    virtual int DeleteUndoMark(UNDO_mark_id_t mark);
 };
 }  // namespace ZEV::VQOpen
 

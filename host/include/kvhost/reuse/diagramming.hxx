@@ -37,6 +37,19 @@ public:
         const std::shared_ptr<ZEV::Classification::IClassificationObject>& object) = 0;
     // True when the application's current filter hides the symbol.
     virtual bool IsSymbolFilteredOut(const std::string& symbolId) = 0;
+    // The classification object of the diagramming symbol that the classification
+    // object stands for; null when none.
+    virtual std::shared_ptr<ZEV::Classification::IClassificationObject> GetSymbolClassificationObject(
+        const std::shared_ptr<ZEV::Classification::IClassificationObject>& /*object*/) {
+        return nullptr;
+    }
+    // The application's filter state of a class: false when it has none for the
+    // class; else whether the class is filtered out, the number of matching
+    // symbols and whether the class is highlighted.
+    virtual bool GetClassFilterState(const std::string& /*classId*/, bool* /*filteredOut*/, int* /*count*/,
+                                     bool* /*highlighted*/) {
+        return false;
+    }
 };
 
 // Null when no diagramming application is running.
@@ -71,6 +84,16 @@ public:
     std::vector<std::string> filteredOut;      // symbol ids the filter hides
     std::vector<std::string> refusedFiles;     // paths that are no symbol files
     std::string classificationSymbolId;        // answered for any classification object
+    std::shared_ptr<ZEV::Classification::IClassificationObject> GetSymbolClassificationObject(
+        const std::shared_ptr<ZEV::Classification::IClassificationObject>& object) override;
+    bool GetClassFilterState(const std::string& classId, bool* filteredOut, int* count, bool* highlighted) override;
+    std::shared_ptr<ZEV::Classification::IClassificationObject> symbolObject;   // answered for any object
+    struct ClassFilter {
+        bool filteredOut = false;
+        int count = 0;
+        bool highlighted = false;
+    };
+    std::map<std::string, ClassFilter> classFilters;   // by class id
 };
 
 // Makes app (null: none) the current application; the caller keeps it alive.

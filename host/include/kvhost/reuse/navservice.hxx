@@ -22,6 +22,15 @@ public:
                                                  const std::string& folder);
     // Whether each of the uids was loaded now (false: loaded before, or unknown).
     std::vector<bool> Preload(const std::vector<ZEV::UString>& uids);
+    // Whether the server object (a uid) is of the type or has it among its
+    // supertypes (kvhost/model/dbobject.hxx).
+    bool IsOfType(const ZEV::UString& uid, const ZEV::UString& typeName);
+    // Whether the object (an item revision; an item asks its last revision) has a
+    // dataset of the kind ("KRX"); its name into *datasetName (may be null).
+    bool HasDatasetOfKind(const ZEV::UString& uid, const ZEV::UString& kind, ZEV::UString* datasetName);
+    // The managed-mode name of the part a classification object classifies (an
+    // item: its revision under the rule); empty when the store holds none.
+    ZEV::UString GetManagedName(const ZEV::UString& uid);
 };
 
 // The folder the navigator keeps data from the server in ($KVHOST_HOME/cached_data).
