@@ -278,6 +278,21 @@ TEST_F(PdmLibraryStoreTest, NullEntriesCanBeInjectedIntoTheListsAnswered) {
     EXPECT_EQ(2, kvhost::pdmlib::Calls("hierarchies"));
 }
 
+TEST_F(PdmLibraryStoreTest, ManyIdentifiersAreLookedUpInOneCallInTheOrderGiven) {
+    auto* classification = ZEV::DataManagement::Services::ServiceFactory::GetClassificationService();
+    ASSERT_EQ("", Load(R"({"objects": [{"identifier": "CO-B10", "class": "LC-WSH"}, {"identifier": "X'); --", "class": "LC-WSH"}]})"));
+    const int calls = kvhost::pdmstore::Calls("identifiers");
+    const auto found = classification->FindObjectsByIdentifiers({"NONE", "X'); --", "CO-B10"});
+    EXPECT_EQ(calls + 1, kvhost::pdmstore::Calls("identifiers"));
+    ASSERT_EQ(3u, found.size());
+    EXPECT_TRUE(found[0].empty());
+    ASSERT_EQ(1u, found[1].size());
+    ASSERT_EQ(2u, found[2].size());   // identifiers are not unique
+    EXPECT_EQ("10", found[2][0]->GetAttributeValues().at(2001).str());
+    EXPECT_FALSE(found[2][0]->IsFullyLoaded());
+    EXPECT_TRUE(classification->FindObjectsByIdentifiers({}).empty());
+}
+
 TEST(PdmLibraryQuestion, TwoAndThreeButtonAnswers) {
     kvtest::ResetHostAndSystem();
     struct Case {

@@ -8,6 +8,7 @@
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/user.hxx>
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/model/dbobject.hxx>
 #include <kvhost/model/pdmstore.hxx>
 #include <kvhost/ui/working.hxx>
 
@@ -32,7 +33,10 @@ constexpr const char* kTables[] = {
     "name TEXT NOT NULL, description TEXT NOT NULL, class_id TEXT NOT NULL, position INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS lbr_elements (id TEXT PRIMARY KEY, node_id TEXT NOT NULL, name TEXT NOT NULL, "
     "object_uid TEXT NOT NULL, second_id TEXT NOT NULL, classification TEXT NOT NULL, position INTEGER NOT NULL)",
-    "CREATE INDEX IF NOT EXISTS lbr_nodes_by_parent ON lbr_nodes (hierarchy_id, parent_id, position)",
+    "CREATE INDEX IF NOT EXISTS lbr_nodes_by_parent_id ON lbr_nodes (parent_id, position)",
+    "CREATE INDEX IF NOT EXISTS lbr_nodes_by_hierarchy ON lbr_nodes (hierarchy_id, parent_id, position)",
+    // Elements name their classification objects by identifier.
+    "CREATE INDEX IF NOT EXISTS objects_by_identifier ON objects (identifier)",
     "CREATE INDEX IF NOT EXISTS lbr_elements_by_node ON lbr_elements (node_id, position)",
     "CREATE TABLE IF NOT EXISTS server_folders (uid TEXT PRIMARY KEY, path TEXT NOT NULL UNIQUE)",
     "CREATE TABLE IF NOT EXISTS folder_datasets (folder_uid TEXT NOT NULL, position INTEGER NOT NULL, "
@@ -46,7 +50,6 @@ struct State {
     std::map<std::string, int> injected;
     std::set<std::string> nullEntries;
     std::vector<kvhost::pdmlib::PublishCall> publishes;
-    std::map<std::string, std::vector<std::vector<std::string>>> prepared;
     bool present = true;
 };
 State& St() {
@@ -84,7 +87,8 @@ long long CountOf(sqlite3* db, const char* sql, const std::string& id) {
     return c.Step() ? c.Int(0) : 0;
 }
 
-std::shared_ptr<lm::ILbrHierarchyNode> ReadNode(sqlite3* db, Stmt& r) {
+// A node row with its counts (columns of kNodeColumns).
+std::shared_ptr<lm::ILbrHierarchyNode> ReadNode(sqlite3*, Stmt& r) {
     const std::string id = r.Text(0);
     auto node = Live<lm::ILbrHierarchyNode>(id);
     node->id = UString(id);
@@ -92,18 +96,21 @@ std::shared_ptr<lm::ILbrHierarchyNode> ReadNode(sqlite3* db, Stmt& r) {
     node->name = UString(r.Text(2));
     node->description = UString(r.Text(3));
     node->referencedClassId = UString(r.Text(4));
-    node->childCount = static_cast<int>(CountOf(db, "SELECT count(*) FROM lbr_nodes WHERE parent_id = ?", id));
-    node->instanceCount = static_cast<int>(CountOf(db, "SELECT count(*) FROM lbr_elements WHERE node_id = ?", id));
-    node->abstractClass =
-        !node->referencedClassId.empty() &&
-        CountOf(db, "SELECT count(*) FROM classes WHERE id = ? AND type = 1", node->referencedClassId.str()) > 0;
+    node->childCount = static_cast<int>(r.Int(5));
+    node->instanceCount = static_cast<int>(r.Int(6));
+    node->abstractClass = !node->referencedClassId.empty() && r.Int(7) > 0;
     return node;
 }
 
-constexpr const char* kNodeColumns = "SELECT id, hierarchy_id, name, description, class_id FROM lbr_nodes";
+// The counts are derived from the rows in the same query.
+constexpr const char* kNodeColumns =
+    "SELECT n.id, n.hierarchy_id, n.name, n.description, n.class_id, "
+    "(SELECT count(*) FROM lbr_nodes c WHERE c.parent_id = n.id), "
+    "(SELECT count(*) FROM lbr_elements e WHERE e.node_id = n.id), "
+    "(SELECT count(*) FROM classes k WHERE k.id = n.class_id AND k.type = 1) FROM lbr_nodes n";
 
 std::shared_ptr<lm::ILbrHierarchyNode> NodeById(sqlite3* db, const std::string& id) {
-    Stmt r(db, (std::string(kNodeColumns) + " WHERE id = ?").c_str());
+    Stmt r(db, (std::string(kNodeColumns) + " WHERE n.id = ?").c_str());
     r.Bind(1, id);
     return r.Step() ? ReadNode(db, r) : nullptr;
 }
@@ -220,7 +227,7 @@ public:
         Answer("topnodes", out);
         sqlite3* db = Db();
         if (!db || !hierarchy) return;
-        Stmt r(db, (std::string(kNodeColumns) + " WHERE hierarchy_id = ? AND parent_id = '' ORDER BY position").c_str());
+        Stmt r(db, (std::string(kNodeColumns) + " WHERE n.hierarchy_id = ? AND n.parent_id = '' ORDER BY n.position").c_str());
         r.Bind(1, hierarchy->id.str());
         while (r.Step()) out.push_back(ReadNode(db, r));
     }
@@ -228,7 +235,7 @@ public:
         Answer("childnodes", out);
         sqlite3* db = Db();
         if (!db || !node) return;
-        Stmt r(db, (std::string(kNodeColumns) + " WHERE parent_id = ? ORDER BY position").c_str());
+        Stmt r(db, (std::string(kNodeColumns) + " WHERE n.parent_id = ? ORDER BY n.position").c_str());
         r.Bind(1, node->id.str());
         while (r.Step()) out.push_back(ReadNode(db, r));
     }
@@ -535,7 +542,6 @@ void ResetLibraries() {
     s.injected.clear();
     s.nullEntries.clear();
     s.publishes.clear();
-    s.prepared.clear();
     s.present = true;
 }
 
@@ -549,15 +555,8 @@ ILibraryManagementService* ServiceFactory::GetLibraryManagementService() {
 }  // namespace ZEV::DataManagement::Services
 
 int KVMGR_ask_object_class_type(const ZEV::DataManagement::DatabaseIdentifier& object) {
-    sqlite3* db = Db();
-    if (!db || object.IsNull()) return 0;
-    Stmt item(db, "SELECT type FROM items WHERE uid = ?");
-    item.Bind(1, object.Uid());
-    if (item.Step()) {
-        const std::string type = item.Text(0);
-        return type == "CollaborativeDesign" ? 57 : type == "DesignElement" ? 75 : 116;
-    }
-    return CountOf(db, "SELECT count(*) FROM revisions WHERE uid = ?", object.Uid()) ? 117 : 0;
+    const ZEV::DataManagement::DatabaseObjectPtr found = PDM_ask_database_object(object);
+    return found ? found->GetClassType() : 0;
 }
 
 int UCM_show_message_with_buttons(const char* key, const char* title, const char* text,
@@ -585,28 +584,12 @@ int UIFW_edit_command(const char* className, void* owner, void* data) {
     return UIFW_create_command(className, owner, data);
 }
 
-namespace {
-void Prepare(const char* which, const std::vector<UString>& uids) {
-    std::vector<std::string> list;
-    for (const UString& u : uids) list.push_back(u.str());
-    St().prepared[which].push_back(std::move(list));
-}
-}  // namespace
-
-void KRU_ResolvePartFilesForWSO(const std::vector<UString>& uids) { Prepare("resolve", uids); }
-void KRU_GetKVPartFormsForWSO(const std::vector<UString>& uids) { Prepare("forms", uids); }
-
 void mtStatusArea(const char* text) {
     if (text && *text) UI_status_set(text);
     else UI_status_clear();
 }
 
 namespace kvhost::pdmlib {
-
-std::vector<std::vector<std::string>> PreparedObjects(const std::string& which) {
-    auto it = St().prepared.find(which);
-    return it == St().prepared.end() ? std::vector<std::vector<std::string>>() : it->second;
-}
 
 ZEV::DataManagement::Services::ILibraryManagementService* Service() {
     return kvhost::pdmstore::Available() ? &::Service() : nullptr;

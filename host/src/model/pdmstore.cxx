@@ -331,6 +331,23 @@ public:
         rows.Bind(1, identifier.str());
         return ReadObjects(db, rows);
     }
+    std::vector<ObjectList> FindObjectsByIdentifiers(const std::vector<UString>& identifiers) override {
+        Count("identifiers");
+        std::vector<ObjectList> out(identifiers.size());
+        sqlite3* db = Db();
+        if (!db || identifiers.empty()) return out;
+        // Every identifier in one query, bound as one JSON list.
+        nlohmann::json list = nlohmann::json::array();
+        for (const UString& identifier : identifiers) list.push_back(identifier.str());
+        Stmt rows(db, "SELECT row, identifier, class_id, classifies FROM objects "
+                      "WHERE identifier IN (SELECT value FROM json_each(?)) ORDER BY row");
+        rows.Bind(1, list.dump());
+        std::map<std::string, ObjectList> byIdentifier;
+        for (const ObjectPtr& o : ReadObjects(db, rows)) byIdentifier[o->identifier.str()].push_back(o);
+        for (std::size_t i = 0; i < identifiers.size(); ++i)
+            if (auto it = byIdentifier.find(identifiers[i].str()); it != byIdentifier.end()) out[i] = it->second;
+        return out;
+    }
     void LoadObjects(const ObjectList& objects, int unitBase) override {
         Count("load");
         sqlite3* db = Db();

@@ -2,6 +2,8 @@
 
 #include "libraries/managed/ToolingUI_KRUNAVDXLibraryHandle.hxx"
 #include "libraries/managed/ToolingUI_MemberViewDXLibraryFolderItem.hxx"
+#include "libraries/managed/ToolingUI_MemberViewDesignElementItem.hxx"
+#include "libraries/managed/krunav_database_object.hxx"
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 #include "memberview/krunav_dragdrop.hxx"
 #include "memberview/krunav_item_ops.hxx"
@@ -13,9 +15,12 @@
 #include "navigator/krunav_commands.hxx"
 #include "navigator/krunav_pulldown.hxx"
 #include "navigator/krunav_rules.hxx"
+#include "navigator/krunav_startup.hxx"
 #include "navigator/krunav_types.hxx"
 
 #include <kvhost/core/callback.hxx>
+#include <kvhost/core/config.hxx>
+#include <kvhost/model/dbobject.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/l10n.hxx>
 #include <kvhost/core/session.hxx>
@@ -38,6 +43,7 @@ namespace {
 
 namespace lm = ZEV::DataManagement::Model::LibraryManagement;
 using ZEV::OM::Object;
+using ZEV::UString;
 using LbrService = ZEV::DataManagement::Services::ILibraryManagementService;
 using Classification = ZEV::DataManagement::Services::IClassificationService;
 
@@ -163,10 +169,44 @@ MemberViewItem* MemberViewDXLibraryItem::Wrapped() {
 
 bool MemberViewDXLibraryItem::UsesWrapped() { return Option7(this) && Wrapped(); }
 
-bool MemberViewDXLibraryItem::MakeWrappedItem() {
-    // The member items of server objects come with the classification library's
-    // database-object support; until then an element shows as itself.
-    return false;
+bool MemberViewDXLibraryItem::MakeWrappedItem(bool inNavigatorContext) {
+    Element element = GetLibraryElementPtr();
+    if (!element) return false;
+    const ZEV::DataManagement::DatabaseIdentifier id = element->GetReferencedObject();
+    // The navigator's revision rule for the look-up, put back afterwards also when
+    // the creation throws.
+    struct Context {
+        ZEV::DataManagement::Services::IConfigurationService* service = nullptr;
+        ZEV::DataManagement::ConfigurationContextPtr previous;
+        ~Context() {
+            if (service) service->SetCurrentConfigurationContext(previous);
+        }
+    } context;
+    if (inNavigatorContext && !id.IsNull()) {
+        auto* service = ZEV::DataManagement::Services::ServiceFactory::GetConfigurationService();
+        KRUNAVNav* navigator = KRUNAV__get_current_navigator();
+        ZEV::DataManagement::ConfigurationContextPtr own =
+            navigator ? navigator->GetConfigurationContextPtr() : ZEV::DataManagement::ConfigurationContextPtr();
+        if (service && own && own != service->GetCurrentConfigurationContext()) {
+            context.previous = service->GetCurrentConfigurationContext();
+            service->SetCurrentConfigurationContext(own);
+            context.service = service;
+        }
+    }
+    int count = 0;
+    Object** objects = nullptr;
+    KRUNAV_create_database_object(this, id, &count, &objects);
+    MemberViewItem* made = count > 0 && objects && objects[0] && ZEV::OM::IsSubClass<MemberViewItem>(objects[0])
+                               ? static_cast<MemberViewItem*>(objects[0])
+                               : nullptr;
+    SM_free(objects);
+    if (!made) return false;
+    if (!made->GetMemberViewApp()) made->SetMemberViewApp(GetMemberViewApp());
+    // A design element keeps the element it came from.
+    if (ZEV::OM::IsSubClass<MemberViewDesignElementItem>(made))
+        static_cast<MemberViewDesignElementItem*>(made)->SetLibraryElementPtr(element);
+    SetLibraryObjectItem(made);
+    return true;
 }
 
 // ---- texts, icons, images ---------------------------------------------------------
@@ -376,7 +416,7 @@ DDM_droptype_t MemberViewDXLibraryItem::OnDragStart(MemberView_cell_t cell, int*
         if (MemberViewApp* app = GetMemberViewApp(); app && ZEV::OM::OM_valid_pointer(app)) app->SetDraggedItem(this);
         return KRUNAV_DDM_DROPTYPE_DRAG;
     }
-    if (!Option7(this) && !Wrapped() && !GetHasRefreshed() && GetLibraryElementPtr()) MakeWrappedItem();
+    if (!Option7(this) && !Wrapped() && !GetHasRefreshed() && GetLibraryElementPtr()) MakeWrappedItem(true);
     if (MemberViewItem* wrapped = Wrapped()) return wrapped->OnDragStart(cell, count, formats, sizes, data);
     return MemberViewItem::OnDragStart(cell, count, formats, sizes, data);
 }
@@ -416,7 +456,7 @@ MemberViewItem* MemberViewDXLibraryItem::Refresh() {
         }
     }
     if (Option7(this) && !Wrapped()) {
-        MakeWrappedItem();
+        MakeWrappedItem(false);
         SetHasRefreshed(true);
     }
     return nullptr;
@@ -425,26 +465,24 @@ MemberViewItem* MemberViewDXLibraryItem::Refresh() {
 void MemberViewDXLibraryItem::OperationInBulk(const std::vector<MemberViewItem*>& items) {
     Classification* service = ClassificationService();
     if (!service || items.empty()) return;
-    ZEV::Classification::ObjectList unloaded;
-    std::vector<ZEV::UString> referenced;
     std::vector<MemberViewDXLibraryItem*> elements;
-    // Each classification identifier is looked up once for the whole page.
-    std::map<std::string, std::shared_ptr<ZEV::Classification::IClassificationObject>> seen;
+    std::vector<UString> identifiers;
+    std::vector<UString> referenced;
     for (MemberViewItem* item : items) {
         MemberViewDXLibraryItem* element = ElementItemOf(item);
         Element e = element ? element->GetLibraryElementPtr() : nullptr;
         if (!e) continue;
         elements.push_back(element);
-        if (const ZEV::UString* id = e->GetClassificationObjectId()) {
-            auto found = seen.find(id->str());
-            if (found == seen.end()) {
-                auto object = ClassificationObject(service, *id);
-                seen[id->str()] = object;
-                if (object && !object->IsFullyLoaded()) unloaded.push_back(object);
-            }
-        }
+        if (const UString* id = e->GetClassificationObjectId()) identifiers.push_back(*id);
         if (!e->GetReferencedObject().IsNull()) referenced.emplace_back(e->GetReferencedObject().Uid());
     }
+    // The page's classification objects looked up together, each identifier once,
+    // and those not loaded loaded in one call.
+    std::sort(identifiers.begin(), identifiers.end());
+    identifiers.erase(std::unique(identifiers.begin(), identifiers.end()), identifiers.end());
+    ZEV::Classification::ObjectList unloaded;
+    for (const ZEV::Classification::ObjectList& found : service->FindObjectsByIdentifiers(identifiers))
+        if (!found.empty() && found.front() && !found.front()->IsFullyLoaded()) unloaded.push_back(found.front());
     if (!unloaded.empty()) service->LoadObjects(unloaded, 1);
     if (!referenced.empty()) {
         if (auto* navigator = ZEV::Tooling::ReuseLibraryNavigatorService::GetInstance()) navigator->Preload(referenced);
@@ -456,7 +494,7 @@ void MemberViewDXLibraryItem::OperationInBulk(const std::vector<MemberViewItem*>
     if (!Option7(this)) return;
     for (MemberViewDXLibraryItem* element : elements) {
         if (element->Wrapped()) continue;
-        element->MakeWrappedItem();
+        element->MakeWrappedItem(false);
         element->SetHasRefreshed(true);
     }
 }

@@ -52,8 +52,9 @@ public:
 private:
     MemberViewItem* Wrapped();
     bool UsesWrapped();
-    // Makes the wrapped item of the element's object now; true when one was made.
-    bool MakeWrappedItem();
+    // Makes the wrapped item of the element's object now (in the navigator's
+    // revision rule when asked); true when one was made.
+    bool MakeWrappedItem(bool inNavigatorContext);
     void Insert(MemberViewApp* app, MemberView_cell_t cell);
 };
 #include "ToolingUI_MemberViewApp/MemberViewDXLibraryItem.om.factory.inc"

@@ -90,6 +90,14 @@ public:
         const std::vector<ZEV::UString>& ids) = 0;
     virtual ZEV::Classification::ObjectList GetObjectsOfClass(const ZEV::UString& classId) = 0;
     virtual ZEV::Classification::ObjectList FindObjectsByIdentifier(const ZEV::UString& identifier) = 0;
+    // The objects of each identifier (in the order given), in one call; by default
+    // one look-up each.
+    virtual std::vector<ZEV::Classification::ObjectList> FindObjectsByIdentifiers(
+        const std::vector<ZEV::UString>& identifiers) {
+        std::vector<ZEV::Classification::ObjectList> out;
+        for (const ZEV::UString& identifier : identifiers) out.push_back(FindObjectsByIdentifier(identifier));
+        return out;
+    }
     // Re-reads the objects in the unit base (1 metric, 2 inch); they are then fully loaded.
     virtual void LoadObjects(const ZEV::Classification::ObjectList& objects, int unitBase) = 0;
     virtual std::shared_ptr<ZEV::Classification::ClassificationAttribute> GetAttribute(int id) = 0;

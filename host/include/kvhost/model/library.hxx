@@ -134,20 +134,10 @@ int UCM_show_message_with_buttons(const char* key, const char* title, const char
 // answered as UIFW_create_command (kvhost/ui/working.hxx) runs a dialog.
 int UIFW_edit_command(const char* className, void* owner, void* data);
 
-// The reuse-library core's preparation of server objects for the member view:
-// their part files resolved and their part forms read. Recorded only (the
-// stand-in's parts need neither).
-void KRU_ResolvePartFilesForWSO(const std::vector<ZEV::UString>& uids);
-void KRU_GetKVPartFormsForWSO(const std::vector<ZEV::UString>& uids);
-
 // The host's status area: the text shown ("" clears it).
 void mtStatusArea(const char* text);
 
 namespace kvhost::pdmlib {
-
-// The uids given to KRU_ResolvePartFilesForWSO and KRU_GetKVPartFormsForWSO, one
-// list per call, in order ("resolve", "forms").
-std::vector<std::vector<std::string>> PreparedObjects(const std::string& which);
 
 // The service over the store; null when the store cannot be used. (The host's
 // factory answers it in managed mode only.)
