@@ -49,10 +49,10 @@ TEST(CloudChildJson, EachKeyIsTakenOnlyWithItsType) {
         {R"({"isFolder": "true", "name": 7, "urn": null, "hasSubFolders": 1, "datasets": [1, "a"]})", true, false,
          false, true, "", "", "", "", R"([1,"a"])"},
         {R"({"isFolder": 1, "reuseType": false})", true, false, false, false, "", "", "", "", ""},
-        {R"([{"name": "x"}])", false},
-        {R"("text")", false},
-        {"{broken", false},
-        {"", false},
+        {R"([{"name": "x"}])", false, false, false, false, "", "", "", "", ""},
+        {R"("text")", false, false, false, false, "", "", "", "", ""},
+        {"{broken", false, false, false, false, "", "", "", "", ""},
+        {"", false, false, false, false, "", "", "", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
