@@ -29,7 +29,8 @@ namespace kvshell {
 
 namespace {
 
-constexpr const char* kUsage = "part new NAME | part open FILE | part show | part entities | part save";
+constexpr const char* kUsage =
+    "part new NAME | part open FILE | part show | part entities | part save | part drawing";
 
 void Show(Shell& s) {
     const tag_t work = CONTEXT_ask_work_part();
@@ -154,7 +155,8 @@ void AddPartCommands(Shell& sh) {
     sh.Add("part", kUsage,
            "new: create NAME.prt in $KVHOST_HOME/parts as the work part; open: load FILE as the work part; "
            "show: the work part, then its components with name and position, then its features with type; "
-           "entities: the work part's model objects (tag, type, name); save: write the work part to its file",
+           "entities: the work part's model objects (tag, type, name); save: write the work part to its file; "
+           "drawing: the current sheet, its active view and the 2D components placed in it",
            [](Shell& s, const Args& a) {
                if (a.empty()) throw CommandError(std::string("usage: ") + kUsage);
                std::string error;
@@ -164,6 +166,8 @@ void AddPartCommands(Shell& sh) {
                    if (!kvhost::assembly::OpenPart(a[1], &error)) throw CommandError(error);
                } else if (a[0] == "show" && a.size() == 1) {
                    Show(s);
+               } else if (a[0] == "drawing" && a.size() == 1) {
+                   ShowPartDrawing(s);
                } else if (a[0] == "entities" && a.size() == 1) {
                    Entities(s);
                } else if (a[0] == "save" && a.size() == 1) {

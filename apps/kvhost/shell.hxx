@@ -82,6 +82,7 @@ void AddBasicCommands(Shell& shell);
 void AddNavigatorCommands(Shell& shell);   // nav_commands.cxx
 void AddMemberCommands(Shell& shell);      // member_commands.cxx
 void AddPartCommands(Shell& shell);        // part_commands.cxx
+void ShowPartDrawing(Shell& shell);        // layout2d_commands.cxx: `part drawing`
 void AddSearchCommands(Shell& shell);      // search_commands.cxx
 void AddJournalCommands(Shell& shell);     // journal_commands.cxx
 void AddManagedCommands(Shell& shell);     // managed_commands.cxx

@@ -972,8 +972,8 @@ bool KRUNAVNode::AllowLabelEdit(KRUNAVNavBase* /*navigator*/, long /*column*/, c
     MemberViewItem* member = ItemOf(AskObject());
     if (!member) return true;
     if (member->GetRuleType() == KRUNAV_ROOT_NODE_CADENAS) return false;
-    // 2D component folders are renamed by their own library, not in the tree.
-    if (ZEV::OM::IsSubClass<ZEV::Layout2dUI::DefinitionFolderItem>(member)) return false;
+    if (ZEV::OM::IsSubClass<ZEV::Layout2dUI::DefinitionFolderItem>(member))
+        return static_cast<ZEV::Layout2dUI::DefinitionFolderItem*>(member)->IsWritable();
     if (RTENV_ask_kvmanager_active() && !member->IsRootNativeItem()) return member->GetObjectAccess();
     return CFI_is_access_permitted(member->GetPathId().GetLocaleText().c_str(), 2);
 }

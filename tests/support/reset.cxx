@@ -2,6 +2,7 @@
 
 #include <kvhost/files/imageio.hxx>
 #include <kvhost/model/addcomponent.hxx>
+#include <kvhost/model/layout2d.hxx>
 #include <kvhost/model/partsecurity.hxx>
 #include <kvhost/model/dbobject.hxx>
 #include <kvhost/model/family.hxx>
@@ -168,6 +169,7 @@ void ResetHostAndSystem() {
     kvhost::menubar::Reset();
     kvhost::udf::Reset();
     kvhost::sections::Reset();
+    kvhost::layout2d::Reset();
     ZEV::ToolingUI::KRUNAV__forget_revision_rules();
     kvhost::rootentries::SetReadFailureAfter(-1);
     ZEV::ToolingUI::IndexSearchService::ResetForTests();

@@ -157,6 +157,8 @@ std::string ERROR_decode(int code) {
     if (code == 3860172) return "The object to publish is not on the server.";
     if (code == 670419) return "The user defined feature part cannot be found.";
     if (code == 670532) return "User defined features cannot be inserted now.";
+    if (code == 414517) return "The 2D component definition was not found.";
+    if (code == 414530) return "The 2D component cannot be instanced into this part: it would contain itself.";
     return "Error " + std::to_string(code);
 }
 void ERROR_set_checking_level(int level) { g_checking.store(level); }

@@ -52,7 +52,18 @@ struct ComponentState {
     std::vector<kvhost::part::Component> components;
     std::vector<tag_t> instances;
     std::vector<kvhost::part::Feature> features;
+    // The 2D layout members (kvhost/model/layout2d.hxx) undo with the part.
+    nlohmann::ordered_json layout2d;
 };
+
+constexpr const char* kLayout2dMembers[] = {"components2d", "drawing", "loadedComponents2d"};
+
+nlohmann::ordered_json Layout2dMembers(const kvhost::part::PartFile& data) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const char* m : kLayout2dMembers)
+        if (data.extra.contains(m)) out[m] = data.extra[m];
+    return out;
+}
 
 void SetError(std::string* error, const std::string& text) {
     if (error) *error = text;
@@ -164,13 +175,20 @@ bool Holds(tag_t holder, tag_t part) {
 }
 
 void* LoadedPart::om_save_state() const {
-    return kvhost::om::NewBackupState<ComponentState>(ComponentState{data.components, instances, data.features});
+    return kvhost::om::NewBackupState<ComponentState>(
+        ComponentState{data.components, instances, data.features, Layout2dMembers(data)});
 }
 void LoadedPart::om_restore_state(const void* state) {
     const auto* s = static_cast<const ComponentState*>(state);
     data.components = s->components;
     instances = s->instances;
     data.features = s->features;
+    for (const char* m : kLayout2dMembers) {
+        if (s->layout2d.contains(m))
+            data.extra[m] = s->layout2d[m];
+        else
+            data.extra.erase(m);
+    }
 }
 void LoadedPart::om_free_state(void* state) const { kvhost::om::DestroyBackupState<ComponentState>(state); }
 void LoadedPart::om_describe(std::string& out) const {
@@ -189,6 +207,7 @@ void LoadedPart::om_describe(std::string& out) const {
         out += " feature=" + f.name + "|" + f.type;
         for (const auto& b : f.bodies) out += "|" + b;
     }
+    if (const nlohmann::ordered_json layout = Layout2dMembers(data); !layout.empty()) out += " layout2d=" + layout.dump();
 }
 void ComponentInstance::om_describe(std::string& out) const {
     out += " parent=" + std::to_string(parent) + " part=" + std::to_string(part);

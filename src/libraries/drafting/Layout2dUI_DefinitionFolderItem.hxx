@@ -9,6 +9,8 @@ namespace ZEV::Layout2dUI {
 class DefinitionFolderItem : public ZEV::ToolingUI::MemberViewFolderItem {
 #include "Layout2dUI_DefinitionFolderItem/DefinitionFolderItem.om.inc"
 public:
+    // The location's manager, asked with the work part.
+    bool IsWritable();
 };
 #include "Layout2dUI_DefinitionFolderItem/DefinitionFolderItem.om.factory.inc"
 }  // namespace ZEV::Layout2dUI
