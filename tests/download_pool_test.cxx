@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using ZEV::UString;
@@ -173,6 +175,11 @@ TEST_F(DownloadPoolTest, AHungDownloadIsGivenUpAfterTwoMinutesOfPolling) {
     manager->QueueDownload(Key(5), Dest("hung"));
     manager->QueueDownload(Key(6), Dest("six"));
     ASSERT_TRUE(kvhost::cloud::WaitForRunning(1));
+    // The injected sleep takes no time: the free key must be done before the polling starts.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (manager->GetDownloader()->GetPendingKeys().size() > 1 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(manager->GetDownloader()->GetPendingKeys(), std::vector<UString>{Key(5)});
     FileDownloadManager::KeyFileMap files;
     manager->WaitForAllKeys(files);
     EXPECT_EQ(slept, FileDownloadManager::kGiveUpMilliseconds);

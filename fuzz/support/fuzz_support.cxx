@@ -31,9 +31,11 @@ std::string g_library;
 std::string g_libraryPrint;
 
 // Swallows what the shell and the system print: a fuzzer's terminal is for its reports.
+// Never destroyed: the standard streams still flush into it at exit.
 struct NullBuffer : std::streambuf {
     int overflow(int c) override { return c; }
-} g_null;
+};
+NullBuffer& g_null = *new NullBuffer;
 
 void RemoveScratch() {
     std::error_code ec;
@@ -170,7 +172,19 @@ std::string XmlOutline(const std::string& bytes, const std::function<bool(pugi::
     return out.str();
 }
 
+namespace {
+std::string g_replaying;   // the file the replay form runs; empty under libFuzzer
+}  // namespace
+
+void SetReplayInput(const std::string& file) { g_replaying = file; }
+
 void Fail(const char* what, const std::string& detail) {
+    if (!g_replaying.empty()) {
+        // The replay form's report: one line per failed input, then the detail.
+        std::fprintf(stderr, "failed %s: %s\n%s\n", g_replaying.c_str(), what, detail.c_str());
+        std::fflush(stderr);
+        std::exit(1);
+    }
     std::fprintf(stderr, "fuzz check failed: %s\n%s\n", what, detail.c_str());
     std::fflush(stderr);
     std::abort();

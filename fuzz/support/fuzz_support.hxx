@@ -38,8 +38,11 @@ std::string SampleLibrary();
 // Runs shell commands, one a line, as `kvhost --script` does; false when one failed.
 bool Shell(const std::string& script);
 
-// Stops the run: the reader broke a promise. libFuzzer saves the input that did it.
+// Stops the run: the reader broke a promise. libFuzzer saves the input that did it;
+// the replay form prints "failed FILE: WHAT" and exits 1.
 [[noreturn]] void Fail(const char* what, const std::string& detail = {});
+// The replay form names the input it runs (Fail reports it).
+void SetReplayInput(const std::string& file);
 
 }  // namespace fuzzsup
 

@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <sstream>
 
 const char* const KRUNAV_INDEX_SEARCH_REGISTRY_KEY =
     "HKEY_CURRENT_USER\\Software\\Marvisto Solutions\\###\\@@@@\\General\\KRUNAV\\Libraries\\";
@@ -492,6 +494,8 @@ std::string IndexSearchService::EscapeTerm(const std::string& text) {
         if ((c && std::strchr("\\+-!():^[]\"{}~*?/ \t", c)) || (i == 0 && (c == '|' || c == '&'))) out += '\\';
         out += c;
     }
+    // A term that is an operator word would be taken for the operator.
+    if (out == "AND" || out == "OR" || out == "NOT") out.insert(out.begin(), '\\');
     return out;
 }
 
@@ -546,7 +550,17 @@ bool Tooling_Search_run_stream_command(const ZEV::UString& path) {
                            "&stream.contentType=text/xml;charset=utf-8&commit=true");
     std::string result;
     CFI_merge_filespec(Tooling_Search_ask_temporary_directory_for_index().c_str(), "index_search_result.xml", -1, &result);
-    const bool taken = Tooling_Search_download_http_file(url, ZEV::UString(result), false, 0, {});
+    bool taken = Tooling_Search_download_http_file(url, ZEV::UString(result), false, 0, {});
+    if (taken) {
+        std::ifstream in(result, std::ios::binary);
+        std::ostringstream answer;
+        answer << in.rdbuf();
+        std::string why;
+        if (!kvhost::search::ReadUpdateReply(200, answer.str(), &why)) {
+            ERROR_lprintf("Search server: the stream update of %s was not taken: %s\n", path.c_str(), why.c_str());
+            taken = false;
+        }
+    }
     // Counted from the file the server was asked to read.
     if (XML_document_p doc = XML_create_document("utf-8")) {
         if (XML_parse_file(doc, path.c_str()) == 0)

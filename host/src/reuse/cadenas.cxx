@@ -1,5 +1,9 @@
 #include <kvhost/reuse/cadenas.hxx>
 
+#include <climits>
+#include <cstdint>
+#include <stdexcept>
+
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/settings.hxx>
 #include <kvhost/core/user.hxx>
@@ -77,6 +81,16 @@ std::string Text(const nlohmann::json& o, const char* key) {
     auto it = o.find(key);
     return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
+// A whole number of the fixture; a number of another kind (1.5, 1e300) or out of
+// range is the fixture's fault, not a value to cast.
+int Integer(const nlohmann::json& o, const char* key, int otherwise) {
+    auto it = o.find(key);
+    if (it == o.end()) return otherwise;
+    if (!it->is_number_integer() || (it->is_number_unsigned() && it->get<std::uint64_t>() > INT_MAX) ||
+        (!it->is_number_unsigned() && (it->get<std::int64_t>() < INT_MIN || it->get<std::int64_t>() > INT_MAX)))
+        throw std::invalid_argument(std::string(key) + " is not a whole number");
+    return it->get<int>();
+}
 bool Flag(const nlohmann::json& o, const char* key, bool otherwise) {
     auto it = o.find(key);
     return it != o.end() && it->is_boolean() ? it->get<bool>() : otherwise;
@@ -111,6 +125,36 @@ void ReadSavedFlags(Fixture& fx) {
     }
 }
 
+// A virtual path whose folder children lead back to it; empty when none does.
+std::string Loop(const Fixture& fx) {
+    enum Mark { Open, Done };
+    std::map<std::string, Mark> marks;
+    // Iterative depth-first walk: a fixture may nest deeply.
+    for (const auto& [start, unused] : fx.nodes) {
+        if (marks.count(start)) continue;
+        std::vector<std::pair<std::string, std::size_t>> stack{{start, 0}};
+        marks[start] = Open;
+        while (!stack.empty()) {
+            auto& [path, next] = stack.back();
+            auto it = fx.nodes.find(path);
+            if (it == fx.nodes.end() || next >= it->second.size()) {
+                marks[path] = Done;
+                stack.pop_back();
+                continue;
+            }
+            const std::string child = it->second[next++].virtPath;
+            auto m = marks.find(child);
+            if (m == marks.end()) {
+                marks[child] = Open;
+                stack.emplace_back(child, 0);
+            } else if (m->second == Open) {
+                return child;
+            }
+        }
+    }
+    return {};
+}
+
 bool Parse(const std::string& file, Fixture& fx, std::string* error) {
     std::ifstream in(file);
     if (!in) {
@@ -131,8 +175,12 @@ bool Parse(const std::string& file, Fixture& fx, std::string* error) {
     try {
         fx.libraryDirectory = Beside(base, library);
         fx.canCreateLibrary = Flag(doc, "canCreateLibrary", true);
-        if (auto it = doc.find("event"); it != doc.end()) fx.event = it->get<int>();
-        if (auto it = doc.find("status"); it != doc.end()) fx.status = it->get<std::vector<int>>();
+        fx.event = Integer(doc, "event", fx.event);
+        if (auto it = doc.find("status"); it != doc.end()) {
+            if (!it->is_array()) throw std::invalid_argument("status is not a list");
+            for (std::size_t i = 0; i < it->size(); ++i)
+                fx.status.push_back(Integer(nlohmann::json{{"status", (*it)[i]}}, "status", 0));
+        }
         const nlohmann::json vendors = doc.value("vendors", nlohmann::json::array());
         const nlohmann::json nodes = doc.value("nodes", nlohmann::json::object());
         const nlohmann::json errors = doc.value("errors", nlohmann::json::object());
@@ -150,7 +198,8 @@ bool Parse(const std::string& file, Fixture& fx, std::string* error) {
             std::vector<FixtureNode>& listed = fx.nodes[path];
             for (const auto& n : list) {
                 FixtureNode node;
-                node.type = n.value("kind", 0);
+                if (!n.is_object()) throw std::invalid_argument("a node of " + path + " is not an object");
+                node.type = Integer(n, "kind", 0);
                 node.name = Text(n, "name");
                 node.virtPath = Text(n, "virtPath");
                 node.preview = Beside(base, Text(n, "preview"));
@@ -176,6 +225,14 @@ bool Parse(const std::string& file, Fixture& fx, std::string* error) {
         }
     } catch (const nlohmann::json::exception& e) {
         *error = file + " is not a catalog fixture: " + e.what();
+        return false;
+    } catch (const std::invalid_argument& e) {
+        *error = file + " is not a catalog fixture: " + e.what();
+        return false;
+    }
+    if (const std::string loop = Loop(fx); !loop.empty()) {
+        // A walk of the catalog tree would never end.
+        *error = file + " is not a catalog fixture: the children of " + loop + " loop back to it";
         return false;
     }
     ReadSavedFlags(fx);
@@ -423,19 +480,23 @@ CadenasConfiguration* CadenasConfiguration::GetInstance() {
 ZEV::UString CadenasConfiguration::GetSavePath() const { return ZEV::UString(LibraryDirectory()); }
 ZEV::UString CadenasConfiguration::GetLibraryDirectroy() const { return ZEV::UString(LibraryDirectory()); }
 
+// The catalog's paths are joined to the library directory only while they stay in it:
+// a path that climbs out of it ("..", absolute) names no local file (empty).
 ZEV::UString CadenasConfiguration::GetPathIdByVirtPath(const ZEV::UString& virtualPath) const {
     if (virtualPath.IsEmpty()) return ZEV::UString(LibraryDirectory());
+    if (!IsInsidePath(virtualPath.str())) return ZEV::UString();
     return ZEV::UString(LibraryDirectory() + "/" + virtualPath.str());
 }
 
 std::vector<ZEV::UString> CadenasConfiguration::GetFileLocalPath(const std::vector<ZEV::UString>& paths, int) const {
     std::vector<ZEV::UString> out;
-    for (const ZEV::UString& p : paths) out.emplace_back(p.IsEmpty() ? std::string() : LibraryDirectory() + "/" + p.str() + ".cat");
+    for (const ZEV::UString& p : paths)
+        out.emplace_back(!IsInsidePath(p.str()) ? std::string() : LibraryDirectory() + "/" + p.str() + ".cat");
     return out;
 }
 
 ZEV::UString CadenasConfiguration::GetPrjSaveDiretory(const ZEV::UString& relativePath) const {
-    if (relativePath.IsEmpty()) return ZEV::UString();
+    if (!IsInsidePath(relativePath.str())) return ZEV::UString();
     return ZEV::UString(LibraryDirectory() + "/" + relativePath.str());
 }
 

@@ -201,8 +201,14 @@ bool DatasetFile(const json& entry, std::string* file, std::string* name) {
     if (!entry.is_object()) return false;
     *file = Text(entry, "file");
     *name = Text(entry, "name");
+    // The name is a bare file name callers join to their own folders: one that names a
+    // folder or climbs out of it is none.
+    if (name->find('/') != std::string::npos || name->find('\\') != std::string::npos || *name == "." ||
+        *name == "..")
+        name->clear();
     if (name->empty()) *name = fs::path(*file).filename().string();
-    return !file->empty();
+    if (*name == "." || *name == "..") name->clear();
+    return !file->empty() && !name->empty();
 }
 
 // The served file of a path relative to the folder; empty when it leaves the folder.

@@ -211,6 +211,12 @@ struct Reader {
                 bad("registerFile");
                 continue;
             }
+            if (std::string joined; !Inside(folder, catalog.registerFile.substr(0, catalog.registerFile.find("::")), joined)) {
+                // Its folder is what "Open Source Folder" shows: none outside the library.
+                ERROR_lprintf("tooling library %s: %s.registerFile names a file outside the library folder: left out\n",
+                              file.c_str(), where.c_str());
+                catalog.registerFile.clear();
+            }
             if (auto v = j.find("visibility"); v != j.end()) {
                 if (!v->is_number_integer()) {
                     bad("visibility");

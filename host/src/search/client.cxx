@@ -25,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 extern char** environ;
@@ -51,7 +52,6 @@ struct State {
     std::unique_ptr<kvhost::search::StandInServer> standIn;
     bool standInFailed = false;
     std::string tempDir;
-    CURL* curl = nullptr;
 };
 
 State& S() {
@@ -121,21 +121,53 @@ size_t WriteToString(char* data, size_t size, size_t n, void* out) {
     return size * n;
 }
 
-// One handle for the process: its connection stays open between requests.
-CURL* Handle() {
-    State& s = S();
-    if (!s.curl) {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        s.curl = curl_easy_init();
-        curl_easy_setopt(s.curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-        curl_easy_setopt(s.curl, CURLOPT_TIMEOUT, kTransferTimeoutS);
-        curl_easy_setopt(s.curl, CURLOPT_NOSIGNAL, 1L);
-    }
-    // A GET unless the caller makes it a POST.
-    curl_easy_setopt(s.curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(s.curl, CURLOPT_HTTPHEADER, nullptr);
-    return s.curl;
+// Handles kept between requests, so that their connections stay open. A request
+// leases one for its own use: client threads may run requests at once, and a curl
+// handle serves one of them at a time.
+struct HandlePool {
+    std::mutex mutex;
+    std::vector<CURL*> idle;
+};
+
+HandlePool& Pool() {
+    static auto* p = new HandlePool;
+    return *p;
 }
+
+class Lease {
+public:
+    Lease() {
+        static std::once_flag global;
+        std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        {
+            std::lock_guard<std::mutex> lock(Pool().mutex);
+            if (!Pool().idle.empty()) {
+                m_curl = Pool().idle.back();
+                Pool().idle.pop_back();
+            }
+        }
+        if (!m_curl) {
+            m_curl = curl_easy_init();
+            curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+            curl_easy_setopt(m_curl, CURLOPT_TIMEOUT, kTransferTimeoutS);
+            curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+        }
+        // A GET unless the caller makes it a POST.
+        curl_easy_setopt(m_curl, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, nullptr);
+    }
+    ~Lease() {
+        curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, nullptr);
+        std::lock_guard<std::mutex> lock(Pool().mutex);
+        Pool().idle.push_back(m_curl);
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    CURL* get() const { return m_curl; }
+
+private:
+    CURL* m_curl = nullptr;
+};
 
 // Why the server refused a request: the message of Solr's error answer, else the
 // start of the answer's text.
@@ -178,7 +210,8 @@ bool Perform(CURL* curl, const char* what, const std::string& url,
 
 bool GetToString(const std::string& url, std::string* body) {
     if (url.empty()) return false;
-    CURL* curl = Handle();
+    Lease lease;
+    CURL* curl = lease.get();
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToString);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, body);
     return Perform(curl, "GET", url, [body] { return *body; });
@@ -187,11 +220,9 @@ bool GetToString(const std::string& url, std::string* body) {
 // Ends the kept-alive connections, so that a server being stopped need not wait
 // for them to time out.
 void CloseConnections() {
-    State& s = S();
-    if (s.curl) {
-        curl_easy_cleanup(s.curl);
-        s.curl = nullptr;
-    }
+    std::lock_guard<std::mutex> lock(Pool().mutex);
+    for (CURL* c : Pool().idle) curl_easy_cleanup(c);
+    Pool().idle.clear();
 }
 
 void AtExit() {
@@ -251,7 +282,8 @@ bool Tooling_Search_download_http_file(const ZEV::UString& url, const ZEV::UStri
         ERROR_lprintf("Search server: cannot write %s\n", file.c_str());
         return false;
     }
-    CURL* curl = Handle();
+    Lease lease;
+    CURL* curl = lease.get();
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, out);
     bool ok = Perform(curl, "GET", url.str(), [&] {
@@ -279,7 +311,8 @@ bool Tooling_Search_post_fields(const ZEV::UString& url, const ZEV::UString& bod
         g_refusedUpdate.clear();
         return false;
     }
-    CURL* curl = Handle();
+    Lease lease;
+    CURL* curl = lease.get();
     std::string answer;
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: text/xml; charset=utf-8");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
@@ -291,6 +324,12 @@ bool Tooling_Search_post_fields(const ZEV::UString& url, const ZEV::UString& bod
     bool ok = Perform(curl, "POST", url.str(), [&answer] { return answer; });
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(headers);
+    std::string why;
+    if (ok && !kvhost::search::ReadUpdateReply(200, answer, &why)) {
+        // An answer of 200 that is no success still refused the batch.
+        ERROR_lprintf("Search server: POST %s not taken: %s\n", url.c_str(), why.c_str());
+        ok = false;
+    }
     return ok;
 }
 
@@ -363,6 +402,27 @@ ZEV::UString Tooling_Search_convert_url_string(const ZEV::UString& text) {
 // ---- the stand-in server -------------------------------------------------------
 
 namespace kvhost::search {
+
+bool ReadUpdateReply(long httpStatus, const std::string& body, std::string* why) {
+    auto refuse = [why](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    if (httpStatus < 200 || httpStatus >= 300) return refuse("HTTP " + std::to_string(httpStatus));
+    if (body.find_first_not_of(" \t\r\n") == std::string::npos) return refuse("empty answer");
+    pugi::xml_document doc;
+    if (!doc.load_buffer(body.data(), body.size(), pugi::parse_default, pugi::encoding_utf8))
+        return refuse("not XML");
+    const pugi::xml_node root = doc.document_element();
+    if (std::strcmp(root.name(), "response") != 0) return refuse("not a response");
+    const pugi::xml_node status = root.find_child_by_attribute("lst", "name", "responseHeader")
+                                      .find_child_by_attribute("int", "name", "status");
+    if (!status) return refuse("no status in the answer");
+    const std::string text = status.text().get();
+    if (text != "0") return refuse("status " + text.substr(0, 40));
+    if (why) why->clear();
+    return true;
+}
 
 std::string ConfigFile() { return kvhost::settings::HomeDir() + "/search.json"; }
 

@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include <climits>
 #include <cstdlib>
 #include <iterator>
 #include <cstring>
@@ -15,7 +16,9 @@ SearchResultItemField::SearchResultItemField(std::string name, std::string value
 SearchResultItemField::SearchResultItemField(std::string name, long long value)
     : m_name(std::move(name)), m_text(std::to_string(value)), m_type(kInt), m_int(value), m_double(static_cast<double>(value)) {}
 SearchResultItemField::SearchResultItemField(std::string name, double value)
-    : m_name(std::move(name)), m_type(kDouble), m_int(static_cast<long long>(value)), m_double(value) {
+    : m_name(std::move(name)), m_type(kDouble), m_double(value) {
+    // A value no integer holds (1e400 is read as infinity, "nan") has no integer value.
+    if (value >= -9.2e18 && value <= 9.2e18) m_int = static_cast<long long>(value);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%g", value);
     m_text = buf;
@@ -61,7 +64,13 @@ bool Load(pugi::xml_document& doc, const pugi::xml_parse_result& parsed, IndexSe
         ERROR_lprintf("Search server: %s holds no select result\n", from);
         return false;
     }
-    result.SetResultCount(res.attribute("numFound").as_int());
+    // No count of hits is negative (as_int answers one for a count beyond int, too).
+    const long long found = res.attribute("numFound").as_llong(-1);
+    if (found < 0 || found > INT_MAX) {
+        ERROR_lprintf("Search server: %s counts %s hits\n", from, res.attribute("numFound").value());
+        return false;
+    }
+    result.SetResultCount(static_cast<int>(found));
     for (pugi::xml_node d : res.children("doc")) {
         SearchResultItem item;
         item.Reserve(static_cast<std::size_t>(std::distance(d.begin(), d.end())));

@@ -145,6 +145,11 @@ std::string StandInProgram();
 // refused as a server refuses it, before it is sent (tests).
 void RefuseNextUpdate(const std::string& rootName);
 
+// The verdict on the answer to an update (a POST, or a GET with stream.file):
+// taken only for an HTTP 2xx answer that is a response whose header status is 0.
+// Otherwise false, with why ("HTTP 500", "empty answer", "not XML", "status 1", ...).
+bool ReadUpdateReply(long httpStatus, const std::string& body, std::string* why);
+
 // Drops the programmatic address and the cached configuration; a started stand-in
 // keeps running (tests of one program share it).
 void Reset();
