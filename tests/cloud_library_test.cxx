@@ -308,10 +308,13 @@ TEST_F(CloudLibraryTest, DatasetsAreFetchedIntoTheMirrorAndAFailureAnswersNoFile
     // A refused download is no file.
     kvhost::cloud::FailKey("o1#Spreadsheet");
     EXPECT_EQ(FetchCloudDataset(m6, m6->GetDatasetJsonStr(), UString("Spreadsheet"), folder), UString());
-    // A name that is no plain file name is not fetched.
-    auto* odd = static_cast<MemberViewCloudLibraryItem*>(children[3]);
-    EXPECT_EQ(FetchCloudDataset(odd, odd->GetDatasetJsonStr(), UString("Part"), folder), UString());
+    // A name that is no plain file name is not fetched, whatever the service answers.
+    for (const char* name : {"../odd.prt", "/tmp/odd.prt", "..", "a/odd.prt"}) {
+        const std::string json = std::string(R"({"Part": {"key": "o1#Part", "name": ")") + name + "\"}}";
+        EXPECT_EQ(FetchCloudDataset(m6, UString(json), UString("Part"), folder), UString()) << name;
+    }
     EXPECT_FALSE(fs::exists(mirror / "Fixtures/odd.prt"));
+    EXPECT_FALSE(fs::exists(mirror / "Fixtures/Bolts/a"));
 
     // The linked item gets the part and the description file.
     m6->Refresh();

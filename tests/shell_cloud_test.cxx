@@ -71,13 +71,14 @@ TEST_F(ShellCloud, ProjectsFoldersAndObjectsAreListedAndThePreviewsLieInTheMirro
               "2\tBolt M8\t-1\tMemberViewCloudLibraryItem\n",
               r.out);
     EXPECT_EQ(kvtest::ReadFile(m_mirror / "Fixtures/Bolts/m6.png"), "png 6");
-    // A preview whose name would leave the folder is not fetched at all.
+    // A preview name that would leave the folder is the file's own name at the service.
     EXPECT_FALSE(fs::exists(m_mirror / "Fixtures/m8.png"));
+    EXPECT_EQ(kvtest::ReadFile(m_mirror / "Fixtures/Bolts/m8.png"), "png 8");
     EXPECT_FALSE(fs::exists(m_root / "escape"));
     EXPECT_FALSE(fs::exists(m_mirror / "escape"));
     std::size_t entries = 0;
     for (const auto& e : fs::recursive_directory_iterator(m_mirror)) entries += e.is_regular_file();
-    EXPECT_EQ(entries, 1u);
+    EXPECT_EQ(entries, 2u);
 }
 
 TEST_F(ShellCloud, AMemberIsFetchedWhenPickedAndPlacedAtTheDropPoint) {
