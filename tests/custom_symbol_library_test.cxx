@@ -29,6 +29,7 @@
 #include <kvhost/core/user.hxx>
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/model/assembly.hxx>
+#include <kvhost/model/dbobject.hxx>
 #include <kvhost/model/journalled.hxx>
 #include <kvhost/model/pdm.hxx>
 #include <kvhost/model/pdmsymbols.hxx>
@@ -373,30 +374,38 @@ namespace {
 
 class ServerSymbolTest : public CustomSymbolTest {
 protected:
+    // The server's store: S1 lists revision C before B, so the rule (the last one
+    // listed) configures B although C sorts newer; S2 has no symbol data and S3 no
+    // revision. Only the configured revision has the image its symbol shows.
     void Serve() {
-        m_top = kvhost::pdm::AddFolder("Symbols");
-        m_welds = kvhost::pdm::AddFolder("Welds", m_top);
-        kvtest::WriteFile(m_dir / "srv/s1a.prt", Symbol("Old"));
+        kvtest::WriteFile(m_dir / "srv/s1c.prt", Symbol("Old"));
         kvtest::WriteFile(m_dir / "srv/s1b.prt", Symbol("Arrow"));
         kvtest::WriteFile(m_dir / "srv/s2.prt", "{\"kvhostPart\": 1, \"units\": \"mm\"}");
         kvtest::WriteFile(m_dir / "srv/s1b.png", "png");
-        kvhost::assembly::AddServerPart("S1", "A", (m_dir / "srv/s1a.prt").string());
-        kvhost::assembly::AddServerPart("S1", "B", (m_dir / "srv/s1b.prt").string());
-        kvhost::assembly::AddServerPart("S2", "A", (m_dir / "srv/s2.prt").string());
-        ASSERT_EQ(0, KVMGR_add_to_folder(KVMGR_ask_part_tag("S1"), m_top));
-        ASSERT_EQ(0, KVMGR_add_to_folder(KVMGR_ask_part_tag("S2"), m_top));
-        kvhost::pdmsymbols::SetImage("S1/B", (m_dir / "srv/s1b.png").string());
-        kvhost::kruutils::SetFolderUid("/srv/Symbols", KRU_DX_get_UID_from_tag(m_top));
+        kvtest::WriteFile(m_dir / "srv/s1c.png", "old png");
+        kvtest::WriteFile(m_dir / "srv/store.json", R"({
+          "items": [
+            {"uid": "i1", "itemId": "S1", "name": "arrow", "type": "Symbol", "revisions": [
+              {"uid": "i1c", "id": "C", "file": "s1c.prt",
+               "datasets": [{"kind": "Image", "name": "s1c.png", "file": "s1c.png"}]},
+              {"uid": "i1b", "id": "B", "file": "s1b.prt",
+               "datasets": [{"kind": "Image", "name": "s1b.png", "file": "s1b.png"}]}]},
+            {"uid": "i2", "itemId": "S2", "name": "plain", "type": "Symbol",
+             "revisions": [{"uid": "i2a", "id": "A", "file": "s2.prt"}]},
+            {"uid": "i3", "itemId": "S3", "name": "empty", "type": "Symbol"}],
+          "containers": [{"uid": "top", "name": "Symbols", "library": "/srv/Symbols", "items": ["i1", "i2", "i3"],
+                          "containers": [{"uid": "welds", "name": "Welds"}]}]
+        })");
         kvhost::kruutils::SetSymbolsInDorvex(true);
-        ASSERT_TRUE(Run("library add Server /srv/Symbols category=5; library add Nowhere /srv/None category=5; "
+        ASSERT_TRUE(Run("pdm load " + (m_dir / "srv/store.json").string() +
+                        "; library add Server /srv/Symbols category=5; library add Nowhere /srv/None category=5; "
                         "part new w; open; expand \"Custom Symbol Library\"")
                         .ok);
+        m_top = kvhost::pdmsymbols::ContainerTag("top");
+        m_welds = kvhost::pdmsymbols::ContainerTag("welds");
+        ASSERT_NE(NULL_TAG, m_welds);
     }
-    std::vector<std::string> Folders(tag_t parent) {
-        std::vector<std::string> out;
-        for (tag_t t : kvhost::pdm::ChildFolders(parent)) out.push_back(kvhost::pdm::FolderName(t));
-        return out;
-    }
+    std::vector<std::string> Folders(tag_t parent) { return kvhost::pdmsymbols::ContainerNames(parent); }
     KRUNAVNode* NodeAt(const std::string& path) {
         TL_tree_list* tree = KRUNAV__get_current_navigator()->AskTree();
         TL_item_s* item = kvtest::TreeItemAt(tree, path);
@@ -431,14 +440,19 @@ TEST_F(ServerSymbolTest, LibrariesFoldersAndSymbolsOfTheConfiguredRevisionWithTh
     ASSERT_TRUE(r.ok) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("  + Server\n")) << r.out;
     EXPECT_EQ(std::string::npos, r.out.find("Nowhere")) << "a path naming no server folder is left out\n" << r.out;
-    // The newest revision's symbol; the item without symbol data is left out.
+    // The configured revision's symbol; the items without symbol data or revision are left out.
     EXPECT_NE(std::string::npos, r.out.find("1\tWelds\t14\tMemberViewDorvexFolderItem\n2\tArrow\t8\tMemberViewDorvexSymbolItem\n"))
         << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find("Old")) << r.out;
+    EXPECT_FALSE(kvhost::dbobject::RuleLookups().empty());
+    // The preview data of every listed revision is cached in one call.
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"S1/B", "S2/A"}}), kvhost::pdmsymbols::CachedQafCalls());
     auto* arrow = ZEV::OM::TagToTypedPointer<MemberViewItem>(kvshell::ShownMemberAt("2"));
     ASSERT_NE(nullptr, arrow);
     EXPECT_EQ("S1/B", arrow->GetPathId().str());
     char* image = arrow->GetPaletteImage(0);
-    EXPECT_NE(std::string::npos, std::string(image ? image : "").find("s1b.png"));
+    EXPECT_NE(std::string::npos, std::string(image ? image : "").find("S1_B_s1b.png"));
+    EXPECT_EQ("png", kvtest::ReadFile(image ? image : ""));
     SM_free(image);
 }
 
@@ -454,7 +468,9 @@ TEST_F(ServerSymbolTest, FolderOperationsOnTheServerNumberRefuseAndRollBack) {
     EXPECT_EQ("refused", Operate(welds, 56325));
     EXPECT_EQ(2u, Folders(m_welds).size());
 
-    kvhost::pdm::AddFolder("Bends", m_top);
+    tag_t bends = NULL_TAG;
+    ASSERT_EQ(0, PDI_create_container("Bends", "", &bends));
+    ASSERT_EQ(0, KVMGR__c2c_add_to_container(m_top, bends, -1));
     ASSERT_TRUE(Run("command \"Custom Symbol Library/Server\" 56327").ok);
     ASSERT_TRUE(Run("expand \"Custom Symbol Library/Server\"").ok);
     const struct {
@@ -467,20 +483,38 @@ TEST_F(ServerSymbolTest, FolderOperationsOnTheServerNumberRefuseAndRollBack) {
         {"Joints", "done"},
     };
     for (const auto& c : renames) EXPECT_EQ(c.result, Operate(welds, 56363, c.typed)) << c.typed;
-    EXPECT_EQ("Joints", kvhost::pdm::FolderName(m_welds));
+    EXPECT_EQ("Joints", KRU_DX_ask_folder_name("welds"));
 
     ASSERT_TRUE(Run("expand \"Custom Symbol Library/Server\"").ok);
     const std::string joints = "Custom Symbol Library/Server/Joints";
     kvhost::pdmsymbols::SetReadOnly(m_welds, true);
     EXPECT_EQ("refused: Access is Denied", Operate(joints, 56363, "Other"));
     kvhost::pdmsymbols::SetReadOnly(m_welds, false);
-    ASSERT_EQ(0, KVMGR_set_default_container_details(m_welds));
+    kvhost::pdmsymbols::SetDefaultContainer(m_welds);
     EXPECT_EQ("refused: Failed to delete folder.", Operate(joints, 56364));
-    ASSERT_EQ(0, KVMGR_set_default_container_details(NULL_TAG));
+    kvhost::pdmsymbols::SetDefaultContainer(NULL_TAG);
     kvhost::pdmsymbols::FailNext("delete");
     EXPECT_EQ("refused: Failed to delete folder.", Operate(joints, 56364));
     EXPECT_EQ("done", Operate(joints, 56364));
-    EXPECT_FALSE(kvhost::pdm::FolderExists(m_welds));
+    EXPECT_EQ(NULL_TAG, kvhost::pdmsymbols::ContainerTag("welds"));
+    EXPECT_EQ((std::vector<std::string>{"Bends"}), Folders(m_top));
+}
+
+TEST_F(ServerSymbolTest, PastingASymbolAddsItToTheServerFolderAndACutTakesItFromTheOldOne) {
+    Serve();
+    ASSERT_TRUE(Run("expand \"Custom Symbol Library/Server\"; select \"Custom Symbol Library/Server\"; members").ok);
+    auto* arrow = ZEV::OM::TagToTypedPointer<MemberViewItem>(kvshell::ShownMemberAt("2"));
+    KRUNAVNode* welds = NodeAt("Custom Symbol Library/Server/Welds");
+    ASSERT_NE(nullptr, arrow);
+    ASSERT_NE(nullptr, welds);
+    auto* target = static_cast<MemberViewItem*>(welds->AskObject());
+    const tag_t s1 = KVMGR_ask_part_tag("S1");
+    ASSERT_NE(NULL_TAG, s1);
+    // A copy into the folder that already holds it is refused.
+    EXPECT_NE(0, arrow->OnPaste(arrow, static_cast<MemberViewItem*>(arrow->GetParent()), 0));
+    ASSERT_EQ(0, arrow->OnPaste(arrow, target, 1));
+    EXPECT_EQ(std::vector<tag_t>{s1}, KVMGR_list_folder_contents(m_welds));
+    EXPECT_EQ((std::vector<tag_t>{KRU_DX_get_tag_from_UID("i2"), KRU_DX_get_tag_from_UID("i3")}), KVMGR_list_folder_contents(m_top));
 }
 
 TEST_F(ServerSymbolTest, DeletingASymbolTakesItOutOfItsFolderBeforeItsDataAndStopsWhenThatFails) {
@@ -496,7 +530,7 @@ TEST_F(ServerSymbolTest, DeletingASymbolTakesItOutOfItsFolderBeforeItsDataAndSto
     arrow->OnDelete();
     EXPECT_EQ(std::vector<std::string>{"S1/B"}, kvhost::pdmsymbols::DeletedAppdata());
     const std::vector<tag_t> left = KVMGR_list_folder_contents(m_top);
-    EXPECT_EQ(std::vector<tag_t>{KVMGR_ask_part_tag("S2")}, left);
+    EXPECT_EQ((std::vector<tag_t>{KRU_DX_get_tag_from_UID("i2"), KRU_DX_get_tag_from_UID("i3")}), left);
 }
 
 }  // namespace

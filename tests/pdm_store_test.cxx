@@ -128,6 +128,14 @@ TEST_F(PdmStoreTest, ABadFixtureNamesItsMemberAndChangesNothing) {
         {"{\"classes\": [{\"id\": \"N\", \"parent\": \"TOP\"}], \"objects\": [{\"class\": \"A\"}]}",
          ": objects[0].identifier: missing"},
         {"[1, 2]", ": not an object"},
+        {"{\"containers\": [{\"name\": \"a:b\"}]}", ": containers[0].name: not a folder name"},
+        {"{\"containers\": [{\"name\": \"S\", \"containers\": [{\"name\": \"T\", \"items\": [\"nope\"]}]}]}",
+         ": containers[0].containers[0].items[0]: no item nope"},
+        {"{\"containers\": [{\"name\": \"S\", \"default\": 1}]}", ": containers[0].default: not a boolean"},
+        {"{\"containers\": [{\"uid\": \"c\", \"name\": \"S\", \"containers\": [{\"uid\": \"c\", \"name\": \"T\"}]}]}",
+         ": containers[0].containers[0].uid: a folder below itself"},
+        {"{\"containers\": [{\"name\": \"S\"}], \"access\": [{\"uid\": \"nope\", \"bits\": 4}]}",
+         ": access[0].uid: no folder or item nope"},
     };
     for (const Case& c : cases) {
         const std::string error = Load(c.text);

@@ -6,6 +6,7 @@
 #include <kvhost/core/user.hxx>
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/partattrs.hxx>
+#include <kvhost/model/pdmsymbols.hxx>
 
 #include <algorithm>
 #include <cctype>
@@ -101,7 +102,9 @@ std::string KVMGR_encode_part_filename(const char* number, const char* revision,
 }
 
 tag_t KVMGR_ask_part_tag(const char* number) {
-    if (!number || !*number || kvhost::assembly::ServerRevisions(number).empty()) return NULL_TAG;
+    if (!number || !*number) return NULL_TAG;
+    // Items of the server's store (symbol folders hold those).
+    if (kvhost::assembly::ServerRevisions(number).empty()) return kvhost::pdmsymbols::StoreItemTag(number);
     auto& n = S().numbers;
     auto it = std::find(n.begin(), n.end(), number);
     if (it == n.end()) it = n.insert(n.end(), number);
@@ -130,11 +133,13 @@ std::string KVMGR_identify_master_or_foreign_dset(const char* partName, bool, bo
 }
 
 std::vector<tag_t> KVMGR_list_folder_contents(tag_t folder) {
+    if (kvhost::pdmsymbols::IsStoreTag(folder)) return kvhost::pdmsymbols::ContainerItems(folder);
     const std::vector<tag_t>* f = Folder(folder);
     return f ? *f : std::vector<tag_t>();
 }
 
 int KVMGR_add_to_folder(tag_t part, tag_t folder) {
+    if (kvhost::pdmsymbols::IsStoreTag(folder)) return kvhost::pdmsymbols::AddItem(part, folder);
     std::vector<tag_t>* f = Folder(folder);
     if (!f || KVMGR_list_part_revisions(part).empty() || std::find(f->begin(), f->end(), part) != f->end()) return 1;
     f->push_back(part);
@@ -142,6 +147,7 @@ int KVMGR_add_to_folder(tag_t part, tag_t folder) {
 }
 
 int PDI_remove_from_container(tag_t folder, tag_t part) {
+    if (kvhost::pdmsymbols::IsStoreTag(folder)) return kvhost::pdmsymbols::RemoveItem(folder, part);
     std::vector<tag_t>* f = Folder(folder);
     auto it = f ? std::find(f->begin(), f->end(), part) : std::vector<tag_t>::iterator();
     if (!f || it == f->end()) return 1;

@@ -135,6 +135,7 @@ sqlite3* Db() {
     }
     try {
         kvhost::pdmstore::detail::EnsureLibraryTables(s.db);
+        kvhost::pdmstore::detail::EnsureContainerTables(s.db);
     } catch (const std::exception& e) {
         ERROR_lprintf("pdm: cannot add the library tables to %s: %s\n", s.file.c_str(), e.what());
         Close();
@@ -521,7 +522,8 @@ using kvhost::pdmstore::detail::ReadFileNear;
 using kvhost::pdmstore::detail::Str;
 
 void LoadInto(sqlite3* db, const json& doc, const std::string& file) {
-    Members(doc, "", {"classes", "attributes", "keyLovs", "items", "objects", "preferences", "libraries", "folders"});
+    Members(doc, "", {"classes", "attributes", "keyLovs", "items", "objects", "preferences", "libraries", "folders",
+                       "containers", "access"});
     const json& preferences = Array(doc, "", "preferences");
     for (std::size_t i = 0; i < preferences.size(); ++i) {
         const json& p = preferences[i];
@@ -727,6 +729,7 @@ void LoadInto(sqlite3* db, const json& doc, const std::string& file) {
         }
     }
     LoadLibraries(db, doc, file);
+    kvhost::pdmstore::detail::LoadContainers(db, doc, file);
 }
 
 }  // namespace

@@ -135,4 +135,10 @@ void LoadLibraries(sqlite3* db, const json& doc, const std::string& file);
 // Forgets the live library objects (the store was closed).
 void ResetLibraries();
 
+// The tables of server folders (containers), their items and access bits: made when
+// missing (kvhost/model/pdmsymbols.hxx).
+void EnsureContainerTables(sqlite3* db);
+// Loads the fixture's "containers" and "access" inside the loader's transaction.
+void LoadContainers(sqlite3* db, const json& doc, const std::string& file);
+
 }  // namespace kvhost::pdmstore::detail

@@ -77,8 +77,11 @@ ZEV::UString KRU_get_untranslated_descriptive_name(const ZEV::UString& name) {
 }
 
 bool KRU_is_symbol_in_dorvex() {
-    std::lock_guard lock(S().mu);
-    return S().symbolsInDorvex;
+    {
+        std::lock_guard lock(S().mu);
+        if (S().symbolsInDorvex) return true;
+    }
+    return kvhost::settings::AskLogical("KVHOST_SYMBOLS_IN_DORVEX").value_or(false);
 }
 
 

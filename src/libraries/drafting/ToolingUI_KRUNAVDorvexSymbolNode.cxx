@@ -28,6 +28,7 @@
 #include <kvhost/model/pdmsymbols.hxx>
 #include <kvhost/reuse/krucore.hxx>
 #include <kvhost/reuse/kruutils.hxx>
+#include <kvhost/reuse/navservice.hxx>
 #include <kvhost/reuse/rootentries.hxx>
 #include <kvhost/ui/menu.hxx>
 #include <kvhost/ui/treelist.hxx>
@@ -111,6 +112,7 @@ void KRUNAV__add_dorvex_symbol_libraries(MemberViewItem* root,
             library->SetDescriptiveName(entry->GetLibraryName());
             library->SetPathId(path);
             library->SetDorvexUid(uid.c_str());
+            library->SetDorvexTag(static_cast<int>(KRU_DX_get_tag_from_UID(uid)));
             library->SetRuleType(kRuleType);
             library->AddStatusFlag(MemberViewItem::LibraryRootItem);
             ZEV::UString key = path;
@@ -142,6 +144,7 @@ void KRUNAVCustomSymbolRules::PopulateSymbolObjectsFromDorvex(ZEV::OM::Object* o
             sub->SetRuleType(kRuleType);
             sub->SetParent(folder);
             sub->SetDorvexUid(KRU_DX_get_UID_from_tag(child).c_str());
+            sub->SetDorvexTag(static_cast<int>(child));
             if (nodeSet) ZEV::OM::OM_insert_into_set(nodeSet, sub);
             if (memberSet) ZEV::OM::OM_insert_into_set(memberSet, sub);
             continue;
@@ -153,9 +156,12 @@ void KRUNAVCustomSymbolRules::PopulateSymbolObjectsFromDorvex(ZEV::OM::Object* o
         if (file.empty()) continue;
         recorded.push_back({revision, KRU_DX_get_UID_from_tag(child), file, KRU_DX_convert_name_to_cli(file)});
     }
+    std::vector<ZEV::UString> cliNames;
+    for (const Recorded& r : recorded) cliNames.push_back(ZEV::UString(r.cli));
+    if (!cliNames.empty()) PDM::QAFManager::CachePartQAFFiles(cliNames);
     // Each revision keeps its own image: a skipped revision never shifts another's.
     auto* cache = ZEV::Tooling::ReuseLibraryCachedDataService::GetInstance();
-    const std::string directory = CFI_ask_temp_directory();
+    const std::string directory = ZEV::Tooling::ReuseLibraryCachedDataDir();
     for (const Recorded& r : recorded) {
         const std::string local = KRU_DX_ask_local_part_file(r.file);
         const std::string name = local.empty() ? std::string() : SymbolName(local);

@@ -23,7 +23,8 @@ bool KVMGR_decode_part_filename(const char* partName, std::string* number, std::
 // part of the stand-in's names); empty without a number.
 std::string KVMGR_encode_part_filename(const char* number, const char* revision, const char* fileType,
                                        const char* fileName);
-// The server's tag of a part number; 0 when the server has no revision of it.
+// The server's tag of a part number (else that of the store's item of the number,
+// kvhost/model/pdmsymbols.hxx); 0 when neither has a revision of it.
 tag_t KVMGR_ask_part_tag(const char* number);
 // The revision ids of a part, in the order the server lists them (by id); none for
 // an unknown tag.

@@ -14,7 +14,8 @@ void KRU_initialize_translation_map();
 bool KRU_get_translated_descriptive_name(const ZEV::UString& name, ZEV::UString* translated);
 // The name a translation stands for ("" when the name is no translation of any).
 ZEV::UString KRU_get_untranslated_descriptive_name(const ZEV::UString& name);
-// Whether custom symbols are kept on the product-data-management server (off unless set).
+// Whether custom symbols are kept on the product-data-management server: the test
+// switch, else the customer default "KVHOST_SYMBOLS_IN_DORVEX" (off unless set).
 bool KRU_is_symbol_in_dorvex();
 
 // The file name of a path without directory and extension ("/lib/a.b.prt" -> "a.b").
