@@ -162,12 +162,15 @@ TEST_F(DownloadPoolTest, WaitingWithNothingQueuedReturnsAtOnce) {
 
 TEST_F(DownloadPoolTest, AHungDownloadIsGivenUpAfterTwoMinutesOfPolling) {
     int slept = 0;
+    FileDownloadManager* manager = FileDownloadManager::GetInstance();
+    // Each poll's sleep lasts until the other key is recorded: the give-up is counted
+    // in polls, never in the time the worker takes.
     kvhost::threading::SetSleep([&](int ms) {
         slept += ms;
-        std::this_thread::yield();
+        int code = 0;
+        while (manager->GetDownloader()->GetDownloadedFile(Key(6), &code).str().empty()) std::this_thread::yield();
     });
     kvhost::cloud::BlockKey(Key(5).str());
-    FileDownloadManager* manager = FileDownloadManager::GetInstance();
     manager->Reset();
     manager->QueueDownload(Key(5), Dest("hung"));
     manager->QueueDownload(Key(6), Dest("six"));

@@ -349,10 +349,10 @@ void PrintShownNotices(std::ostream& out, std::size_t from) { PrintNotices(out, 
 void RunNodeCommand(Shell& s, const std::string& path, int id) { PickMenuCommand(s, Node(path), std::to_string(id)); }
 
 void AddNavigatorCommands(Shell& sh) {
-    sh.Add("library add", "library add NAME PATH [category=N] [datatype=N] [app=NAME]... [index]",
+    sh.Add("library add", "library add NAME PATH [category=N|cloud] [address=ID] [datatype=N] [app=NAME]... [index]",
            "add a library to the library root entries (shown when the navigator is next built): a folder library, "
            "or with category=N one of another kind (1 classification, PATH the top class id; 3 user-defined "
-           "features; 7 mold standard parts, ...); "
+           "features; 7 mold standard parts, ...; cloud a cloud library, address=ID its library id in the cloud); "
            "datatype=N its library data type (default 0), app=NAME an application it shows in (repeatable; default "
            "the current one), index builds it by index data",
            [](Shell&, const Args& a) {
@@ -371,7 +371,11 @@ void AddNavigatorCommands(Shell& sh) {
                };
                for (std::size_t k = 2; k < a.size(); ++k) {
                    const std::string& word = a[k];
-                   if (word.rfind("category=", 0) == 0) {
+                   if (word == "category=cloud") {
+                       settings.category = kvhost::rootentries::kCloudLibraryCategory;
+                   } else if (word.rfind("address=", 0) == 0 && word.size() > 8) {
+                       settings.cloudAddress = word.substr(8);
+                   } else if (word.rfind("category=", 0) == 0) {
                        settings.category = number(word, "category=", "library category");
                        if (settings.category < 1) throw CommandError("not a library category: " + word);
                    } else if (word.rfind("datatype=", 0) == 0) {

@@ -1,5 +1,7 @@
 #include "memberview/ToolingUI_MemberViewApp.hxx"
 
+#include "libraries/managed/ToolingUI_MemberViewCloudLibraryItem.hxx"
+
 #include "libraries/managed/ToolingUI_MemberViewClassificationItem.hxx"
 #include "libraries/managed/ToolingUI_MemberViewDXLibraryItem.hxx"
 #include "libraries/managed/ToolingUI_KRUNAVCadenasNode.hxx"
@@ -639,7 +641,8 @@ void MemberViewApp::ShowCurrentPage(std::vector<int>& filterTypes) {
                     keyChanged = true;   // the later members moved: the next step starts afresh
                 }
             } else if (!fresh && managed && !item->IsRootNativeItem() && item->GetPartType() == -1 &&
-                       IsContainerItem(item) && !IsFolderItem(item) && !IsClassificationItem(item)) {
+                       IsContainerItem(item) && !IsFolderItem(item) && !IsClassificationItem(item) &&
+                       !ZEV::OM::IsSubClass<MemberViewCloudLibraryItem>(item)) {
                 removal.push_back(i);
                 continue;
             }
@@ -668,6 +671,8 @@ void MemberViewApp::ShowCurrentPage(std::vector<int>& filterTypes) {
     CachePartQAFFilesForCurrentPage(page);
     if (resort) SortAsCompare(page);
     StoreShownItems(page);
+    // The page's cloud objects get their previews, four downloads at a time.
+    RefreshCloudPreviewImages(page);
 
     if (!removal.empty()) {
         // The map without the removed members, taken before any is deleted.

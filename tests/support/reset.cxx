@@ -83,7 +83,9 @@
 #include <kvhost/ui/menubar.hxx>
 #include <kvhost/core/threading.hxx>
 #include <kvhost/reuse/cloud.hxx>
+#include "libraries/managed/ToolingUI_ContentSync.hxx"
 #include "libraries/managed/ToolingUI_FileDownloader.hxx"
+#include <kvhost/model/pdmimport.hxx>
 
 #include <filesystem>
 
@@ -98,6 +100,8 @@ void ResetHostAndSystem() {
     ZEV::ToolingUI::FileDownloadManager::GetInstance()->Reset();
     kvhost::cloud::Reset();
     kvhost::threading::Reset();
+    kvhost::pdmimport::Reset();
+    ZEV::ToolingUI::ContentSync::GetInstance()->ResetForTests();
     ZEV::ToolingUI::KRUNAV__reset_tooling_storage_setting();
     kvhost::om::DeleteAllObjects();
     kvhost::settings::ResetAll();

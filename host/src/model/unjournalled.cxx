@@ -1,6 +1,7 @@
 #include <kvhost/model/unjournalled.hxx>
 
 #include <kvhost/model/journalled.hxx>
+#include <kvhost/model/pdmimport.hxx>
 
 #include <kvhost/model/assembly.hxx>
 #include <kvhost/model/partload.hxx>
@@ -97,6 +98,8 @@ ZEV::VQOpen::IUnjournalled* JA_ask_unjournalled_interface(const char* name) {
     if (std::strcmp(name, "VQOpen.Preferences.SessionVisualizationVisual") == 0) return &SessionVisualization();
     static ZEV::VQOpen::PhysicalMaterialCollection materials;
     if (std::strcmp(name, "VQOpen.PhysicalMaterialCollection") == 0) return &materials;
+    static ZEV::VQOpen::PDM::PdmSession pdmSession;
+    if (std::strcmp(name, "VQOpen.PDM.PdmSession") == 0) return &pdmSession;
     return nullptr;
 }
 

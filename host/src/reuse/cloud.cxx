@@ -3,6 +3,8 @@
 #include <kvhost/core/callback.hxx>
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/settings.hxx>
+#include <kvhost/core/user.hxx>
+#include <kvhost/ui/working.hxx>
 
 #include <nlohmann/json.hpp>
 
@@ -489,6 +491,25 @@ public:
     }
 };
 
+// The project members dialog edits the shared list of names it is given: headless
+// its answer is the edited list, comma-separated.
+constexpr const char* kMembersDialog = "ZEV::ToolingUI::UICompProjectMembers";
+int ProjectMembersDialog(void* data) {
+    auto* names = static_cast<std::shared_ptr<std::vector<UString>>*>(data);
+    const kvhost::user::Answer a =
+        kvhost::user::Ask(kMembersDialog, kvhost::user::Kind::Dialog, "Project Members", "Share the project with");
+    if (!a.answered || a.value == "cancel" || !names || !*names) return -1;
+    std::vector<UString> edited;
+    std::stringstream in(a.value);
+    for (std::string name; std::getline(in, name, ',');) {
+        const auto first = name.find_first_not_of(' ');
+        const auto last = name.find_last_not_of(' ');
+        if (first != std::string::npos) edited.emplace_back(name.substr(first, last - first + 1));
+    }
+    **names = edited;
+    return -2;
+}
+
 StandInServiceUtils& Utils() {
     static StandInServiceUtils utils;
     return utils;
@@ -501,6 +522,7 @@ namespace kvhost::cloud {
 std::string ServiceKey() { return typeid(ZEV::Tooling::ServiceUtils).name(); }
 
 void Load() {
+    kvhost::working::SetCommandHandler(kMembersDialog, ProjectMembersDialog);
     std::lock_guard lock(S().mu);
     if (!S().registrant)
         S().registrant = std::make_unique<ZEV::System::LibraryCallbackRegistrant>(

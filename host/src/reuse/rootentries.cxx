@@ -128,6 +128,7 @@ std::optional<ZEV::Tooling::ReuseLibraryRootNodeEntry> ParseEntry(pugi::xml_node
     entry.SetLibraryPath(ZEV::UString::FromLocale(AttributeValue(e, "Path").c_str()));
     entry.SetDefaultLibraryPath(ZEV::UString::FromLocale(AttributeValue(e, "DefaultPath").c_str()));
     entry.SetLibraryIcon(ZEV::UString::FromLocale(AttributeValue(e, "Icon").c_str()));
+    entry.SetCloudAddress(ZEV::UString::FromLocale(AttributeValue(e, "CloudAddress").c_str()));
     std::optional<int> category = ParseInt(AttributeValue(e, "Category").c_str());
     if (!category) return std::nullopt;
     entry.SetCategoryType(*category);
@@ -177,7 +178,7 @@ void RemoveWithLayout(pugi::xml_node n) {
 
 // The entry's attributes as text, in the order they are written.
 std::vector<std::pair<const char*, std::string>> AttributesOf(const ZEV::Tooling::ReuseLibraryRootNodeEntry& entry) {
-    return {{"Name", entry.GetLibraryName().str()},
+    std::vector<std::pair<const char*, std::string>> attributes = {{"Name", entry.GetLibraryName().str()},
             {"Path", entry.GetLibraryPath().str()},
             {"Icon", entry.GetLibraryIcon().str()},
             {"Category", std::to_string(entry.GetCategoryType())},
@@ -187,6 +188,9 @@ std::vector<std::pair<const char*, std::string>> AttributesOf(const ZEV::Tooling
             {"Hide", entry.IsHide() ? "true" : "false"},
             {"BuildByIndexData", entry.GetBuildByIndexData() ? "true" : "false"},
             {"DefaultPath", entry.GetDefaultLibraryPath().str()}};
+    // Only cloud libraries have one: other entries keep the attributes they had.
+    if (!entry.GetCloudAddress().str().empty()) attributes.emplace_back("CloudAddress", entry.GetCloudAddress().str());
+    return attributes;
 }
 
 void SetAttribute(pugi::xml_node e, const char* name, const std::string& value) {
@@ -590,6 +594,7 @@ bool AddLibrary(const std::string& name, const std::string& path, const LibraryS
     entry.SetCategoryType(settings.category);
     entry.SetLibraryDataType(settings.dataType);
     entry.SetBuildByIndexData(settings.buildByIndexData);
+    entry.SetCloudAddress(ZEV::UString(settings.cloudAddress));
     entry.SetRunEnvironment(1);
     entry.SetLibraryOrigin(2);
     for (const std::string& task : settings.applications) entry.AddApplicationTaskName(ZEV::UString(task));

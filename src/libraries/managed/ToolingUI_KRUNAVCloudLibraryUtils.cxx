@@ -1,6 +1,9 @@
 #include "libraries/managed/ToolingUI_KRUNAVCloudLibraryUtils.hxx"
 
 #include "libraries/managed/ToolingUI_MemberViewCloudLibraryItem.hxx"
+#include "libraries/managed/ToolingUI_MemberViewCloudLibraryProjectItem.hxx"
+
+#include <kvhost/core/json.hxx>
 
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/sm.hxx>
@@ -20,8 +23,107 @@ bool KRUNAV_IsCloudItem(ZEV::OM::Object* object) {
     return false;
 }
 
-// No cloud file service: there is nothing to download the images from.
-void RefreshCloudPreviewImages(std::vector<ZEV::ToolingUI::MemberViewItem*> /*items*/) {}
+namespace ZEV::ToolingUI {
+
+bool ParseCloudChildJson(const std::string& text, CloudChildJson* out) {
+    std::optional<ZEV::Json::JsonValue> doc = ZEV::Json::JsonValue::Parse(text);
+    if (!doc || !doc->IsObject()) return false;
+    CloudChildJson r;
+    auto text_of = [&](const char* key, ZEV::UString* into) {
+        const ZEV::Json::JsonValue v = doc->Member(key);
+        if (v.IsString()) *into = ZEV::UString(v.GetString());
+    };
+    // A folder only for a real true: anything else is an object.
+    r.isFolder = doc->Member("isFolder").GetBool(false);
+    text_of("name", &r.name);
+    text_of("urn", &r.urn);
+    text_of("preview", &r.preview);
+    text_of("reuseType", &r.reuseType);
+    r.hasSubFolders = doc->Member("hasSubFolders").GetBool(false);
+    if (doc->HasMember("datasets")) {
+        r.hasDatasets = true;
+        r.datasets = ZEV::UString(doc->Member("datasets").Serialize());
+    }
+    *out = r;
+    return true;
+}
+
+MemberViewItem* FindTopCloudItem(MemberViewItem* item) {
+    MemberViewItem* top = item;
+    // A guard against a parent cycle in a damaged model.
+    for (int guard = 0; top && guard < 4096; ++guard) {
+        ZEV::OM::Object* parent = top->GetParent();
+        if (!parent || !ZEV::OM::OM_valid_pointer(parent) || !ZEV::OM::IsSubClass<MemberViewItem>(parent)) break;
+        top = static_cast<MemberViewItem*>(parent);
+    }
+    return top;
+}
+
+MemberViewCloudLibraryProjectItem* FindNearestCloudProject(MemberViewItem* item) {
+    MemberViewItem* at = item;
+    for (int guard = 0; at && guard < 4096; ++guard) {
+        if (ZEV::OM::IsSubClass<MemberViewCloudLibraryProjectItem>(at))
+            return static_cast<MemberViewCloudLibraryProjectItem*>(at);
+        ZEV::OM::Object* parent = at->GetParent();
+        at = parent && ZEV::OM::OM_valid_pointer(parent) && ZEV::OM::IsSubClass<MemberViewItem>(parent)
+                 ? static_cast<MemberViewItem*>(parent)
+                 : nullptr;
+    }
+    return nullptr;
+}
+
+ZEV::UString GetNativeFolderOfCloudItem(MemberViewItem* item) {
+    if (item && ZEV::OM::IsSubClass<MemberViewCloudLibraryItem>(item)) {
+        ZEV::OM::Object* parent = item->GetParent();
+        if (parent && ZEV::OM::IsSubClass<MemberViewCloudLibraryFolderItem>(parent))
+            return static_cast<MemberViewCloudLibraryFolderItem*>(parent)->GetPathId();
+    }
+    return ZEV::UString(CFI_ask_temp_directory());
+}
+
+bool EnsureCloudDirectory(const ZEV::UString& path) {
+    const std::string p = path.GetLocaleText();
+    if (p.empty()) return false;
+    if (CFI_is_directory(p.c_str())) return true;
+    std::error_code ec;
+    std::filesystem::create_directories(p, ec);
+    if (ec) ERROR_lprintf("Cloud Library: cannot create %s: %s\n", p.c_str(), ec.message().c_str());
+    return CFI_is_directory(p.c_str());
+}
+
+bool IsPlainCloudName(const std::string& name, const char* what) {
+    const bool plain = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+                       name.find('\\') == std::string::npos && !std::filesystem::path(name).is_absolute();
+    if (!plain) ERROR_lprintf("Cloud Library: %s name \"%s\" is not one plain name; refused\n", what, name.c_str());
+    return plain;
+}
+
+namespace {
+bool Below(const std::filesystem::path& root, const std::filesystem::path& path) {
+    if (root.empty()) return false;
+    const std::filesystem::path r = std::filesystem::absolute(root).lexically_normal();
+    const std::filesystem::path p = std::filesystem::absolute(path).lexically_normal();
+    auto ri = r.begin(), pi = p.begin();
+    for (; ri != r.end() && !ri->empty(); ++ri, ++pi)
+        if (pi == p.end() || *ri != *pi) return false;
+    return true;
+}
+}  // namespace
+
+bool IsInsideCloudMirror(MemberViewItem* item, const std::string& path) {
+    MemberViewItem* top = FindTopCloudItem(item);
+    const std::string mirror = top ? top->GetPathId().GetLocaleText() : std::string();
+    if (!path.empty() && (Below(mirror, path) || Below(CFI_ask_temp_directory(), path))) return true;
+    ERROR_lprintf("Cloud Library: %s lies outside the library folder %s; refused\n", path.c_str(), mirror.c_str());
+    return false;
+}
+
+}  // namespace ZEV::ToolingUI
+
+ZEV::UString Tooling_GetCollabContainterId(ZEV::ToolingUI::MemberViewItem* item) {
+    ZEV::ToolingUI::MemberViewCloudLibraryProjectItem* project = ZEV::ToolingUI::FindNearestCloudProject(item);
+    return project ? project->GetLibraryId() : ZEV::UString();
+}
 
 char* KRUNAV_get_palette_image_for_folder(int /*folderType*/) { return SM_string_copy_persistent(""); }
 

@@ -8,6 +8,10 @@ namespace ZEV::ToolingUI {
 class MemberViewCloudLibraryProjectItem : public MemberViewCloudLibraryFolderItem {
 #include "ToolingUI_CloudLibrary/MemberViewCloudLibraryProjectItem.om.inc"
 public:
+    // The icon file; "project" without one.
+    ZEV::UString GetIconName() override;
+    const char* GetPaletteTitle() override;   // "Project"
+    char* GetPaletteImage(int size) override;  // "project"
 };
 #include "ToolingUI_CloudLibrary/MemberViewCloudLibraryProjectItem.om.factory.inc"
 }  // namespace ZEV::ToolingUI

@@ -130,6 +130,10 @@ public:
     // The server's library management (kvhost/model/library.hxx): in managed mode
     // while the store can be used; null otherwise.
     static ILibraryManagementService* GetLibraryManagementService();
+    // Server folders by path and their datasets (kvhost/model/pdmimport.hxx): in
+    // managed mode; null otherwise.
+    static class IDxNavigatorService* GetDxNavigatorService();
+    static class IReuseLibraryNavigatorService* GetReuseLibraryNavigatorService();
 };
 }  // namespace ZEV::DataManagement::Services
 

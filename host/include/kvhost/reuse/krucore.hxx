@@ -60,6 +60,9 @@ class ReuseLibraryCachedDataService {
 public:
     // Null when the service is absent.
     static ReuseLibraryCachedDataService* GetInstance();
+    // The decoded form of a server part name: "@DX/<number>/<revision>..." gives
+    // "<number>/<revision>"; any other text is answered unchanged.
+    static ZEV::UString GetDecodedName(const ZEV::UString& name);
 
     void AddItem(const ZEV::UString& path, const ZEV::UString& fileTypeToken);
     // The token cached for the path, empty when none.

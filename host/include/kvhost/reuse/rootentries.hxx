@@ -56,10 +56,13 @@ public:
     void SetHide(bool hide) { m_hide = hide; }
     bool GetBuildByIndexData() const { return m_buildByIndexData; }
     void SetBuildByIndexData(bool on) { m_buildByIndexData = on; }
+    // The cloud library id of a cloud library entry ("CloudAddress"); empty for others.
+    const ZEV::UString& GetCloudAddress() const { return m_cloudAddress; }
+    void SetCloudAddress(const ZEV::UString& address) { m_cloudAddress = address; }
 
 private:
     friend class ReuseLibraryRootNodeEntryCollection;
-    ZEV::UString m_name, m_path, m_defaultPath, m_icon;
+    ZEV::UString m_name, m_path, m_defaultPath, m_icon, m_cloudAddress;
     int m_category = 0;
     int m_dataType = 0;
     int m_runEnvironment = 1;
@@ -162,12 +165,15 @@ std::string SettingsFile();
 // be read or written.
 bool AddFolderLibrary(const std::string& name, const std::string& path, const std::string& taskName = "",
                       int category = 2);
+// The stand-in's number for the category "Cloud Library".
+inline constexpr int kCloudLibraryCategory = 21;
 // The settings a library is added with.
 struct LibrarySettings {
     int category = 2;
     int dataType = 0;
     std::vector<std::string> applications;   // task names; none: every application
     bool buildByIndexData = false;
+    std::string cloudAddress;   // a cloud library's id in the cloud
 };
 // The same with every setting.
 bool AddLibrary(const std::string& name, const std::string& path, const LibrarySettings& settings);
