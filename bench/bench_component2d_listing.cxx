@@ -14,18 +14,15 @@
 #include <kvhost/core/sm.hxx>
 #include <kvhost/model/assembly.hxx>
 
-#include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
+#include "bench_listing.hxx"
 
-#include <dirent.h>
-#include <sys/stat.h>
+#include <benchmark/benchmark.h>
+
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -92,49 +89,14 @@ struct Lister {
 
 // What a plain listing does: every name, its stat and one parse of its text.
 int PlainListing(const std::string& directory) {
-    DIR* d = opendir(directory.c_str());
-    if (!d) return 0;
-    int n = 0;
-    std::string path;
-    struct stat st;
-    while (dirent* e = readdir(d)) {
-        if (e->d_name[0] == '.') continue;
-        path = directory + "/" + e->d_name;
-        if (stat(path.c_str(), &st) != 0) continue;
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!nlohmann::json::parse(text.str(), nullptr, false).is_discarded()) ++n;
-    }
-    closedir(d);
-    return n;
+    return benchlisting::PlainListing(directory, benchlisting::Read::ParseJson);
 }
-
-using Clock = std::chrono::steady_clock;
-double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
 void BM_DefinitionListingAgainstPlainListing(benchmark::State& state) {
     Lister lister;
-    PlainListing(Library());   // warm the directory cache for both
-    double listTotal = 0, plainTotal = 0;
-    int items = 0;
-    for (auto _ : state) {
-        const Clock::time_point t0 = Clock::now();
-        items = lister.List();
-        const Clock::time_point t1 = Clock::now();
-        benchmark::DoNotOptimize(PlainListing(Library()));
-        const Clock::time_point t2 = Clock::now();
-        listTotal += Micros(t1 - t0);
-        plainTotal += Micros(t2 - t1);
-        state.PauseTiming();
-        lister.Forget();
-        state.ResumeTiming();
-    }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["list_us"] = listTotal / runs;
-    state.counters["plain_us"] = plainTotal / runs;
-    state.counters["ratio"] = plainTotal > 0 ? listTotal / plainTotal : 0;
-    state.counters["items"] = items;
+    benchlisting::AgainstPlain(
+        state, "list", [&] { return lister.List(); }, [&] { lister.Forget(); },
+        [] { return PlainListing(Library()); });
 }
 BENCHMARK(BM_DefinitionListingAgainstPlainListing)->Unit(benchmark::kMillisecond);
 

@@ -15,18 +15,15 @@
 #include <kvhost/core/om.hxx>
 #include <kvhost/core/sm.hxx>
 
-#include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
+#include "bench_listing.hxx"
 
-#include <dirent.h>
-#include <sys/stat.h>
+#include <benchmark/benchmark.h>
+
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -84,49 +81,14 @@ struct Filler {
 
 // Every name, its stat and its symbol name read with one JSON parse.
 int PlainListing(const std::string& directory) {
-    DIR* d = opendir(directory.c_str());
-    if (!d) return 0;
-    int n = 0;
-    std::string path;
-    struct stat st;
-    while (dirent* e = readdir(d)) {
-        if (e->d_name[0] == '.') continue;
-        path = directory + '/' + e->d_name;
-        if (stat(path.c_str(), &st) != 0) continue;
-        std::ifstream in(path);
-        const std::string text((std::istreambuf_iterator<char>(in)), {});
-        const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-        if (!j.is_discarded() && j.contains("customSymbol")) ++n;
-    }
-    closedir(d);
-    return n;
+    return benchlisting::PlainListing(directory, benchlisting::Read::ParseJson, "customSymbol");
 }
-
-using Clock = std::chrono::steady_clock;
-double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
 void BM_SymbolFolderFillAgainstPlainListing(benchmark::State& state) {
     Filler filler;
-    PlainListing(Library());
-    double fillTotal = 0, plainTotal = 0;
-    int items = 0;
-    for (auto _ : state) {
-        const Clock::time_point t0 = Clock::now();
-        items = filler.Fill();
-        const Clock::time_point t1 = Clock::now();
-        benchmark::DoNotOptimize(PlainListing(Library()));
-        const Clock::time_point t2 = Clock::now();
-        fillTotal += Micros(t1 - t0);
-        plainTotal += Micros(t2 - t1);
-        state.PauseTiming();
-        filler.Forget();
-        state.ResumeTiming();
-    }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["fill_us"] = fillTotal / runs;
-    state.counters["plain_us"] = plainTotal / runs;
-    state.counters["ratio"] = plainTotal > 0 ? fillTotal / plainTotal : 0;
-    state.counters["items"] = items;
+    benchlisting::AgainstPlain(
+        state, "fill", [&] { return filler.Fill(); }, [&] { filler.Forget(); },
+        [] { return PlainListing(Library()); });
 }
 BENCHMARK(BM_SymbolFolderFillAgainstPlainListing)->Unit(benchmark::kMillisecond)->Iterations(10);
 

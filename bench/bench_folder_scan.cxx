@@ -15,14 +15,13 @@
 #include <kvhost/core/om.hxx>
 #include <kvhost/core/sm.hxx>
 
+#include "bench_listing.hxx"
+
 #include <benchmark/benchmark.h>
 
-#include <dirent.h>
 #include <malloc.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -88,50 +87,13 @@ struct Scanner {
     MemberViewFolderItem* root = nullptr;
 };
 
-// What a plain listing does: every name and its stat.
-int PlainListing(const std::string& directory) {
-    DIR* d = opendir(directory.c_str());
-    if (!d) return 0;
-    int n = 0;
-    std::string path;
-    struct stat st;
-    while (dirent* e = readdir(d)) {
-        if (e->d_name[0] == '.' && (!e->d_name[1] || (e->d_name[1] == '.' && !e->d_name[2]))) continue;
-        path = directory;
-        path += '/';
-        path += e->d_name;
-        if (stat(path.c_str(), &st) == 0) ++n;
-    }
-    closedir(d);
-    return n;
-}
+using benchlisting::PlainListing;
 
-using Clock = std::chrono::steady_clock;
-double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-
-// Both in one run, so that the ratio compares like with like.
 void BM_FolderScanAgainstPlainListing(benchmark::State& state) {
     Scanner scanner;
-    PlainListing(Library());   // warm the directory cache for both
-    double scanTotal = 0, plainTotal = 0;
-    int items = 0;
-    for (auto _ : state) {
-        const Clock::time_point t0 = Clock::now();
-        items = scanner.Scan();
-        const Clock::time_point t1 = Clock::now();
-        benchmark::DoNotOptimize(PlainListing(Library()));
-        const Clock::time_point t2 = Clock::now();
-        scanTotal += Micros(t1 - t0);
-        plainTotal += Micros(t2 - t1);
-        state.PauseTiming();
-        scanner.Forget();
-        state.ResumeTiming();
-    }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["scan_us"] = scanTotal / runs;
-    state.counters["plain_us"] = plainTotal / runs;
-    state.counters["ratio"] = plainTotal > 0 ? scanTotal / plainTotal : 0;
-    state.counters["items"] = items;
+    benchlisting::AgainstPlain(
+        state, "scan", [&] { return scanner.Scan(); }, [&] { scanner.Forget(); },
+        [] { return PlainListing(Library()); });
 
     // Memory of one scan's items, measured once outside the timing.
     const std::size_t objectsBefore = kvhost::om::LiveObjectCount();
