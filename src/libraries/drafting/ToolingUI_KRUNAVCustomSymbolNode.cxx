@@ -12,6 +12,7 @@
 #include "libraries/folder/ToolingUI_KRUNAVFolderNode.hxx"
 #include "libraries/folder/ToolingUI_KRUNAVFolderRules.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
+#include "memberview/krunav_dragdrop.hxx"
 #include "memberview/pal_kru.hxx"
 #include "navigator/ToolingUI_KRUNAVNavBase.hxx"
 #include "navigator/krunav_commands.hxx"
@@ -84,6 +85,26 @@ void KRUNAV__symbol_menu_hide(TL_menu_entry_s* menu, std::initializer_list<int> 
 void KRUNAV__symbol_menu_grey(TL_menu_entry_s* menu, std::initializer_list<int> ids) {
     for (int id : ids) KRUNAV__set_menu_item_state(menu, id, KRUNAV_SYMBOL_MENU_GREY);
 }
+std::unique_ptr<KRUNAV_drag_data_s> KRUNAV__symbol_insert_record(MemberViewItem* item, const std::string& partName) {
+    auto record = std::make_unique<KRUNAV_drag_data_s>();
+    std::memset(record.get(), 0, sizeof *record);
+    KRUNAV_get_drag_data(item, record.get());
+    std::strncpy(record->part_name, partName.c_str(), sizeof record->part_name - 1);
+    return record;
+}
+void KRUNAV__symbol_hide_without_work_part(TL_menu_entry_s* menu) {
+    if (CONTEXT_ask_work_part() == NULL_TAG)
+        KRUNAV__symbol_menu_hide(menu, {KRUNAV_CMD_NEW_FOLDER, KRUNAV_CMD_RENAME, KRUNAV_CMD_DELETE,
+                                        KRUNAV_SYMBOL_CMD_DEFINE, KRUNAV_SYMBOL_CMD_IMPORT_SYMBOL,
+                                        KRUNAV_SYMBOL_CMD_IMPORT_BLOCK, KRUNAV_SYMBOL_CMD_FROM_CATALOG});
+}
+TL_menu_entry_s* KRUNAV__symbol_add_base_rows(TL_menu_entry_s* own, TL_menu_entry_s* base,
+                                              std::initializer_list<int> hideInBase) {
+    KRUNAV__symbol_menu_hide(base, hideInBase);
+    own = KRUNAV_insert_menu_items(own, base, -1);
+    KRUNAV_free_menu_contents(base);
+    return own;
+}
 
 void KRUNAV__symbol_index_rule(TL_menu_entry_s* menu, MemberViewItem* item, TL_tree_list* tree, TL_item_s* row) {
     if (!item) return;
@@ -141,12 +162,9 @@ TL_menu_entry_s* KRUNAVCustomSymbolNode::BuildMenu(TL_tree_list* tree, TL_cell_t
         KRUNAV__symbol_index_rule(own, item, tree, cell.item);
     }
     // The base rows are flagged apart, so hiding theirs leaves the own rows alone.
-    TL_menu_entry_s* base = KRUNAVNode::GetContextMenu(tree, cell, TL_point_t{-1, -1});
-    KRUNAV__symbol_menu_hide(base, {KRUNAV_CMD_BUILD_BY_INDEX_DATA, KRUNAV_CMD_REFRESH, KRUNAV_CMD_NEW_FOLDER,
-                                    KRUNAV_CMD_RENAME, KRUNAV_CMD_DELETE});
-    own = KRUNAV_insert_menu_items(own, base, -1);
-    KRUNAV_free_menu_contents(base);
-    return own;
+    return KRUNAV__symbol_add_base_rows(own, KRUNAVNode::GetContextMenu(tree, cell, TL_point_t{-1, -1}),
+                                        {KRUNAV_CMD_BUILD_BY_INDEX_DATA, KRUNAV_CMD_REFRESH, KRUNAV_CMD_NEW_FOLDER,
+                                         KRUNAV_CMD_RENAME, KRUNAV_CMD_DELETE});
 }
 
 void KRUNAVCustomSymbolNode::ShowPopup(TL_menu_entry_s* rows, TL_tree_list* tree, TL_cell_t cell, TL_point_t point) {
@@ -353,19 +371,14 @@ TL_menu_entry_s* KRUNAVNativeSymbolNode::GetContextMenu(TL_tree_list* tree, TL_c
                                        KRUNAV_CMD_RENAME});
     else if (KRUNAVCustomSymbolUtils::IsSymbolFileLoadedInSession())
         KRUNAV__symbol_menu_hide(own, {KRUNAV_CMD_DELETE, KRUNAV_CMD_RENAME});
-    if (CONTEXT_ask_work_part() == NULL_TAG)
-        KRUNAV__symbol_menu_hide(own, {KRUNAV_CMD_NEW_FOLDER, KRUNAV_CMD_RENAME, KRUNAV_CMD_DELETE,
-                                       KRUNAV_SYMBOL_CMD_DEFINE, KRUNAV_SYMBOL_CMD_IMPORT_SYMBOL,
-                                       KRUNAV_SYMBOL_CMD_IMPORT_BLOCK, KRUNAV_SYMBOL_CMD_FROM_CATALOG});
+    KRUNAV__symbol_hide_without_work_part(own);
     if (ZEV::OM::IsSubClass<MemberViewNativeFolderItem>(item->GetParent()))
         KRUNAV__symbol_menu_hide(own, {KRUNAV_CMD_BUILD_BY_INDEX_DATA});
     else
         KRUNAV__symbol_index_rule(own, item, tree, cell.item);
-    TL_menu_entry_s* base = KRUNAVCustomSymbolNode::GetContextMenu(tree, cell, point);
-    KRUNAV__symbol_menu_hide(base, {KRUNAV_CMD_BUILD_BY_INDEX_DATA, KRUNAV_CMD_REFRESH, KRUNAV_CMD_NEW_FOLDER,
-                                    KRUNAV_CMD_RENAME, KRUNAV_CMD_DELETE});
-    own = KRUNAV_insert_menu_items(own, base, -1);
-    KRUNAV_free_menu_contents(base);
+    own = KRUNAV__symbol_add_base_rows(own, KRUNAVCustomSymbolNode::GetContextMenu(tree, cell, point),
+                                       {KRUNAV_CMD_BUILD_BY_INDEX_DATA, KRUNAV_CMD_REFRESH, KRUNAV_CMD_NEW_FOLDER,
+                                        KRUNAV_CMD_RENAME, KRUNAV_CMD_DELETE});
     ShowPopup(own, tree, cell, point);
     return nullptr;
 }
@@ -468,10 +481,8 @@ TL_menu_entry_s* KRUNAVPDSymbolNode::GetContextMenu(TL_tree_list* tree, TL_cell_
         KRUNAV__symbol_menu_hide(own, {KRUNAV_CMD_NEW_FOLDER, KRUNAV_SYMBOL_CMD_DEFINE, KRUNAV_CMD_DELETE, KRUNAV_CMD_RENAME});
     else if (!ZEV::OM::IsSubClass<MemberViewPDFolderItem>(item->GetParent()))
         KRUNAV__symbol_menu_hide(own, {KRUNAV_SYMBOL_CMD_DEFINE, KRUNAV_CMD_DELETE, KRUNAV_CMD_RENAME});
-    TL_menu_entry_s* base = KRUNAVCustomSymbolNode::GetContextMenu(tree, cell, point);
-    KRUNAV__symbol_menu_hide(base, {KRUNAV_CMD_REFRESH, KRUNAV_CMD_NEW_FOLDER, KRUNAV_CMD_RENAME, KRUNAV_CMD_DELETE});
-    own = KRUNAV_insert_menu_items(own, base, -1);
-    KRUNAV_free_menu_contents(base);
+    own = KRUNAV__symbol_add_base_rows(own, KRUNAVCustomSymbolNode::GetContextMenu(tree, cell, point),
+                                       {KRUNAV_CMD_REFRESH, KRUNAV_CMD_NEW_FOLDER, KRUNAV_CMD_RENAME, KRUNAV_CMD_DELETE});
     return own;
 }
 

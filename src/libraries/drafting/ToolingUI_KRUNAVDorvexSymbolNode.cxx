@@ -209,15 +209,10 @@ TL_menu_entry_s* KRUNAVDorvexSymbolNode::GetContextMenu(TL_tree_list* tree, TL_c
                                        KRUNAV_SYMBOL_CMD_FROM_CATALOG});
         KRUNAV__symbol_index_rule(own, item, tree, cell.item);
     }
-    if (CONTEXT_ask_work_part() == NULL_TAG)
-        KRUNAV__symbol_menu_hide(own, {KRUNAV_CMD_NEW_FOLDER, KRUNAV_CMD_RENAME, KRUNAV_CMD_DELETE,
-                                       KRUNAV_SYMBOL_CMD_DEFINE, KRUNAV_SYMBOL_CMD_IMPORT_SYMBOL,
-                                       KRUNAV_SYMBOL_CMD_IMPORT_BLOCK, KRUNAV_SYMBOL_CMD_FROM_CATALOG});
-    TL_menu_entry_s* base = KRUNAVCustomSymbolNode::GetContextMenu(tree, cell, point);
-    KRUNAV__symbol_menu_hide(base, {KRUNAV_CMD_BUILD_BY_INDEX_DATA, KRUNAV_CMD_REFRESH, KRUNAV_CMD_NEW_FOLDER,
-                                    KRUNAV_CMD_RENAME, KRUNAV_CMD_DELETE});
-    own = KRUNAV_insert_menu_items(own, base, -1);
-    KRUNAV_free_menu_contents(base);
+    KRUNAV__symbol_hide_without_work_part(own);
+    own = KRUNAV__symbol_add_base_rows(own, KRUNAVCustomSymbolNode::GetContextMenu(tree, cell, point),
+                                       {KRUNAV_CMD_BUILD_BY_INDEX_DATA, KRUNAV_CMD_REFRESH, KRUNAV_CMD_NEW_FOLDER,
+                                        KRUNAV_CMD_RENAME, KRUNAV_CMD_DELETE});
     ShowPopup(own, tree, cell, point);
     return nullptr;
 }
@@ -427,10 +422,7 @@ void MemberViewDorvexSymbolItem::OnMenuCommand(MemberViewApp* app, MemberView_ce
     switch (id) {
     case KRUNAV_CMD_LOCATE: KRUNAV_locate_selected_item(app, this); return;
     case KRUNAV_SYMBOL_CMD_INSERT: {
-        auto record = std::make_unique<KRUNAV_drag_data_s>();
-        std::memset(record.get(), 0, sizeof *record);
-        KRUNAV_get_drag_data(this, record.get());
-        std::strncpy(record->part_name, path.c_str(), sizeof record->part_name - 1);
+        const auto record = KRUNAV__symbol_insert_record(this, path);
         KRUNAVCustomSymbolUtils::KRUNAVCustomSymbolPartDrop(record.get(), this);
         return;
     }

@@ -105,6 +105,26 @@ tag_t BuildFolder(PartSymbolManager* manager, PartSymbolFolder* parent, const st
     return made;
 }
 
+// The journalled interfaces that change an existing folder, with its builder; throws
+// when any is missing, so that the change's undo mark is rolled back.
+struct FolderChange {
+    VQA::PartSymbolFolderBuilderInterface* setter;
+    VQ::Builder* builders;
+    VQ::Update* update;
+    std::unique_ptr<VQA::PartSymbolFolderBuilder> builder;
+};
+FolderChange FolderChangeOf(PartSymbolManager* manager, tag_t folderTag) {
+    auto* folders = Journalled<VQA::PartSymbolFolderCollection>("VQOpen.Annotations.PartSymbolFolderCollection");
+    auto* setter = Journalled<VQA::PartSymbolFolderBuilderInterface>("VQOpen.Annotations.PartSymbolFolderBuilder");
+    auto* builders = Journalled<VQ::Builder>("VQOpen.Builder");
+    auto* update = Journalled<VQ::Update>("VQOpen.Update");
+    if (!folders || !setter || !builders || !update) throw std::runtime_error("no part symbol folder builders");
+    std::unique_ptr<VQA::PartSymbolFolderBuilder> builder(
+        folders->CreatePartSymbolFolderBuilder(manager->Part(), folderTag));
+    if (!builder) throw std::runtime_error("no part symbol folder builder");
+    return {setter, builders, update, std::move(builder)};
+}
+
 std::string FreeFolderName(PartSymbolFolder* parent) {
     std::string name = "New Folder";
     for (int n = 2; parent->GetSubFolder(name) && n <= KRUNAV_NEW_FOLDER_MAX_NUMBER; ++n)
@@ -181,10 +201,8 @@ TL_menu_entry_s* KRUNAVPartSymbolNode::GetContextMenu(TL_tree_list* tree, TL_cel
         KRUNAV__symbol_menu_hide(own, {KRUNAV_CMD_NEW_FOLDER, KRUNAV_CMD_RENAME, KRUNAV_CMD_DELETE,
                                        KRUNAV_SYMBOL_CMD_DEFINE, KRUNAV_SYMBOL_CMD_IMPORT_BLOCK,
                                        KRUNAV_SYMBOL_CMD_FROM_CATALOG});
-    TL_menu_entry_s* base = KRUNAVCustomSymbolNode::GetContextMenu(tree, cell, point);
-    KRUNAV__symbol_menu_hide(base, {KRUNAV_CMD_REFRESH, KRUNAV_CMD_NEW_FOLDER, KRUNAV_CMD_RENAME, KRUNAV_CMD_DELETE});
-    own = KRUNAV_insert_menu_items(own, base, -1);
-    KRUNAV_free_menu_contents(base);
+    own = KRUNAV__symbol_add_base_rows(own, KRUNAVCustomSymbolNode::GetContextMenu(tree, cell, point),
+                                       {KRUNAV_CMD_REFRESH, KRUNAV_CMD_NEW_FOLDER, KRUNAV_CMD_RENAME, KRUNAV_CMD_DELETE});
     KRUNAV__symbol_menu_hide(own, {KRUNAV_CMD_ADD_TO_SAVED_SEARCH});
     return own;
 }
@@ -314,14 +332,7 @@ char* KRUNAVPartSymbolNode::RenamePartSymbolFolder() {
     }
     const tag_t folderTag = folder->Tag();
     const bool done = UnderMark("Rename Part Symbol Folder", __LINE__, [&](VQ::JournalledSession* session) {
-        auto* folders = Journalled<VQA::PartSymbolFolderCollection>("VQOpen.Annotations.PartSymbolFolderCollection");
-        auto* setter = Journalled<VQA::PartSymbolFolderBuilderInterface>("VQOpen.Annotations.PartSymbolFolderBuilder");
-        auto* builders = Journalled<VQ::Builder>("VQOpen.Builder");
-        auto* update = Journalled<VQ::Update>("VQOpen.Update");
-        if (!folders || !setter || !builders || !update) throw std::runtime_error("no part symbol folder builders");
-        std::unique_ptr<VQA::PartSymbolFolderBuilder> builder(
-            folders->CreatePartSymbolFolderBuilder(manager->Part(), folderTag));
-        if (!builder) throw std::runtime_error("no part symbol folder builder");
+        auto [setter, builders, update, builder] = FolderChangeOf(manager, folderTag);
         const ZEV::UString name = typed;
         setter->SetFolderName(builder.get(), &name);
         builders->Commit(builder.get());
@@ -349,14 +360,7 @@ bool KRUNAVPartSymbolNode::DeletePartSymbolFolder(TL_tree_list*, TL_item_s*) {
     }
     const tag_t folderTag = folder->Tag();
     return UnderMark("Delete Part Symbol Folder", __LINE__, [&](VQ::JournalledSession* session) {
-        auto* folders = Journalled<VQA::PartSymbolFolderCollection>("VQOpen.Annotations.PartSymbolFolderCollection");
-        auto* setter = Journalled<VQA::PartSymbolFolderBuilderInterface>("VQOpen.Annotations.PartSymbolFolderBuilder");
-        auto* builders = Journalled<VQ::Builder>("VQOpen.Builder");
-        auto* update = Journalled<VQ::Update>("VQOpen.Update");
-        if (!folders || !setter || !builders || !update) throw std::runtime_error("no part symbol folder builders");
-        std::unique_ptr<VQA::PartSymbolFolderBuilder> builder(
-            folders->CreatePartSymbolFolderBuilder(manager->Part(), folderTag));
-        if (!builder) throw std::runtime_error("no part symbol folder builder");
+        auto [setter, builders, update, builder] = FolderChangeOf(manager, folderTag);
         setter->SetFolderName(builder.get(), nullptr);
         update->AddObjectsToDeleteList(1, &folderTag);
         if (update->DoUpdate(session->AskNewestVisibleUndoMark()) != 0)
@@ -474,10 +478,7 @@ void MemberViewPartSymbolItem::OnMenuCommand(MemberViewApp* app, MemberView_cell
     if (!PartFolderOf(GetParent()) || GetDescriptiveName().GetLocaleText().empty()) return;
     switch (id) {
     case KRUNAV_SYMBOL_CMD_INSERT: {
-        auto record = std::make_unique<KRUNAV_drag_data_s>();
-        std::memset(record.get(), 0, sizeof *record);
-        KRUNAV_get_drag_data(this, record.get());
-        std::strncpy(record->part_name, GetDescriptiveName().GetLocaleText().c_str(), sizeof record->part_name - 1);
+        const auto record = KRUNAV__symbol_insert_record(this, GetDescriptiveName().GetLocaleText());
         KRUNAVCustomSymbolUtils::KRUNAVCustomSymbolPartDrop(record.get(), this);
         return;
     }

@@ -211,10 +211,7 @@ void MemberViewNativeSymbolItem::OnMenuCommand(MemberViewApp* app, MemberView_ce
     switch (id) {
     case KRUNAV_CMD_LOCATE: KRUNAV_locate_selected_item(app, this); return;
     case KRUNAV_SYMBOL_CMD_INSERT: {
-        auto record = std::make_unique<KRUNAV_drag_data_s>();
-        std::memset(record.get(), 0, sizeof *record);
-        KRUNAV_get_drag_data(this, record.get());
-        std::strncpy(record->part_name, path.c_str(), sizeof record->part_name - 1);
+        const auto record = KRUNAV__symbol_insert_record(this, path);
         if (record->type == KRUNAV_FILE_TYPE_CUSTOM_SYMBOL)
             KRUNAVCustomSymbolUtils::KRUNAVCustomSymbolPartDrop(record.get(), this);
         return;

@@ -10,6 +10,7 @@
 #include <kvhost/ui/treelist.hxx>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 namespace ZEV::ToolingUI {
@@ -31,6 +32,13 @@ inline constexpr int KRUNAV_SYMBOL_MENU_GREY = 144;
 
 void KRUNAV__symbol_menu_hide(TL_menu_entry_s* menu, std::initializer_list<int> ids);
 void KRUNAV__symbol_menu_grey(TL_menu_entry_s* menu, std::initializer_list<int> ids);
+// Without a work part nothing can be made, renamed or removed: hides those rows.
+void KRUNAV__symbol_hide_without_work_part(TL_menu_entry_s* menu);
+// Appends the base node's rows, less hideInBase, to own and frees the base rows.
+TL_menu_entry_s* KRUNAV__symbol_add_base_rows(TL_menu_entry_s* own, TL_menu_entry_s* base,
+                                              std::initializer_list<int> hideInBase);
+// The drag record that Insert drops for a symbol item: the item's own, naming partName.
+std::unique_ptr<KRUNAV_drag_data_s> KRUNAV__symbol_insert_record(MemberViewItem* item, const std::string& partName);
 // "Build by Index Data" by the index rule: a toggle for an indexed library, else
 // checked for a row showing the index state, hidden otherwise.
 void KRUNAV__symbol_index_rule(TL_menu_entry_s* menu, MemberViewItem* item, TL_tree_list* tree, TL_item_s* row);
