@@ -133,16 +133,7 @@ void KRUNAVClassificationRules::CreateRootNodes(int option, ZEV::OM::Set* rootNo
             KRUNAV_RootNodeService_AddRootNodeItem(libraryPath, item);
         }
         KRUNAVNode* node = CreateRootNode(item, option, nullptr);
-        if (!ZEV::OM::IsSubClass<KRUNAVRootNode>(node)) {
-            if (node) ZEV::OM::OM_delete_object(node);
-            continue;
-        }
-        auto* root = static_cast<KRUNAVRootNode*>(node);
-        ZEV::OM::OM_insert_into_set(rootNodes, root);
-        for (const ZEV::UString& task : entry->GetApplicationTaskNames())
-            root->AddApplication(KRUNAV_ask_application_id_from_name(task));
-        root->SetRootNodeIcon(entry->GetLibraryIcon().c_str());
-        root->SetRootNodeOrderIndex(i);
+        KRUNAV__keep_library_root_node(node, ZEV::OM::IsSubClass<KRUNAVRootNode>(node), rootNodes, *entry, i);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "libraries/managed/ToolingUI_KRUNAVDXLibraryRules.hxx"
 
+#include "libraries/folder/ToolingUI_KRUNAVFolderRules.hxx"
 #include "libraries/managed/ToolingUI_KRUNAVDXLibraryNode.hxx"
 #include "libraries/managed/ToolingUI_KRUNAVDXLibraryRootNode.hxx"
 #include "libraries/managed/ToolingUI_MemberViewDXLibraryFolderItem.hxx"
@@ -170,16 +171,7 @@ void KRUNAVDXLibraryRules::CreateRootNodes(int option, ZEV::OM::Set* rootNodes) 
             KRUNAV_RootNodeService_AddRootNodeItem(id, item);
         }
         KRUNAVNode* node = CreateRootNode(item, option, nullptr);
-        if (!ZEV::OM::IsSubClass<KRUNAVRootNode>(node)) {
-            if (node) ZEV::OM::OM_delete_object(node);
-            continue;
-        }
-        auto* root = static_cast<KRUNAVRootNode*>(node);
-        ZEV::OM::OM_insert_into_set(rootNodes, root);
-        for (const ZEV::UString& task : entry->GetApplicationTaskNames())
-            root->AddApplication(KRUNAV_ask_application_id_from_name(task));
-        root->SetRootNodeIcon(entry->GetLibraryIcon().c_str());
-        root->SetRootNodeOrderIndex(i);
+        KRUNAV__keep_library_root_node(node, ZEV::OM::IsSubClass<KRUNAVRootNode>(node), rootNodes, *entry, i);
     }
 }
 
