@@ -4,12 +4,20 @@
 // JSON object whose keys have the types the library reads ("isFolder" a boolean,
 // "datasets" an object of {"key", "name"}); every dataset's file name is a bare
 // name, so that the mirror folder it is joined to holds it; a download writes only
-// that file, never a file outside the served folder is read.
+// that file, never a file outside the served folder is read. The cloud library's
+// own walk of the same catalogue (its reader of the child records) gives every
+// folder a mirror folder inside the library's root, and makes nothing outside it.
 #include "support/fuzz_support.hxx"
 
 #include <kvhost/reuse/cloud.hxx>
 
 #include "libraries/managed/ToolingUI_CloudFileService.hxx"
+#include "libraries/managed/ToolingUI_KRUNAVCloudLibraryRules.hxx"
+#include "libraries/managed/ToolingUI_MemberViewCloudLibraryFolderItem.hxx"
+#include "libraries/managed/ToolingUI_MemberViewCloudLibraryItem.hxx"
+
+#include <kvhost/core/om.hxx>
+#include <kvhost/core/sm.hxx>
 
 #include <nlohmann/json.hpp>
 
@@ -19,7 +27,60 @@
 #include <vector>
 
 using ZEV::UString;
+using namespace ZEV::ToolingUI;
 namespace fs = std::filesystem;
+
+namespace {
+
+bool Inside(const std::string& dir, const std::string& path) {
+    const std::string root = fs::path(dir).lexically_normal().string();
+    const std::string p = fs::path(path).lexically_normal().string();
+    return p.size() > root.size() + 1 && p.compare(0, root.size() + 1, root + "/") == 0;
+}
+
+// Every path in the scratch folder but those in the mirror and the host's home (its log).
+std::set<std::string> OutsideMirror(const std::string& mirror) {
+    std::set<std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(fuzzsup::Scratch(), ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        const std::string p = it->path().string();
+        if (p == mirror || Inside(mirror, p) || Inside(fuzzsup::Scratch() + "/home", p)) continue;
+        out.insert(p);
+    }
+    return out;
+}
+
+// Walks the library as the navigator would, a bounded number of folders.
+void WalkRules(const std::string& mirror) {
+    KRUNAVCloudLibraryRules* rules = KRUNAVCloudLibraryRulesFactory::Object();
+    MemberViewCloudLibraryFolderItem* root = MemberViewCloudLibraryFolderItemFactory::Create(NULL_TAG);
+    root->SetDescriptiveName(UString("Cloud"));
+    root->SetPathId(UString(mirror));
+    root->SetIsRootItem(true);
+    std::vector<ZEV::OM::Object*> todo{root};
+    std::set<std::string> seen;
+    for (int walked = 0; !todo.empty() && walked < 50; ++walked) {
+        ZEV::OM::Object* item = todo.back();
+        todo.pop_back();
+        int n = 0;
+        ZEV::OM::Object** objects = nullptr;
+        rules->AskChildEntities(item, nullptr, 0, &n, &objects);
+        for (int i = 0; i < n; ++i) {
+            if (!ZEV::OM::IsSubClass<MemberViewCloudLibraryFolderItem>(objects[i])) continue;
+            auto* folder = static_cast<MemberViewCloudLibraryFolderItem*>(objects[i]);
+            const std::string path = folder->GetPathId().GetLocaleText();
+            // A project whose name is no plain folder name has no mirror: nothing below it is made.
+            if (path.empty()) continue;
+            FUZZ_CHECK(Inside(mirror, path), "mirror folder " + path + " of " + folder->GetDescriptiveName().str());
+            if (seen.insert(path + "\n" + folder->GetUrn().str() + "\n" + folder->GetLibraryId().str()).second)
+                todo.push_back(folder);
+        }
+        SM_free(objects);
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzsup::Reset();
@@ -84,6 +145,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Nothing else is left in the mirror (no temporary file of a download).
     FUZZ_CHECK(fs::is_empty(mirror, ec), "the mirror folder holds more than the downloads");
+
+    const std::set<std::string> before = OutsideMirror(mirror);
+    WalkRules(mirror);
+    std::string made;
+    for (const std::string& p : OutsideMirror(mirror))
+        if (!before.count(p)) made += p + " ";
+    FUZZ_CHECK(made.empty(), "the library's walk made " + made);
     kvhost::cloud::Unload();
     return 0;
 }

@@ -94,6 +94,8 @@ TEST_F(ContentSyncTest, AnImportIsKeptOnTheServerAndFoundByTheNextRun) {
 TEST_F(ContentSyncTest, AMappingThatCannotBeReadStaysEmptyAndIsNeverReplaced) {
     const std::string cases[] = {
         "{broken", R"({"imports": {"urn": "x"}})", R"(["imports"])", "",
+        // Whole only up to the NUL byte.
+        std::string(R"({"imports": [])") + '\0' + R"(, {"designRevUrn": "urn:kept"})" + "\n}",
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);

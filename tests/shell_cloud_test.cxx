@@ -81,6 +81,19 @@ TEST_F(ShellCloud, ProjectsFoldersAndObjectsAreListedAndThePreviewsLieInTheMirro
     EXPECT_EQ(entries, 2u);
 }
 
+// In managed mode a member of part type -1 that cannot be made again from its file
+// is dropped as an untyped container; cloud objects are not such containers.
+TEST_F(ShellCloud, InManagedModeTheCloudObjectsStayListed) {
+    const auto r = Shell("managed on; " + Start() + Add() + Browse() + "members; page 1; members");
+    EXPECT_EQ(0, r.status) << r.out;
+    const std::string listing =
+        "page 1 of 1, 2 members\n"
+        "1\tBolt M6\t-1\tMemberViewCloudLibraryItem\n"
+        "2\tBolt M8\t-1\tMemberViewCloudLibraryItem\n";
+    EXPECT_NE(r.out.find(listing), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.rfind(listing), r.out.size() - listing.size()) << r.out;
+}
+
 TEST_F(ShellCloud, AMemberIsFetchedWhenPickedAndPlacedAtTheDropPoint) {
     const auto r = Shell(Start() + Add() + Browse() + "part new asm; pick 1; drag 1; drop 5 6 7; part show");
     EXPECT_EQ(0, r.status) << r.out;

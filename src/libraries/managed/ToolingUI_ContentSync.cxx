@@ -3,6 +3,7 @@
 #include <kvhost/core/error.hxx>
 #include <kvhost/core/json.hxx>
 #include <kvhost/core/session.hxx>
+#include <kvhost/core/ustring.hxx>
 #include <kvhost/core/settings.hxx>
 #include <kvhost/files/cfi.hxx>
 #include <kvhost/files/tempfiles.hxx>
@@ -28,7 +29,8 @@ std::string ReadTextFileToString(const std::string& path) {
     try {
         std::ifstream in(path);
         if (!in) return text;
-        for (std::string line; std::getline(in, line);) text += ZEV::UString::FromLocale(line.c_str()).str();
+        // Each line whole: a NUL byte must not cut it short and make a broken file look whole.
+        for (std::string line; std::getline(in, line);) text += kvhost::utf8::Sanitize(line);
     } catch (const std::exception& e) {
         ZEV::Error::Severe(e, __FILE__, __LINE__).Report();
         text.clear();
