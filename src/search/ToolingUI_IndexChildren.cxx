@@ -2,6 +2,7 @@
 // unit check of children fetched earlier, and the library an item is indexed under.
 #include "libraries/tooling/ToolingUI_FormavexStandardMemberViewItem.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
+#include "memberview/pal_kru_library.hxx"
 #include "navigator/krunav_types.hxx"
 #include "navigator/krunav_utils.hxx"
 #include "search/ToolingUI_IndexSearchPhrases.hxx"
@@ -33,12 +34,8 @@ MemberViewItem* ItemOf(Object* object) {
 }
 
 void HandOut(const std::vector<Object*>& objects, int* count, Object*** array) {
-    if (count) *count = static_cast<int>(objects.size());
-    if (!array) return;
-    *array = nullptr;
-    if (objects.empty()) return;
-    *array = static_cast<Object**>(SM_alloc(objects.size() * sizeof(Object*)));
-    for (std::size_t i = 0; i < objects.size(); ++i) (*array)[i] = objects[i];
+    const int n = KRUNAV_copy_entities_to_array(objects, array);
+    if (count) *count = n;
 }
 
 // The shared query is borrowed: whatever happens, it is left reset with the

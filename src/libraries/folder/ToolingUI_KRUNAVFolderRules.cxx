@@ -24,6 +24,7 @@
 #include "memberview/ToolingUI_MemberViewContainerItem.hxx"
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
 #include "memberview/ToolingUI_MemberViewItem.hxx"
+#include "memberview/pal_kru_library.hxx"
 #include "navigator/ToolingUI_KRUNAVModuleRoot.hxx"
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/ToolingUI_KRUNAVNavBase.hxx"
@@ -72,12 +73,8 @@ MemberViewItem* ItemOf(Object* object) {
 
 // An SM_alloc array of the objects (null when there are none).
 void HandOut(const std::vector<Object*>& objects, int* count, Object*** array) {
-    if (count) *count = static_cast<int>(objects.size());
-    if (!array) return;
-    *array = nullptr;
-    if (objects.empty()) return;
-    *array = static_cast<Object**>(SM_alloc(objects.size() * sizeof(Object*)));
-    std::memcpy(*array, objects.data(), objects.size() * sizeof(Object*));
+    const int n = KRUNAV_copy_entities_to_array(objects, array);
+    if (count) *count = n;
 }
 
 void Clear(int* count, Object*** array) {

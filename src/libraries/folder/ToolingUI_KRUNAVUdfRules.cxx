@@ -7,6 +7,7 @@
 #include "memberview/ToolingUI_MemberViewFolderItem.hxx"
 #include "memberview/krunav_dragdrop.hxx"
 #include "memberview/pal_kru.hxx"
+#include "memberview/pal_kru_library.hxx"
 #include "navigator/ToolingUI_KRUNAVModuleRoot.hxx"
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/ToolingUI_KRUNAVNavBase.hxx"
@@ -59,12 +60,8 @@ void Clear(int* count, Object*** array) {
 }
 
 void HandOut(const std::vector<Object*>& objects, int* count, Object*** array) {
-    if (count) *count = static_cast<int>(objects.size());
-    if (!array) return;
-    *array = nullptr;
-    if (objects.empty()) return;
-    *array = static_cast<Object**>(SM_alloc(objects.size() * sizeof(Object*)));
-    std::memcpy(*array, objects.data(), objects.size() * sizeof(Object*));
+    const int n = KRUNAV_copy_entities_to_array(objects, array);
+    if (count) *count = n;
 }
 
 bool Managed(MemberViewItem* item) { return RTENV_ask_kvmanager_active() && !item->IsRootNativeItem(); }

@@ -5,6 +5,7 @@
 #include "libraries/managed/ToolingUI_MemberViewCadenasItem.hxx"
 #include "libraries/managed/ToolingUI_MemberViewFolderCadenasItem.hxx"
 #include "memberview/ToolingUI_MemberViewApp.hxx"
+#include "memberview/pal_kru_library.hxx"
 #include "navigator/ToolingUI_KRUNAVModuleRoot.hxx"
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/ToolingUI_KRUNAVNavBase.hxx"
@@ -49,12 +50,8 @@ MemberViewFolderCadenasItem* FolderOf(Object* object) {
 bool IsCatalogRoot(MemberViewFolderCadenasItem* item) { return item && !item->GetParent() && item->IsRootItem(); }
 
 void HandOut(const std::vector<Object*>& objects, int* count, Object*** array) {
-    if (count) *count = static_cast<int>(objects.size());
-    if (!array) return;
-    *array = nullptr;
-    if (objects.empty()) return;
-    *array = static_cast<Object**>(SM_alloc(objects.size() * sizeof(Object*)));
-    std::memcpy(*array, objects.data(), objects.size() * sizeof(Object*));
+    const int n = KRUNAV_copy_entities_to_array(objects, array);
+    if (count) *count = n;
 }
 
 void ShowClientError(CadenasManager* client) {

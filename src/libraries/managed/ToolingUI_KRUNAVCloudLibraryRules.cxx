@@ -7,6 +7,7 @@
 #include "libraries/managed/ToolingUI_MemberViewCloudLibraryFolderItem.hxx"
 #include "libraries/managed/ToolingUI_MemberViewCloudLibraryItem.hxx"
 #include "libraries/managed/ToolingUI_MemberViewCloudLibraryProjectItem.hxx"
+#include "memberview/pal_kru_library.hxx"
 #include "navigator/ToolingUI_KRUNAVNav.hxx"
 #include "navigator/ToolingUI_KRUNAVNavBase.hxx"
 #include "navigator/ToolingUI_KRUNAVNode.hxx"
@@ -39,12 +40,8 @@ MemberViewCloudLibraryFolderItem* CloudFolderOf(Object* object) {
 bool IsProject(Object* object) { return object && ZEV::OM::IsSubClass<MemberViewCloudLibraryProjectItem>(object); }
 
 void HandOut(const std::vector<Object*>& objects, int* count, Object*** array) {
-    if (count) *count = static_cast<int>(objects.size());
-    if (!array) return;
-    *array = nullptr;
-    if (objects.empty()) return;
-    *array = static_cast<Object**>(SM_alloc(objects.size() * sizeof(Object*)));
-    std::memcpy(*array, objects.data(), objects.size() * sizeof(Object*));
+    const int n = KRUNAV_copy_entities_to_array(objects, array);
+    if (count) *count = n;
 }
 
 void StoreChildren(MemberViewItem* item, std::vector<Object*>& children) {

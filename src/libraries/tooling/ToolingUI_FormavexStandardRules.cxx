@@ -100,15 +100,8 @@ FormavexStandardMemberViewItem* NewPart(const StandardRulesRow& row, FormavexSta
 }
 
 void HandOut(const std::vector<Object*>& items, int* count, Object*** array) {
-    if (count) *count = 0;
-    if (array) *array = nullptr;
-    if (items.empty()) return;
-    if (array) {
-        const int n = KRUNAV_copy_entities_to_array(items, array);
-        if (count) *count = n;
-    } else if (count) {
-        *count = static_cast<int>(items.size());
-    }
+    const int n = KRUNAV_copy_entities_to_array(items, array);
+    if (count) *count = n;
 }
 
 }  // namespace
